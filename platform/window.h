@@ -1,0 +1,97 @@
+#pragma once
+// Top-level windows, input, the event loop and message boxes.
+// Every call here is for the window thread, except Window::Invalidate and PostQuitMessage.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/graphics.h"
+
+namespace platform {
+
+// Virtual-key codes as the games read them.
+namespace vk {
+constexpr int Back = 0x08, Tab = 0x09, Return = 0x0D, Shift = 0x10, Control = 0x11, Escape = 0x1B,
+              Space = 0x20, Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28;
+}  // namespace vk
+
+// Starts the windowing layer on the X11 backend; false when no display can be opened.
+bool InitWindowing();
+
+struct WindowHandlers {
+  std::function<void()> onCreate;                  // once, after the window exists, before it shows
+  std::function<void(Graphics&)> onPaint;          // paints the whole client area
+  std::function<void()> onAfterPaint;              // after a painted frame has reached the display
+  std::function<void(int vk)> onKeyDown;           // also for auto-repeat; never with Alt held, never F10
+  std::function<void(int vk)> onKeyUp;
+  std::function<void(int x, int y)> onMouseMove;   // client coordinates, only inside the client area
+  std::function<void(int x, int y)> onLButtonDown;
+  std::function<void(int x, int y)> onLButtonUp;
+  std::function<void(int id)> onCommand;           // a push button with this id was pressed
+  std::function<void()> onDestroy;                 // the window is going away (closed by the user)
+};
+
+struct WindowConfig {
+  std::string className;  // also the X11 WM_CLASS
+  std::string title;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  // Outer-frame position; when centred, the frame is centred on the desktop once its size is known.
+  bool centred = true;
+  int x = 0;
+  int y = 0;
+  // Outer size to match (for a copy of another window); 0 keeps the client size as given.
+  int outerWidth = 0;
+  int outerHeight = 0;
+  WindowHandlers handlers;
+};
+
+// The desktop as the top-level windows see it (the root window).
+Rect GetDesktopRect();
+
+// Outer-frame x and y that centre a frame of that size on the desktop (signed, truncating).
+int CentredFrameX(const Rect& desktop, int outerWidth);
+int CentredFrameY(const Rect& desktop, int outerHeight);
+
+class Window {
+ public:
+  // A fixed-size window, not resizable, without maximize; returns null on failure.
+  static std::unique_ptr<Window> Create(const WindowConfig& config);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  void Show();
+  // Paints at once if anything is invalid, so the first paint comes before the first frame.
+  void Update();
+  // Marks the client area for painting without erasing; safe from any thread.
+  void Invalidate();
+  // Outer frame in screen coordinates.
+  Rect GetWindowRect() const;
+  // Moves the outer frame's top-left, keeps the size, raises and activates the window.
+  void SetPosition(int x, int y);
+  void AddPushButton(int id, const std::string& text, int x, int y, int width, int height);
+  bool IsDestroyed() const;
+  void Present();
+  struct Impl;
+  Impl* impl() const { return impl_.get(); }
+
+ private:
+  Window();
+  std::unique_ptr<Impl> impl_;
+};
+
+// Runs the event loop until PostQuitMessage; returns the code it was given.
+int RunMessageLoop();
+void PostQuitMessage(int code);
+
+// Modal box with one OK button; returns after it is closed. Owner may be null.
+void ShowMessageBox(Window* owner, const std::string& text, const std::string& caption);
+
+// Blocks the calling thread.
+void Sleep(unsigned milliseconds);
+// Pushes everything drawn so far out to the display server and waits until it has been handled.
+void FlushDisplay();
+
+}  // namespace platform

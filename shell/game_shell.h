@@ -1,0 +1,90 @@
+#pragma once
+// The program skeleton that the games share: start-up, the window, the key table, the back
+// buffer, the frame clock with its guard, the one-shot return timer and teardown.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/timer_queue.h"
+#include "platform/window.h"
+
+namespace shell {
+
+constexpr std::uint32_t MinTickInterval = 10;  // ms; closer calls draw nothing
+
+// Held-key flags by virtual-key code; written by the window thread, read by frames.
+struct KeyTable {
+  std::atomic<std::int32_t> keys[256] = {};
+  std::int32_t Get(int vk) const;  // 0 for codes outside 0..255
+  void Set(int vk, std::int32_t value);
+  void Clear();
+};
+
+// The guard of a tick: updates lastTickTime and tells whether this call may draw.
+// Elapsed time is taken in wrapping unsigned 32-bit arithmetic.
+bool PassesTickGuard(std::uint32_t& lastTickTime, std::uint32_t now);
+
+struct GameShell;
+
+struct GameShellConfig {
+  std::string className;
+  std::string title;  // also the caption of start-up failure boxes
+  int clientWidth = 0;
+  int clientHeight = 0;
+  bool startsGraphics = true;
+  std::vector<std::string> images;     // media paths, in load order
+  std::vector<int> imageReleaseOrder;  // indices into images; empty means load order
+  bool hasKeyTable = false;
+  bool hasBackBuffer = false;
+  std::uint32_t tickPeriodMs = 0;  // 0: no frame clock
+
+  // Program hooks, each optional. A start-up hook that returns false ends the program with 0.
+  std::function<bool(GameShell&)> earlySteps;  // before the images
+  std::function<bool(GameShell&)> lateSteps;   // after the images and the back buffer
+  std::function<void(GameShell&, platform::Graphics&)> frameBody;  // under the frame lock
+  std::function<void(GameShell&, platform::Graphics&)> paint;      // replaces PaintBackBuffer
+  std::function<void(GameShell&)> afterPaint;  // once a paint is on the display
+  std::function<void(GameShell&, int x, int y)> lButtonDown;  // under the frame lock
+  std::function<void(GameShell&, int x, int y)> lButtonUp;
+  std::function<void(GameShell&, int x, int y)> mouseMove;
+  std::function<void(GameShell&)> releaseAfterImages;  // the program's own objects (layers, fonts)
+  std::function<void(GameShell&)> releaseLast;         // after the window class is gone (the sound bank)
+};
+
+// All shell state of one program; each program holds exactly one.
+struct GameShell {
+  const GameShellConfig* config = nullptr;
+  KeyTable keyTable;
+  std::vector<platform::Bitmap> images;
+  platform::Bitmap backBuffer;  // status not Ok until created
+  std::unique_ptr<platform::Window> window;
+  std::unique_ptr<platform::TimerQueue> timerQueue;
+  platform::TimerHandle frameTimer = 0;
+  platform::TimerHandle returnTimer = 0;
+  std::uint32_t lastTickTime = 0;
+  std::atomic<std::int32_t> returnPending{0};
+  // Held for a whole tick, while the back buffer is painted, and by handlers and return callbacks
+  // that change game state. Nobody waits for another thread while holding it.
+  std::mutex frameLock;
+};
+
+// The whole life of a program: start-up, the event loop, teardown. Always returns 0.
+int RunGameShell(GameShell& shell, const GameShellConfig& config);
+
+// One call of the periodic frame callback at time now (ms).
+void FrameTick(GameShell& shell, std::uint32_t now);
+// The paint handler of the animated programs: the back buffer over the white class background.
+void PaintBackBuffer(GameShell& shell, platform::Graphics& graphics);
+bool StartFrameClock(GameShell& shell, std::uint32_t periodMs);
+// Arms the 10-second one-shot return once per end screen; the callback runs on a worker thread
+// under the frame lock and must clear returnPending itself.
+void ArmReturnTimer(GameShell& shell, std::function<void(GameShell&)> returnCallback);
+constexpr std::uint32_t ReturnDelayMs = 10000;
+
+}  // namespace shell
