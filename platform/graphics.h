@@ -11,6 +11,7 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _PangoFontDescription PangoFontDescription;
 
 namespace platform {
 
@@ -138,11 +139,14 @@ class Font {
   const FontFamily& Family() const { return family_; }
   float EmSize() const { return emSize_; }
   FontStyle Style() const { return style_; }
+  // Built once per font, so that drawing text does not rebuild it.
+  PangoFontDescription* NativeDescription() const { return description_.get(); }
 
  private:
   FontFamily family_;
   float emSize_;
   FontStyle style_;
+  std::shared_ptr<PangoFontDescription> description_;
 };
 
 enum class StringAlignment { Near = 0, Center = 1, Far = 2 };
@@ -246,8 +250,11 @@ class Graphics {
  private:
   Graphics(cairo_t* cr, bool owned);
   void ApplyClip();
+  void ApplyMatrix();
+  void PrepareShape();
 
   cairo_t* cr_ = nullptr;
+  double base_[6] = {1, 0, 0, 1, 0, 0};  // the context's own matrix when it was handed to us
   bool owned_ = false;
   Matrix world_;
   SmoothingMode smoothing_ = SmoothingMode::None;
