@@ -176,7 +176,7 @@ class Path {
   void AddString(std::string_view text, const FontFamily& family, FontStyle style, float emSize,
                  const Rect& layout, const StringFormat* format);
   void Transform(const Matrix& matrix);
-  // Bounds of the points, without matrix or pen.
+  // Bounds of the figures (curves by their extent, not their control points), without matrix or pen.
   RectF GetWorldBounds() const;
   // Inside the filled path, no context needed.
   bool IsVisible(float x, float y) const;
@@ -239,6 +239,7 @@ class Graphics {
   Status SetSmoothingMode(SmoothingMode mode);
   Status SetTextRenderingHint(TextRenderingHint hint);
   // The path is taken through the current world transform, as it is when the clip is set.
+  // Replace, Intersect and Exclude (the path's even-odd area); Union and Xor give InvalidParameter.
   Status SetClipPath(const Path& path, CombineMode mode);
   Status ResetClip();
 
@@ -250,8 +251,8 @@ class Graphics {
  private:
   Graphics(cairo_t* cr, bool owned);
   void ApplyClip();
-  void ApplyMatrix();
-  void PrepareShape();
+  void ApplyMatrix(double deviceShift = 0);
+  void PrepareShape(double deviceShift = 0);
 
   cairo_t* cr_ = nullptr;
   double base_[6] = {1, 0, 0, 1, 0, 0};  // the context's own matrix when it was handed to us

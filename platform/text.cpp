@@ -1,0 +1,180 @@
+// Fonts and text on pango: layout shared by drawn text and text outlines.
+
+#include <glib.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/graphics_native.h"
+
+namespace platform {
+
+namespace {
+
+cairo_font_options_t* OptionsFor(TextRenderingHint hint) {
+  cairo_font_options_t* options = cairo_font_options_create();
+  switch (hint) {
+    case TextRenderingHint::SingleBitPerPixelGridFit:
+      cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+      cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+      cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+      break;
+    case TextRenderingHint::SingleBitPerPixel:
+      cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+      cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+      cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+      break;
+    case TextRenderingHint::AntiAliasGridFit:
+      cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+      cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+      cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+      break;
+    case TextRenderingHint::AntiAlias:
+      cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+      cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+      cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+      break;
+    case TextRenderingHint::SystemDefault:
+      // Smooth like the anti-aliased hint, with light hinting for crisp small labels.
+      cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+      cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+      cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+      break;
+  }
+  return options;
+}
+
+// Pango's default font map belongs to the thread that asks for it, so the context does too.
+struct TextContext {
+  PangoContext* context = nullptr;
+  int hint = -1;
+  ~TextContext() {
+    if (context) g_object_unref(context);
+  }
+};
+
+PangoContext* ThreadTextContext(TextRenderingHint hint) {
+  thread_local TextContext text;
+  if (!text.context) {
+    text.context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    // Han characters shared with Chinese take their Japanese forms.
+    pango_context_set_language(text.context, pango_language_from_string("ja"));
+  }
+  if (text.hint != static_cast<int>(hint)) {
+    cairo_font_options_t* options = OptionsFor(hint);
+    pango_cairo_context_set_font_options(text.context, options);
+    cairo_font_options_destroy(options);
+    bool gridFit = hint == TextRenderingHint::AntiAliasGridFit || hint == TextRenderingHint::SingleBitPerPixelGridFit;
+    pango_context_set_round_glyph_positions(text.context, gridFit);
+    text.hint = static_cast<int>(hint);
+  }
+  return text.context;
+}
+
+PangoAlignment ToPango(StringAlignment alignment) {
+  switch (alignment) {
+    case StringAlignment::Center:
+      return PANGO_ALIGN_CENTER;
+    case StringAlignment::Far:
+      return PANGO_ALIGN_RIGHT;
+    case StringAlignment::Near:
+      break;
+  }
+  return PANGO_ALIGN_LEFT;
+}
+
+bool UsableFontSize(float size) { return std::isfinite(size) && size > 0; }
+
+}  // namespace
+
+namespace native {
+
+PangoLayout* CreateTextLayout(cairo_t* cr, std::string_view text, const Font& font, const RectF& layout,
+                              const StringFormat* format, TextRenderingHint hint, double* originX) {
+  PangoContext* context = ThreadTextContext(hint);
+  pango_cairo_update_context(cr, context);
+  PangoLayout* result = pango_layout_new(context);
+  pango_layout_set_font_description(result, font.NativeDescription());
+  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+    pango_layout_set_text(result, text.data(), static_cast<int>(text.size()));
+  } else {
+    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    pango_layout_set_text(result, valid, -1);
+    g_free(valid);
+  }
+  StringAlignment alignment = format ? format->GetAlignment() : StringAlignment::Near;
+  pango_layout_set_alignment(result, ToPango(alignment));
+  *originX = layout.x;
+  if (layout.width > 0) {
+    pango_layout_set_width(result, static_cast<int>(std::lround(static_cast<double>(layout.width) * PANGO_SCALE)));
+    pango_layout_set_wrap(result, PANGO_WRAP_WORD_CHAR);
+  } else {
+    // No width to align in: the text is placed against the rectangle's x.
+    int width = 0, height = 0;
+    pango_layout_get_size(result, &width, &height);
+    double w = static_cast<double>(width) / PANGO_SCALE;
+    if (alignment == StringAlignment::Center) *originX = layout.x - w / 2;
+    if (alignment == StringAlignment::Far) *originX = layout.x - w;
+  }
+  return result;
+}
+
+}  // namespace native
+
+FontFamily FontFamily::GenericSansSerif() { return FontFamily("Noto Sans CJK JP, Noto Sans, sans-serif"); }
+
+Font::Font(const FontFamily& family, float emSizePixels, FontStyle style)
+    : family_(family), emSize_(emSizePixels), style_(style) {
+  PangoFontDescription* description = pango_font_description_new();
+  pango_font_description_set_family(description, family_.Name().c_str());
+  double size = UsableFontSize(emSizePixels) ? emSizePixels : 1.0;
+  pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
+  pango_font_description_set_weight(description, style == FontStyle::Bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  description_.reset(description, pango_font_description_free);
+}
+
+Status Graphics::DrawString(std::string_view text, const Font& font, const RectF& layout, const StringFormat* format,
+                            const SolidBrush& brush) {
+  if (!cr_ || !font.NativeDescription() || !UsableFontSize(font.EmSize())) return Status::InvalidParameter;
+  if (!std::isfinite(layout.x) || !std::isfinite(layout.y) || !std::isfinite(layout.width) ||
+      !std::isfinite(layout.height)) {
+    return Status::InvalidParameter;
+  }
+  if (text.empty()) return Status::Ok;
+  PrepareShape();
+  double originX = layout.x;
+  PangoLayout* pango = native::CreateTextLayout(cr_, text, font, layout, format, textHint_, &originX);
+  cairo_save(cr_);
+  if (layout.width > 0 && layout.height > 0) {
+    cairo_rectangle(cr_, layout.x, layout.y, layout.width, layout.height);
+    cairo_clip(cr_);
+  }
+  cairo_move_to(cr_, originX, layout.y);
+  cairo_set_source_rgba(cr_, ((brush.GetColor() >> 16) & 0xFF) / 255.0, ((brush.GetColor() >> 8) & 0xFF) / 255.0,
+                        (brush.GetColor() & 0xFF) / 255.0, (brush.GetColor() >> 24) / 255.0);
+  pango_cairo_show_layout(cr_, pango);
+  cairo_restore(cr_);
+  g_object_unref(pango);
+  cairo_new_path(cr_);
+  return cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? Status::Ok : Status::GenericError;
+}
+
+void Path::AddString(std::string_view text, const FontFamily& family, FontStyle style, float emSize, const Rect& layout,
+                     const StringFormat* format) {
+  if (text.empty() || !UsableFontSize(emSize)) return;
+  Font font(family, emSize, style);
+  RectF box{static_cast<float>(layout.x), static_cast<float>(layout.y), static_cast<float>(layout.width),
+            static_cast<float>(layout.height)};
+  cairo_t* cr = native::ScratchContext();
+  double originX = box.x;
+  PangoLayout* pango = native::CreateTextLayout(cr, text, font, box, format, TextRenderingHint::AntiAlias, &originX);
+  cairo_move_to(cr, originX, box.y);
+  pango_cairo_layout_path(cr, pango);
+  g_object_unref(pango);
+  native::CopyPathFrom(cr, this);
+  cairo_new_path(cr);
+}
+
+}  // namespace platform

@@ -1,0 +1,146 @@
+// Bitmaps: loading, creation, pixel access.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/graphics.h"
+#include "tests/platform/pixels.h"
+
+namespace {
+
+using platform::Argb;
+using platform::Bitmap;
+using platform::BitmapData;
+using platform::ImageLockMode;
+using platform::PixelFormat;
+using platform::Rect;
+using platform::Status;
+
+class BitmapFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("tk_bitmap_test_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string File(const std::string& name, const std::string& bytes) const {
+    std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(BitmapFiles, UnreadableFilesGiveAStatusNotABitmap) {
+  Bitmap good = Bitmap::Create(4, 4);
+  ASSERT_EQ(good.SaveAsPng((dir_ / "good.png").string()), Status::Ok);
+  std::ifstream in(dir_ / "good.png", std::ios::binary);
+  std::string png((std::istreambuf_iterator<char>(in)), {});
+  struct Case {
+    const char* what;
+    std::string path;
+    Status expected;
+  };
+  const Case cases[] = {
+      {"missing file", (dir_ / "none.png").string(), Status::FileNotFound},
+      {"text file", File("garbage.png", "this is not a picture"), Status::UnknownImageFormat},
+      {"empty file", File("empty.png", ""), Status::UnknownImageFormat},
+      {"cut-off PNG", File("cut.png", png.substr(0, png.size() / 2)), Status::UnknownImageFormat},
+      {"a folder", dir_.string(), Status::UnknownImageFormat},
+  };
+  for (const Case& c : cases) {
+    Bitmap bitmap = Bitmap::FromFile(c.path);
+    EXPECT_EQ(bitmap.GetStatus(), c.expected) << c.what;
+    EXPECT_EQ(bitmap.GetWidth(), 0) << c.what;
+    // A context on a failed bitmap refuses every call instead of crashing.
+    platform::Graphics g = platform::Graphics::FromImage(bitmap);
+    EXPECT_NE(g.GetStatus(), Status::Ok) << c.what;
+    EXPECT_NE(g.Clear(0xFFFFFFFF), Status::Ok) << c.what;
+    EXPECT_NE(g.DrawImage(good, 0, 0), Status::Ok) << c.what;
+    EXPECT_NE(good.LockBits({0, 0, 1, 1}, ImageLockMode::Write, PixelFormat::Argb32Premultiplied, nullptr), Status::Ok);
+  }
+}
+
+TEST_F(BitmapFiles, PngRoundTripKeepsStraightColours) {
+  Bitmap bitmap = Bitmap::Create(3, 2);
+  platform::Graphics g = platform::Graphics::FromImage(bitmap);
+  g.FillRectangle(platform::SolidBrush(0xFF123456), 0, 0, 1, 1);
+  g.FillRectangle(platform::SolidBrush(0x80FF0000), 1, 0, 1, 1);
+  ASSERT_EQ(bitmap.SaveAsPng((dir_ / "round.png").string()), Status::Ok);
+
+  // The games name their files with a backslash.
+  std::filesystem::create_directories(dir_ / "media");
+  std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  Bitmap loaded = Bitmap::FromFile("media\\..\\round.png");
+  std::filesystem::current_path(old);
+  ASSERT_EQ(loaded.GetStatus(), Status::Ok);
+  EXPECT_EQ(loaded.GetWidth(), 3);
+  EXPECT_EQ(loaded.GetHeight(), 2);
+  EXPECT_EQ(loaded.GetPixel(0, 0), 0xFF123456u);
+  EXPECT_TRUE(pixels::Near(loaded.GetPixel(1, 0), 0x80FF0000, 1)) << std::hex << loaded.GetPixel(1, 0);
+  EXPECT_EQ(loaded.GetPixel(2, 1), 0u);
+}
+
+TEST(Bitmap, CreateGivesTransparentBlackOrAnError) {
+  Bitmap bitmap = Bitmap::Create(320, 480);
+  ASSERT_EQ(bitmap.GetStatus(), Status::Ok);
+  BitmapData data;
+  ASSERT_EQ(bitmap.LockBits({0, 0, 320, 480}, ImageLockMode::Read, PixelFormat::Argb32Premultiplied, &data),
+            Status::Ok);
+  for (int y = 0; y < 480; ++y) {
+    const auto* row = static_cast<const std::uint32_t*>(data.scan0) + y * data.stride / 4;
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(row[x], 0u) << x << "," << y;
+  }
+  bitmap.UnlockBits(&data);
+  for (auto [w, h] : {std::pair{0, 10}, std::pair{10, 0}, std::pair{-1, 5}}) {
+    EXPECT_NE(Bitmap::Create(w, h).GetStatus(), Status::Ok) << w << "x" << h;
+  }
+}
+
+TEST(Bitmap, LockedWritesAreKeptAndStartAtTheRectangle) {
+  Bitmap bitmap = Bitmap::Create(16, 8);
+  BitmapData data;
+  ASSERT_EQ(bitmap.LockBits({3, 2, 4, 3}, ImageLockMode::Write, PixelFormat::Argb32Premultiplied, &data), Status::Ok);
+  EXPECT_GE(data.stride, 16 * 4);
+  EXPECT_EQ(data.width, 4);
+  EXPECT_EQ(data.height, 3);
+  for (int y = 0; y < 3; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(data.scan0) + y * data.stride);
+    for (int x = 0; x < 4; ++x) row[x] = 0xFF000000u | static_cast<std::uint32_t>(x * 16 + y);
+  }
+  // One lock at a time.
+  BitmapData second;
+  EXPECT_NE(bitmap.LockBits({0, 0, 1, 1}, ImageLockMode::Read, PixelFormat::Argb32Premultiplied, &second), Status::Ok);
+  ASSERT_EQ(bitmap.UnlockBits(&data), Status::Ok);
+
+  EXPECT_EQ(bitmap.GetPixel(3, 2), 0xFF000000u);
+  EXPECT_EQ(bitmap.GetPixel(6, 4), 0xFF000032u);
+  EXPECT_EQ(bitmap.GetPixel(2, 2), 0u);
+  EXPECT_EQ(bitmap.GetPixel(7, 2), 0u);
+  // Drawing sees what was written, too.
+  Bitmap copy = Bitmap::Create(16, 8);
+  platform::Graphics g = platform::Graphics::FromImage(copy);
+  g.DrawImage(bitmap, 0, 0);
+  EXPECT_EQ(copy.GetPixel(5, 3), 0xFF000021u);
+}
+
+TEST(Bitmap, LockOutsideTheBitmapIsRefused) {
+  Bitmap bitmap = Bitmap::Create(10, 10);
+  const Rect bad[] = {{-1, 0, 5, 5}, {0, 0, 11, 10}, {6, 6, 5, 5}, {0, 0, 0, 4}};
+  for (const Rect& r : bad) {
+    BitmapData data;
+    EXPECT_EQ(bitmap.LockBits(r, ImageLockMode::Write, PixelFormat::Argb32Premultiplied, &data),
+              Status::InvalidParameter)
+        << r.x << "," << r.y << " " << r.width << "x" << r.height;
+  }
+  BitmapData data;
+  EXPECT_NE(bitmap.UnlockBits(&data), Status::Ok);
+}
+
+}  // namespace
