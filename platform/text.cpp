@@ -13,6 +13,9 @@ namespace platform {
 
 namespace {
 
+constexpr float DisplaySize = 32.0f;       // px; from here on text is display type
+constexpr float DisplayTracking = -0.04f;  // em between letters at display sizes
+
 cairo_font_options_t* OptionsFor(TextRenderingHint hint) {
   cairo_font_options_t* options = cairo_font_options_create();
   switch (hint) {
@@ -87,6 +90,18 @@ PangoAlignment ToPango(StringAlignment alignment) {
 
 bool UsableFontSize(float size) { return std::isfinite(size) && size > 0; }
 
+// Japanese typesetting: proportional kana and punctuation (the font's "palt" widths), and display
+// sizes tracked a little tighter, so titles sit in the widths a game gives them.
+PangoAttrList* TypesettingAttributes(float emSize) {
+  PangoAttrList* attributes = pango_attr_list_new();
+  pango_attr_list_insert(attributes, pango_attr_font_features_new("palt"));
+  if (emSize >= DisplaySize) {
+    int tracking = static_cast<int>(std::lround(emSize * DisplayTracking * PANGO_SCALE));
+    pango_attr_list_insert(attributes, pango_attr_letter_spacing_new(tracking));
+  }
+  return attributes;
+}
+
 }  // namespace
 
 namespace native {
@@ -97,6 +112,9 @@ PangoLayout* CreateTextLayout(cairo_t* cr, std::string_view text, const Font& fo
   pango_cairo_update_context(cr, context);
   PangoLayout* result = pango_layout_new(context);
   pango_layout_set_font_description(result, font.NativeDescription());
+  PangoAttrList* attributes = TypesettingAttributes(font.EmSize());
+  pango_layout_set_attributes(result, attributes);
+  pango_attr_list_unref(attributes);
   if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
     pango_layout_set_text(result, text.data(), static_cast<int>(text.size()));
   } else {

@@ -185,8 +185,14 @@ TEST(Text, PointLayoutIsNeitherWrappedNorClipped) {
   g.DrawString(JapaneseLine, font, RectF{10, 20, 0, 0}, nullptr, SolidBrush(0xFF000000));
   Rect inked = pixels::InkBounds(b, Ink);
   EXPECT_EQ(InkBands(b), 1);
-  EXPECT_GT(inked.x + inked.width, 10 + 31 * 16 - 20);
   EXPECT_GE(inked.y, 20);
+  // The same line laid out in a rectangle wide enough for it: a point layout reaches just as far.
+  Bitmap wide = Bitmap::Create(600, 100);
+  Graphics w = Graphics::FromImage(wide);
+  w.DrawString(JapaneseLine, font, RectF{10, 20, 580, 60}, nullptr, SolidBrush(0xFF000000));
+  Rect wideInk = pixels::InkBounds(wide, Ink);
+  EXPECT_GT(inked.width, 300);
+  EXPECT_EQ(inked.x + inked.width, wideInk.x + wideInk.width);
 }
 
 TEST(Text, OutlineOfAStringCoversWhereTheStringIsDrawn) {
