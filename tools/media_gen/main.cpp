@@ -1,0 +1,43 @@
+// media_gen [--images-only] OUTDIR      writes every picture (and the sounds) of the games into OUTDIR
+// media_gen --previews MEDIADIR OUTDIR   composes preview screens from the pictures in MEDIADIR
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "tools/media_gen/art_sets.h"
+#include "tools/media_gen/sounds.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: media_gen [--images-only] OUTDIR\n"
+               "       media_gen --previews MEDIADIR OUTDIR\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string_view(argv[1]) == "--previews") {
+    return media_gen::WritePreviews(argv[2], argv[3]) ? 0 : 1;
+  }
+  bool imagesOnly = false;
+  std::string outDir;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--images-only") {
+      imagesOnly = true;
+    } else if (!arg.empty() && arg[0] != '-' && outDir.empty()) {
+      outDir = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (outDir.empty()) return Usage();
+
+  bool ok = media_gen::WriteLanderArt(outDir);
+  ok = media_gen::WriteCardArt(outDir) && ok;
+  if (!imagesOnly) ok = media_gen::WriteSounds(outDir) && ok;
+  return ok ? 0 : 1;
+}
