@@ -1,6 +1,8 @@
 // media_gen [--images-only] OUTDIR      writes every picture (and the sounds) of the games into OUTDIR
 // media_gen --previews MEDIADIR OUTDIR   composes preview screens from the pictures in MEDIADIR
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,12 @@ int main(int argc, char** argv) {
     }
   }
   if (outDir.empty()) return Usage();
+  std::error_code error;
+  std::filesystem::create_directories(outDir, error);
+  if (error) {
+    std::fprintf(stderr, "media_gen: cannot create %s: %s\n", outDir.c_str(), error.message().c_str());
+    return 1;
+  }
 
   bool ok = media_gen::WriteLanderArt(outDir);
   ok = media_gen::WriteCardArt(outDir) && ok;
