@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+typedef struct _GstElement GstElement;
+
 namespace platform {
 
 // Starts the media layer for the process; false when it cannot start.
@@ -26,6 +28,9 @@ class MediaPlayer {
   void SetPosition(std::int64_t position100ns);
   std::int64_t GetPosition() const;
   bool IsRunning() const;
+
+  // For measurements of the platform itself: the player's playbin (owned by the player).
+  GstElement* NativePipeline() const;
 
   struct Impl;
 

@@ -1,0 +1,69 @@
+#include "sound/sound_bank.h"
+
+#include <mutex>
+
+#include "platform/graphics.h"
+#include "platform/window.h"
+
+namespace {
+
+const char* const LoadErrorText = "ファイル読み込みエラー";
+const char* const LoadErrorCaption = "Do ZudovoReri Rediro";
+
+void ShowLoadError(const SoundBank& bank) {
+  if (bank.showError) {
+    bank.showError(LoadErrorText, LoadErrorCaption);
+  } else {
+    platform::ShowMessageBox(nullptr, LoadErrorText, LoadErrorCaption);
+  }
+}
+
+}  // namespace
+
+bool SoundBankStart() { return platform::MediaStartup(); }
+
+std::int32_t SoundBankLoad(SoundBank& bank, std::string_view path) {
+  {
+    std::shared_lock<std::shared_mutex> hold(bank.guard);
+    if (bank.soundCount >= SoundBankCapacity) return -1;
+  }
+  // Opening waits for the file to be decoded up to its first samples; sounds already loaded
+  // stay playable meanwhile.
+  std::unique_ptr<platform::MediaPlayer> player = platform::MediaPlayer::Open(platform::ResolveMediaPath(path));
+  if (!player) {
+    ShowLoadError(bank);
+    return -1;
+  }
+  std::unique_lock<std::shared_mutex> hold(bank.guard);
+  if (bank.soundCount >= SoundBankCapacity) return -1;
+  std::int32_t index = bank.soundCount;
+  bank.slots[index].player = std::move(player);
+  bank.soundCount = bank.soundCount + 1;
+  return index;
+}
+
+void SoundBankPlay(SoundBank& bank, std::int32_t index) {
+  std::shared_lock<std::shared_mutex> hold(bank.guard);
+  if (index < 0 || index >= bank.soundCount) return;
+  bank.slots[index].player->Run();
+}
+
+void SoundBankStopRewind(SoundBank& bank, std::int32_t index) {
+  std::shared_lock<std::shared_mutex> hold(bank.guard);
+  if (index < 0 || index >= bank.soundCount) return;
+  platform::MediaPlayer& player = *bank.slots[index].player;
+  player.Stop();
+  player.SetPosition(0);
+}
+
+void SoundBankRelease(SoundBank& bank) {
+  {
+    std::unique_lock<std::shared_mutex> hold(bank.guard);
+    for (std::int32_t i = 0; i < bank.soundCount; i++) {
+      bank.slots[i].player->Stop();
+      bank.slots[i].player.reset();
+    }
+    bank.soundCount = 0;
+  }
+  platform::MediaShutdown();
+}
