@@ -20,7 +20,7 @@ constexpr int Back = 0x08, Tab = 0x09, Return = 0x0D, Shift = 0x10, Control = 0x
 bool InitWindowing();
 
 struct WindowHandlers {
-  std::function<void()> onCreate;                  // once, after the window exists, before it shows
+  std::function<void()> onCreate;                  // once, inside Create, before it shows
   std::function<void(Graphics&)> onPaint;          // paints the whole client area
   std::function<void()> onAfterPaint;              // after a painted frame has reached the display
   std::function<void(int vk)> onKeyDown;           // also for auto-repeat; never with Alt held, never F10
@@ -41,7 +41,8 @@ struct WindowConfig {
   bool centred = true;
   int x = 0;
   int y = 0;
-  // Outer size to match (for a copy of another window); 0 keeps the client size as given.
+  // Outer size to match (for a copy of another window): the client is what the frame leaves of it;
+  // 0 keeps the client size as given.
   int outerWidth = 0;
   int outerHeight = 0;
   WindowHandlers handlers;
@@ -65,7 +66,8 @@ class Window {
   void Show();
   // Paints at once if anything is invalid, so the first paint comes before the first frame.
   void Update();
-  // Marks the client area for painting without erasing; safe from any thread.
+  // Marks the client area for painting without erasing; safe from any thread while this object
+  // lives, and a no-op once the window is gone. Requests before the next paint make one paint.
   void Invalidate();
   // Outer frame in screen coordinates.
   Rect GetWindowRect() const;

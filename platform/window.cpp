@@ -1,0 +1,577 @@
+#include "platform/window.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <atomic>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* UiFont = "Noto Sans CJK JP 10";
+
+bool windowingStarted = false;
+bool quitPosted = false;  // window thread only
+int quitCode = 0;
+// The frame around a client area as the window manager last drew it; guessed for new windows.
+GtkBorder knownFrame = {0, 0, 0, 0};
+
+struct PushButton {
+  Window::Impl* owner;
+  int id;
+};
+
+}  // namespace
+
+// State that other threads reach through Invalidate; outlives the window while a request is queued.
+struct InvalidateTarget {
+  std::atomic<bool> alive{true};
+  std::atomic<bool> pending{false};
+  GtkWidget* area = nullptr;  // window thread only, valid while alive
+};
+
+struct Window::Impl {
+  WindowConfig config;
+  GtkWidget* toplevel = nullptr;
+  GtkWidget* fixed = nullptr;  // holds the push buttons
+  GtkWidget* area = nullptr;   // the client area: the fixed itself
+  int clientWidth = 0;
+  int clientHeight = 0;
+  bool destroyed = false;
+  bool mapped = false;
+  bool framePlaced = false;        // the real frame has been measured once
+  unsigned long drawCount = 0;     // paints of the client area so far
+  bool paintedThisFrame = false;   // a paint happened since the last after-paint
+  GdkFrameClock* frameClock = nullptr;
+  gulong afterPaintHandler = 0;
+  std::shared_ptr<InvalidateTarget> target = std::make_shared<InvalidateTarget>();
+  std::vector<std::unique_ptr<PushButton>> buttons;
+};
+
+namespace {
+
+// Virtual-key code of an unshifted keysym, or 0 for a key the games never see.
+int VirtualKeyFromKeyval(guint keyval) {
+  if (keyval >= GDK_KEY_a && keyval <= GDK_KEY_z) return 0x41 + static_cast<int>(keyval - GDK_KEY_a);
+  if (keyval >= GDK_KEY_A && keyval <= GDK_KEY_Z) return 0x41 + static_cast<int>(keyval - GDK_KEY_A);
+  if (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9) return 0x30 + static_cast<int>(keyval - GDK_KEY_0);
+  if (keyval >= GDK_KEY_KP_0 && keyval <= GDK_KEY_KP_9) return 0x60 + static_cast<int>(keyval - GDK_KEY_KP_0);
+  if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) return 0x70 + static_cast<int>(keyval - GDK_KEY_F1);
+  struct Entry {
+    guint keyval;
+    int vk;
+  };
+  static constexpr Entry Table[] = {
+      {GDK_KEY_BackSpace, vk::Back}, {GDK_KEY_Tab, vk::Tab}, {GDK_KEY_ISO_Left_Tab, vk::Tab},
+      {GDK_KEY_Return, vk::Return}, {GDK_KEY_KP_Enter, vk::Return}, {GDK_KEY_Shift_L, vk::Shift},
+      {GDK_KEY_Shift_R, vk::Shift}, {GDK_KEY_Control_L, vk::Control}, {GDK_KEY_Control_R, vk::Control},
+      {GDK_KEY_Pause, 0x13}, {GDK_KEY_Caps_Lock, 0x14}, {GDK_KEY_Escape, vk::Escape},
+      {GDK_KEY_space, vk::Space}, {GDK_KEY_KP_Space, vk::Space}, {GDK_KEY_Prior, 0x21}, {GDK_KEY_KP_Prior, 0x21},
+      {GDK_KEY_Next, 0x22}, {GDK_KEY_KP_Next, 0x22}, {GDK_KEY_End, 0x23}, {GDK_KEY_KP_End, 0x23},
+      {GDK_KEY_Home, 0x24}, {GDK_KEY_KP_Home, 0x24}, {GDK_KEY_Left, vk::Left}, {GDK_KEY_KP_Left, vk::Left},
+      {GDK_KEY_Up, vk::Up}, {GDK_KEY_KP_Up, vk::Up}, {GDK_KEY_Right, vk::Right}, {GDK_KEY_KP_Right, vk::Right},
+      {GDK_KEY_Down, vk::Down}, {GDK_KEY_KP_Down, vk::Down}, {GDK_KEY_KP_Begin, 0x0C}, {GDK_KEY_Insert, 0x2D},
+      {GDK_KEY_KP_Insert, 0x2D}, {GDK_KEY_Delete, 0x2E}, {GDK_KEY_KP_Delete, 0x2E}, {GDK_KEY_Super_L, 0x5B},
+      {GDK_KEY_Super_R, 0x5C}, {GDK_KEY_Menu, 0x5D}, {GDK_KEY_KP_Multiply, 0x6A}, {GDK_KEY_KP_Add, 0x6B},
+      {GDK_KEY_KP_Separator, 0x6C}, {GDK_KEY_KP_Subtract, 0x6D}, {GDK_KEY_KP_Decimal, 0x6E},
+      {GDK_KEY_KP_Divide, 0x6F}, {GDK_KEY_Num_Lock, 0x90}, {GDK_KEY_Scroll_Lock, 0x91},
+      {GDK_KEY_semicolon, 0xBA}, {GDK_KEY_equal, 0xBB}, {GDK_KEY_comma, 0xBC}, {GDK_KEY_minus, 0xBD},
+      {GDK_KEY_period, 0xBE}, {GDK_KEY_slash, 0xBF}, {GDK_KEY_grave, 0xC0}, {GDK_KEY_bracketleft, 0xDB},
+      {GDK_KEY_backslash, 0xDC}, {GDK_KEY_bracketright, 0xDD}, {GDK_KEY_apostrophe, 0xDE},
+  };
+  for (const Entry& entry : Table) {
+    if (entry.keyval == keyval) return entry.vk;
+  }
+  return 0;
+}
+
+bool IsAltKey(guint keyval) {
+  return keyval == GDK_KEY_Alt_L || keyval == GDK_KEY_Alt_R || keyval == GDK_KEY_Meta_L || keyval == GDK_KEY_Meta_R;
+}
+
+// Press and release of one physical key give the same code: the level-0 keysym, NumLock as it is.
+int VirtualKeyFromEvent(const GdkEventKey* event) {
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event->window));
+  guint keyval = 0;
+  const auto state = static_cast<GdkModifierType>(event->state & GDK_MOD2_MASK);
+  if (!gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode, state, 0, &keyval, nullptr, nullptr,
+                                           nullptr)) {
+    keyval = event->keyval;
+  }
+  if (IsAltKey(keyval) || IsAltKey(event->keyval) || keyval == GDK_KEY_F10) return 0;
+  return VirtualKeyFromKeyval(keyval);
+}
+
+gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
+  auto* impl = static_cast<Window::Impl*>(data);
+  // Keys with Alt are the system's (menus, Alt+F4), as are F10 and Alt itself.
+  if (event->state & GDK_MOD1_MASK) return FALSE;
+  const int code = VirtualKeyFromEvent(event);
+  if (code == 0) return FALSE;
+  const auto& handler = event->type == GDK_KEY_PRESS ? impl->config.handlers.onKeyDown : impl->config.handlers.onKeyUp;
+  if (!handler) return FALSE;
+  handler(code);
+  return TRUE;
+}
+
+bool InsideClient(const Window::Impl* impl, int x, int y) {
+  return x >= 0 && y >= 0 && x < impl->clientWidth && y < impl->clientHeight;
+}
+
+// Events that a push button let through arrive in the button's coordinates: not the client area's.
+bool FromClientArea(GtkWidget* area, GdkWindow* eventWindow) { return eventWindow == gtk_widget_get_window(area); }
+
+gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer data) {
+  auto* impl = static_cast<Window::Impl*>(data);
+  if (!FromClientArea(widget, event->window)) return TRUE;
+  const int x = static_cast<int>(event->x), y = static_cast<int>(event->y);
+  if (impl->config.handlers.onMouseMove && InsideClient(impl, x, y)) impl->config.handlers.onMouseMove(x, y);
+  return TRUE;
+}
+
+gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer data) {
+  auto* impl = static_cast<Window::Impl*>(data);
+  if (!FromClientArea(widget, event->window)) return TRUE;
+  // Double clicks arrive as two plain presses, as for a class without double-click messages.
+  if (event->button != 1 || (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE)) return TRUE;
+  const int x = static_cast<int>(event->x), y = static_cast<int>(event->y);
+  if (!InsideClient(impl, x, y)) return TRUE;
+  const auto& handler =
+      event->type == GDK_BUTTON_PRESS ? impl->config.handlers.onLButtonDown : impl->config.handlers.onLButtonUp;
+  if (handler) handler(x, y);
+  return TRUE;
+}
+
+GdkRectangle FrameRect(const Window::Impl* impl) {
+  GdkRectangle rect{0, 0, 0, 0};
+  GdkWindow* gdkWindow = gtk_widget_get_window(impl->toplevel);
+  if (gdkWindow) gdk_window_get_frame_extents(gdkWindow, &rect);
+  return rect;
+}
+
+// The outer size of a client area inside the frame the window manager is believed to draw.
+void OuterSize(int clientWidth, int clientHeight, int* outerWidth, int* outerHeight) {
+  *outerWidth = clientWidth + knownFrame.left + knownFrame.right;
+  *outerHeight = clientHeight + knownFrame.top + knownFrame.bottom;
+}
+
+void PlaceFrame(Window::Impl* impl, int outerWidth, int outerHeight) {
+  int x = impl->config.x, y = impl->config.y;
+  if (impl->config.centred) {
+    const Rect desktop = GetDesktopRect();
+    x = CentredFrameX(desktop, outerWidth);
+    y = CentredFrameY(desktop, outerHeight);
+  }
+  gtk_window_move(GTK_WINDOW(impl->toplevel), x, y);
+}
+
+void SetClientSize(Window::Impl* impl, int width, int height) {
+  impl->clientWidth = width;
+  impl->clientHeight = height;
+  gtk_widget_set_size_request(impl->area, width, height);
+}
+
+// Once the frame is real: learn it, give a copied window its outer size, and centre by the real size.
+void FitToRealFrame(Window::Impl* impl) {
+  if (impl->framePlaced) return;
+  impl->framePlaced = true;
+  GdkWindow* gdkWindow = gtk_widget_get_window(impl->toplevel);
+  int originX = 0, originY = 0;
+  gdk_window_get_origin(gdkWindow, &originX, &originY);
+  const GdkRectangle frame = FrameRect(impl);
+  const GtkBorder real = {static_cast<gint16>(originX - frame.x),
+                          static_cast<gint16>(frame.x + frame.width - originX - gdk_window_get_width(gdkWindow)),
+                          static_cast<gint16>(originY - frame.y),
+                          static_cast<gint16>(frame.y + frame.height - originY - gdk_window_get_height(gdkWindow))};
+  const bool frameChanged = real.left != knownFrame.left || real.right != knownFrame.right ||
+                            real.top != knownFrame.top || real.bottom != knownFrame.bottom;
+  knownFrame = real;
+  if (!frameChanged) return;
+  if (impl->config.outerWidth > 0 && impl->config.outerHeight > 0) {
+    SetClientSize(impl, impl->config.outerWidth - real.left - real.right,
+                  impl->config.outerHeight - real.top - real.bottom);
+  }
+  if (impl->config.centred) {
+    int outerWidth = 0, outerHeight = 0;
+    OuterSize(impl->clientWidth, impl->clientHeight, &outerWidth, &outerHeight);
+    PlaceFrame(impl, outerWidth, outerHeight);
+  }
+}
+
+gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+  auto* impl = static_cast<Window::Impl*>(data);
+  FitToRealFrame(impl);
+  if (impl->config.handlers.onPaint) {
+    Graphics graphics = Graphics::FromNative(cr);
+    impl->config.handlers.onPaint(graphics);
+  } else {
+    cairo_set_source_rgb(cr, 1, 1, 1);  // the class background
+    cairo_paint(cr);
+  }
+  impl->drawCount++;
+  impl->paintedThisFrame = true;
+  return FALSE;  // the push buttons next
+}
+
+void OnAfterPaint(GdkFrameClock*, gpointer data) {
+  auto* impl = static_cast<Window::Impl*>(data);
+  if (!impl->paintedThisFrame) return;
+  impl->paintedThisFrame = false;
+  if (!impl->config.handlers.onAfterPaint) return;
+  FlushDisplay();
+  impl->config.handlers.onAfterPaint();
+}
+
+void OnRealize(GtkWidget* widget, gpointer data) {
+  auto* impl = static_cast<Window::Impl*>(data);
+  GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+  // A caption with close and minimize only: no maximize, no sizing border.
+  gdk_window_set_functions(gdkWindow,
+                           static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_MINIMIZE | GDK_FUNC_CLOSE));
+  gdk_window_set_decorations(gdkWindow, static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE |
+                                                                     GDK_DECOR_MENU | GDK_DECOR_MINIMIZE));
+  impl->frameClock = gdk_window_get_frame_clock(gdkWindow);
+  if (impl->frameClock) {
+    g_object_ref(impl->frameClock);
+    impl->afterPaintHandler = g_signal_connect(impl->frameClock, "after-paint", G_CALLBACK(OnAfterPaint), impl);
+  }
+}
+
+void DisconnectFrameClock(Window::Impl* impl) {
+  if (!impl->frameClock) return;
+  if (g_signal_handler_is_connected(impl->frameClock, impl->afterPaintHandler)) {
+    g_signal_handler_disconnect(impl->frameClock, impl->afterPaintHandler);
+  }
+  g_object_unref(impl->frameClock);
+  impl->frameClock = nullptr;
+  impl->afterPaintHandler = 0;
+}
+
+// The window's clock goes with its GDK window, before "destroy".
+void OnUnrealize(GtkWidget*, gpointer data) { DisconnectFrameClock(static_cast<Window::Impl*>(data)); }
+
+gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer data) {
+  auto* impl = static_cast<Window::Impl*>(data);
+  impl->mapped = true;
+  // Without a window manager nobody else gives a new window the keyboard.
+  gdk_window_focus(gtk_widget_get_window(widget), gtk_get_current_event_time());
+  return FALSE;
+}
+
+void OnDestroy(GtkWidget*, gpointer data) {
+  auto* impl = static_cast<Window::Impl*>(data);
+  impl->destroyed = true;
+  impl->target->alive = false;
+  DisconnectFrameClock(impl);
+  impl->toplevel = nullptr;
+  impl->fixed = nullptr;
+  impl->area = nullptr;
+  if (impl->config.handlers.onDestroy) impl->config.handlers.onDestroy();
+}
+
+void OnButtonClicked(GtkButton*, gpointer data) {
+  auto* button = static_cast<PushButton*>(data);
+  if (button->owner->config.handlers.onCommand) button->owner->config.handlers.onCommand(button->id);
+}
+
+gboolean RunInvalidate(gpointer data) {
+  auto* target = static_cast<std::shared_ptr<InvalidateTarget>*>(data);
+  (*target)->pending = false;
+  if ((*target)->alive) gtk_widget_queue_draw((*target)->area);
+  return G_SOURCE_REMOVE;
+}
+
+void FreeInvalidate(gpointer data) {
+  std::unique_ptr<std::shared_ptr<InvalidateTarget>> owned(static_cast<std::shared_ptr<InvalidateTarget>*>(data));
+}
+
+gboolean RunPostQuit(gpointer data) {
+  quitPosted = true;
+  quitCode = GPOINTER_TO_INT(data);
+  if (gtk_main_level() > 0) gtk_main_quit();
+  return G_SOURCE_REMOVE;
+}
+
+// Runs nested loops until done() holds or a quit is posted (which the outer loop then sees too).
+template <typename Done>
+void RunLoopUntil(Done done) {
+  while (!done() && !quitPosted) gtk_main();
+}
+
+}  // namespace
+
+bool InitWindowing() {
+  if (windowingStarted) return true;
+  // No accessibility bus here; without this GTK warns about it on every start.
+  g_setenv("NO_AT_BRIDGE", "1", FALSE);
+  gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(nullptr, nullptr)) return false;
+  g_object_set(gtk_settings_get_default(), "gtk-font-name", UiFont, nullptr);
+  windowingStarted = true;
+  return true;
+}
+
+Rect GetDesktopRect() {
+  GdkWindow* root = gdk_get_default_root_window();
+  Rect rect;
+  gdk_window_get_geometry(root, &rect.x, &rect.y, &rect.width, &rect.height);
+  return rect;
+}
+
+int CentredFrameX(const Rect& desktop, int outerWidth) { return (desktop.x + desktop.width) / 2 - outerWidth / 2; }
+int CentredFrameY(const Rect& desktop, int outerHeight) {
+  return (desktop.y + desktop.height) / 2 - outerHeight / 2;
+}
+
+Window::Window() : impl_(std::make_unique<Impl>()) {}
+
+Window::~Window() {
+  Impl* impl = impl_.get();
+  impl->target->alive = false;
+  if (impl->destroyed || !impl->toplevel) return;
+  // Going away with the program: no handler may run any more.
+  DisconnectFrameClock(impl);
+  g_signal_handlers_disconnect_by_data(impl->toplevel, impl);
+  g_signal_handlers_disconnect_by_data(impl->area, impl);
+  impl->destroyed = true;
+  gtk_widget_destroy(impl->toplevel);
+}
+
+std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
+  if (!windowingStarted || config.clientWidth < 0 || config.clientHeight < 0) return nullptr;
+  std::unique_ptr<Window> window(new Window());
+  Impl* impl = window->impl_.get();
+  impl->config = config;
+
+  impl->toplevel = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* gtkWindow = GTK_WINDOW(impl->toplevel);
+  gtk_window_set_title(gtkWindow, config.title.c_str());
+  gtk_window_set_resizable(gtkWindow, FALSE);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_window_set_wmclass(gtkWindow, config.className.c_str(), config.className.c_str());
+  G_GNUC_END_IGNORE_DEPRECATIONS
+
+  // The client area is a fixed container with a window of its own: it paints first, and push
+  // buttons inside it paint over that and take their own clicks, like child controls.
+  impl->fixed = gtk_fixed_new();
+  gtk_widget_set_has_window(impl->fixed, TRUE);
+  gtk_container_add(GTK_CONTAINER(impl->toplevel), impl->fixed);
+  impl->area = impl->fixed;
+  impl->target->area = impl->area;
+  gtk_widget_add_events(impl->area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
+
+  int clientWidth = config.clientWidth, clientHeight = config.clientHeight;
+  if (config.outerWidth > 0 && config.outerHeight > 0) {
+    clientWidth = config.outerWidth - knownFrame.left - knownFrame.right;
+    clientHeight = config.outerHeight - knownFrame.top - knownFrame.bottom;
+  }
+  SetClientSize(impl, clientWidth, clientHeight);
+  int outerWidth = 0, outerHeight = 0;
+  OuterSize(clientWidth, clientHeight, &outerWidth, &outerHeight);
+  PlaceFrame(impl, outerWidth, outerHeight);
+
+  g_signal_connect(impl->toplevel, "key-press-event", G_CALLBACK(OnKey), impl);
+  g_signal_connect(impl->toplevel, "key-release-event", G_CALLBACK(OnKey), impl);
+  g_signal_connect(impl->toplevel, "realize", G_CALLBACK(OnRealize), impl);
+  g_signal_connect(impl->toplevel, "unrealize", G_CALLBACK(OnUnrealize), impl);
+  g_signal_connect(impl->toplevel, "map-event", G_CALLBACK(OnMap), impl);
+  g_signal_connect(impl->toplevel, "destroy", G_CALLBACK(OnDestroy), impl);
+  g_signal_connect(impl->area, "draw", G_CALLBACK(OnDraw), impl);
+  g_signal_connect(impl->area, "motion-notify-event", G_CALLBACK(OnMotion), impl);
+  g_signal_connect(impl->area, "button-press-event", G_CALLBACK(OnButton), impl);
+  g_signal_connect(impl->area, "button-release-event", G_CALLBACK(OnButton), impl);
+  gtk_widget_realize(impl->toplevel);
+
+  if (impl->config.handlers.onCreate) impl->config.handlers.onCreate();
+  return window;
+}
+
+void Window::Show() {
+  if (impl_->destroyed) return;
+  gtk_widget_show_all(impl_->toplevel);
+  gtk_window_present(GTK_WINDOW(impl_->toplevel));
+}
+
+void Window::Update() {
+  Impl* impl = impl_.get();
+  if (impl->destroyed || !gtk_widget_get_visible(impl->toplevel)) return;
+  // The window is painted once it is on the screen; wait for that, then for any paint still owed.
+  const gint64 end = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
+  const unsigned long before = impl->drawCount;
+  const bool owed = before == 0 || impl->target->pending;
+  while (!impl->destroyed && owed && impl->drawCount == before && !quitPosted && g_get_monotonic_time() < end) {
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+  }
+  if (impl->destroyed) return;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gdk_window_process_updates(gtk_widget_get_window(impl->toplevel), TRUE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  gdk_display_flush(gdk_display_get_default());
+}
+
+void Window::Invalidate() {
+  const std::shared_ptr<InvalidateTarget>& target = impl_->target;
+  if (!target->alive || target->pending.exchange(true)) return;
+  auto holder = std::make_unique<std::shared_ptr<InvalidateTarget>>(target);
+  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, RunInvalidate, holder.release(), FreeInvalidate);
+}
+
+Rect Window::GetWindowRect() const {
+  if (impl_->destroyed) return Rect{};
+  const GdkRectangle frame = FrameRect(impl_.get());
+  return Rect{frame.x, frame.y, frame.width, frame.height};
+}
+
+void Window::SetPosition(int x, int y) {
+  Impl* impl = impl_.get();
+  if (impl->destroyed) return;
+  impl->config.centred = false;
+  impl->config.x = x;
+  impl->config.y = y;
+  gtk_window_move(GTK_WINDOW(impl->toplevel), x, y);
+  Present();
+}
+
+void Window::AddPushButton(int id, const std::string& text, int x, int y, int width, int height) {
+  Impl* impl = impl_.get();
+  if (impl->destroyed) return;
+  impl->buttons.push_back(std::make_unique<PushButton>(PushButton{impl, id}));
+  GtkWidget* button = gtk_button_new_with_label(text.c_str());
+  gtk_widget_set_size_request(button, width, height);
+  gtk_fixed_put(GTK_FIXED(impl->fixed), button, x, y);
+  g_signal_connect(button, "clicked", G_CALLBACK(OnButtonClicked), impl->buttons.back().get());
+  if (gtk_widget_get_visible(impl->toplevel)) gtk_widget_show(button);
+}
+
+bool Window::IsDestroyed() const { return impl_->destroyed; }
+
+void Window::Present() {
+  Impl* impl = impl_.get();
+  if (impl->destroyed) return;
+  gtk_window_present(GTK_WINDOW(impl->toplevel));
+  if (impl->mapped) gdk_window_focus(gtk_widget_get_window(impl->toplevel), GDK_CURRENT_TIME);
+}
+
+int RunMessageLoop() {
+  RunLoopUntil([] { return false; });
+  quitPosted = false;  // the quit is used up, as the loop's own message would be
+  return quitCode;
+}
+
+void PostQuitMessage(int code) {
+  g_main_context_invoke(nullptr, RunPostQuit, GINT_TO_POINTER(code));
+}
+
+namespace {
+
+struct MessageBoxState {
+  GtkWidget* box = nullptr;
+  bool closed = false;
+};
+
+void OnMessageBoxDestroy(GtkWidget*, gpointer data) {
+  auto* state = static_cast<MessageBoxState*>(data);
+  state->closed = true;
+  if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+void OnMessageBoxOk(GtkButton*, gpointer data) { gtk_widget_destroy(static_cast<MessageBoxState*>(data)->box); }
+
+gboolean OnMessageBoxMap(GtkWidget* widget, GdkEvent*, gpointer) {
+  gdk_window_focus(gtk_widget_get_window(widget), gtk_get_current_event_time());
+  return FALSE;
+}
+
+void OnMessageBoxRealize(GtkWidget* widget, gpointer) {
+  // One close button in the caption, as a message box has.
+  GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+  gdk_window_set_functions(gdkWindow, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
+  gdk_window_set_decorations(gdkWindow,
+                             static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
+}
+
+gboolean OnMessageBoxKey(GtkWidget* widget, GdkEventKey* event, gpointer) {
+  if (event->keyval != GDK_KEY_Escape) return FALSE;
+  gtk_widget_destroy(widget);
+  return TRUE;
+}
+
+}  // namespace
+
+void ShowMessageBox(Window* owner, const std::string& text, const std::string& caption) {
+  if (!InitWindowing()) return;
+  GtkWindow* parent = nullptr;
+  if (owner && !owner->IsDestroyed()) parent = GTK_WINDOW(owner->impl()->toplevel);
+
+  MessageBoxState state;
+  state.box = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* box = GTK_WINDOW(state.box);
+  gtk_window_set_title(box, caption.c_str());
+  gtk_window_set_resizable(box, FALSE);
+  gtk_window_set_type_hint(box, GDK_WINDOW_TYPE_HINT_DIALOG);
+  gtk_window_set_skip_taskbar_hint(box, parent != nullptr);
+  gtk_window_set_position(box, parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
+
+  GtkWidget* layout = gtk_box_new(GTK_ORIENTATION_VERTICAL, 16);
+  gtk_widget_set_size_request(layout, 240, -1);  // room for the caption
+  gtk_container_set_border_width(GTK_CONTAINER(layout), 16);
+  GtkWidget* label = gtk_label_new(text.c_str());
+  gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+  gtk_widget_set_margin_start(label, 12);
+  gtk_widget_set_margin_end(label, 12);
+  gtk_widget_set_margin_top(label, 8);
+  GtkWidget* buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
+  gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_CENTER);
+  GtkWidget* ok = gtk_button_new_with_label("OK");
+  gtk_widget_set_size_request(ok, 88, -1);
+  gtk_container_add(GTK_CONTAINER(buttons), ok);
+  gtk_box_pack_start(GTK_BOX(layout), label, TRUE, TRUE, 0);
+  gtk_box_pack_end(GTK_BOX(layout), buttons, FALSE, FALSE, 0);
+  gtk_container_add(GTK_CONTAINER(box), layout);
+  gtk_widget_set_can_default(ok, TRUE);
+  gtk_window_set_default(box, ok);
+  gtk_widget_grab_focus(ok);
+
+  // Modal for its owner only: the owner and the box form a group of their own, other windows work on.
+  GtkWindowGroup* group = nullptr;
+  if (parent) {
+    gtk_window_set_transient_for(box, parent);
+    group = gtk_window_group_new();
+    gtk_window_group_add_window(group, parent);
+    gtk_window_group_add_window(group, box);
+  }
+  gtk_window_set_modal(box, TRUE);
+
+  g_signal_connect(ok, "clicked", G_CALLBACK(OnMessageBoxOk), &state);
+  g_signal_connect(state.box, "key-press-event", G_CALLBACK(OnMessageBoxKey), nullptr);
+  g_signal_connect(state.box, "realize", G_CALLBACK(OnMessageBoxRealize), nullptr);
+  g_signal_connect(state.box, "map-event", G_CALLBACK(OnMessageBoxMap), nullptr);
+  g_signal_connect(state.box, "destroy", G_CALLBACK(OnMessageBoxDestroy), &state);
+  gtk_widget_show_all(state.box);
+  gtk_window_present(box);
+
+  RunLoopUntil([&] { return state.closed; });
+  if (!state.closed) {
+    g_signal_handlers_disconnect_by_data(state.box, &state);
+    gtk_widget_destroy(state.box);
+  }
+  if (group) {
+    if (owner && !owner->IsDestroyed()) gtk_window_group_remove_window(group, parent);
+    g_object_unref(group);
+  }
+}
+
+void Sleep(unsigned milliseconds) { g_usleep(static_cast<gulong>(milliseconds) * 1000); }
+
+void FlushDisplay() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return;
+  gdk_display_flush(display);
+  gdk_display_sync(display);
+}
+
+}  // namespace platform

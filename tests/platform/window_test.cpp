@@ -1,0 +1,448 @@
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+// One X server per test process; tests that want a window manager add one (it cannot be taken away,
+// so those tests come last in this file).
+e2e::VirtualDisplay& Display() {
+  static e2e::VirtualDisplay display(1280, 1024);
+  return display;
+}
+
+std::mutex logMutex;
+std::vector<std::string> glibMessages;  // what GTK and GLib would have printed
+
+GLogWriterOutput CaptureLog(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
+  if (level & G_LOG_LEVEL_DEBUG) return G_LOG_WRITER_HANDLED;
+  for (gsize i = 0; i < count; i++) {
+    if (std::string(fields[i].key) == "MESSAGE") {
+      std::lock_guard lock(logMutex);
+      glibMessages.emplace_back(static_cast<const char*>(fields[i].value));
+    }
+  }
+  return G_LOG_WRITER_HANDLED;
+}
+
+// Runs the window thread's loop until done() holds; false after the timeout.
+bool Pump(const std::function<bool()>& done, int timeoutMs = 5000) {
+  const long long end = e2e::NowMs() + timeoutMs;
+  for (;;) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    if (done()) return true;
+    if (e2e::NowMs() > end) return false;
+    e2e::SleepMs(2);
+  }
+}
+
+void PumpFor(int ms) {
+  Pump([] { return false; }, ms);
+}
+
+class WindowTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(Display().IsRunning()) << "Xvfb did not start";
+    static bool started = false;
+    if (!started) {
+      setenv("DISPLAY", Display().Name().c_str(), 1);
+      g_log_set_writer_func(CaptureLog, nullptr, nullptr);
+      ASSERT_TRUE(platform::InitWindowing());
+      started = true;
+    }
+  }
+
+  void SetUp() override {
+    std::lock_guard lock(logMutex);
+    glibMessages.clear();
+  }
+
+  void TearDown() override {
+    window_.reset();
+    PumpFor(50);
+    std::lock_guard lock(logMutex);
+    for (const std::string& message : glibMessages) ADD_FAILURE() << "GTK printed: " << message;
+  }
+
+  // A 400 x 200 window of the test program's class that records what reaches its handlers.
+  platform::WindowConfig Config() {
+    platform::WindowConfig config;
+    config.className = "__MyTest Window";
+    config.title = "テストウィンドウ";
+    config.clientWidth = 400;
+    config.clientHeight = 200;
+    platform::WindowHandlers& h = config.handlers;
+    h.onKeyDown = [this](int vk) { events_.push_back("down " + Hex(vk)); };
+    h.onKeyUp = [this](int vk) { events_.push_back("up " + Hex(vk)); };
+    h.onLButtonDown = [this](int x, int y) { events_.push_back("lbutton down " + Point(x, y)); };
+    h.onLButtonUp = [this](int x, int y) { events_.push_back("lbutton up " + Point(x, y)); };
+    h.onMouseMove = [this](int x, int y) { moves_.push_back({x, y}); };
+    h.onCommand = [this](int id) { events_.push_back("command " + std::to_string(id)); };
+    h.onDestroy = [this] { events_.push_back("destroy"); };
+    return config;
+  }
+
+  // Creates, shows and paints the window, then finds it on the display.
+  e2e::WindowId Open(const platform::WindowConfig& config) {
+    window_ = platform::Window::Create(config);
+    if (!window_) return 0;
+    window_->Show();
+    window_->Update();
+    const e2e::WindowId id = e2e::WaitForWindow(Display().Name(), e2e::ByNameAndClass(config.title, config.className), 5000);
+    Pump([&] { return e2e::IsWindowVisible(Display().Name(), id); });
+    return id;
+  }
+
+  bool PumpUntilEvent(const std::string& event, int timeoutMs = 5000) {
+    return Pump([&] { return std::find(events_.begin(), events_.end(), event) != events_.end(); }, timeoutMs);
+  }
+
+  static std::string Hex(int vk) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X", vk);
+    return text;
+  }
+  static std::string Point(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
+  std::unique_ptr<platform::Window> window_;
+  std::vector<std::string> events_;
+  std::vector<std::pair<int, int>> moves_;
+};
+
+TEST_F(WindowTest, OpensWithExactClientSizeClassTitleCentredAndWhite) {
+  const e2e::WindowId id = Open(Config());
+  ASSERT_NE(id, 0u) << "no visible window of class \"__MyTest Window\"";
+  e2e::WindowGeometry geometry;
+  ASSERT_TRUE(e2e::GetWindowGeometry(Display().Name(), id, &geometry));
+  EXPECT_EQ(geometry.client.width, 400);
+  EXPECT_EQ(geometry.client.height, 200);
+  std::string resName, resClass;
+  ASSERT_TRUE(e2e::GetWindowClass(Display().Name(), id, &resName, &resClass));
+  EXPECT_EQ(resName, "__MyTest Window");
+  EXPECT_EQ(resClass, "__MyTest Window");
+  EXPECT_EQ(e2e::GetWindowName(Display().Name(), id), "テストウィンドウ");
+  // Without a window manager the frame is the client itself: 1280 / 2 - 400 / 2, 1024 / 2 - 200 / 2.
+  // (A repeated run has one by now; the managed tests check the centring with a frame.)
+  if (!Display().HasWindowManager()) {
+    EXPECT_EQ(geometry.outer.x, 440);
+    EXPECT_EQ(geometry.outer.y, 412);
+  }
+  const platform::Rect rect = window_->GetWindowRect();
+  EXPECT_EQ(rect.x, geometry.outer.x);
+  EXPECT_EQ(rect.y, geometry.outer.y);
+  EXPECT_EQ(rect.width, geometry.outer.width);
+  EXPECT_EQ(rect.height, geometry.outer.height);
+  // No paint handler: the white class background.
+  const e2e::Image shot = e2e::Screenshot(Display().Name(), id);
+  ASSERT_TRUE(shot.IsValid());
+  EXPECT_EQ(e2e::CountPixelsNotNear(shot, {0, 0, 400, 200}, 0xFFFFFFFF, 0), 0)
+      << "corner pixel " << e2e::ColorText(shot.Pixel(0, 0));
+}
+
+TEST_F(WindowTest, KeysArriveAsVirtualKeyCodesWithoutAlt) {
+  const e2e::WindowId id = Open(Config());
+  ASSERT_NE(id, 0u);
+  // No explicit focus: the window takes the keyboard when it opens.
+  struct Case {
+    const char* keys;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"Left", {"down 25", "up 25"}},
+      {"Down", {"down 28", "up 28"}},
+      {"a", {"down 41", "up 41"}},
+      {"z", {"down 5A", "up 5A"}},
+      {"5", {"down 35", "up 35"}},
+      {"space", {"down 20", "up 20"}},
+      {"Return", {"down 0D", "up 0D"}},
+      {"Escape", {"down 1B", "up 1B"}},
+      {"F1", {"down 70", "up 70"}},
+      {"shift+a", {"down 10", "down 41", "up 41", "up 10"}},
+      {"ctrl+Right", {"down 11", "down 27", "up 27", "up 11"}},
+      {"alt+a", {}},
+      {"F10", {}},
+  };
+  for (const Case& c : cases) {
+    events_.clear();
+    ASSERT_TRUE(e2e::Key(Display().Name(), c.keys)) << c.keys;
+    // A plain key after each case shows when everything before it has arrived.
+    ASSERT_TRUE(e2e::Key(Display().Name(), "Tab"));
+    ASSERT_TRUE(PumpUntilEvent("up 09")) << "nothing arrived after " << c.keys;
+    std::vector<std::string> expected = c.expected;
+    expected.push_back("down 09");
+    expected.push_back("up 09");
+    EXPECT_EQ(events_, expected) << "for " << c.keys;
+  }
+  // A key released while Alt is held is not reported either.
+  events_.clear();
+  ASSERT_TRUE(e2e::KeyDown(Display().Name(), "b"));
+  ASSERT_TRUE(e2e::KeyDown(Display().Name(), "alt"));
+  ASSERT_TRUE(e2e::KeyUp(Display().Name(), "b"));
+  ASSERT_TRUE(e2e::KeyUp(Display().Name(), "alt"));
+  ASSERT_TRUE(e2e::Key(Display().Name(), "Tab"));
+  ASSERT_TRUE(PumpUntilEvent("up 09"));
+  EXPECT_EQ(events_, (std::vector<std::string>{"down 42", "down 09", "up 09"}));
+}
+
+TEST_F(WindowTest, MouseInClientCoordinatesWithoutCaptureAndPushButtonTakesItsClicks) {
+  platform::WindowConfig config = Config();
+  config.handlers.onCreate = [this] { events_.push_back("create"); };
+  window_ = platform::Window::Create(config);
+  ASSERT_TRUE(window_);
+  EXPECT_EQ(events_, std::vector<std::string>{"create"});
+  window_->AddPushButton(1, "増殖", 150, 75, 100, 50);
+  window_->Show();
+  window_->Update();
+  const e2e::WindowId id = e2e::WaitForWindow(Display().Name(), e2e::ByClass("__MyTest Window"), 5000);
+  ASSERT_NE(id, 0u);
+  events_.clear();
+  // The button shows over the painted client area.
+  Pump([&] { return e2e::IsWindowVisible(Display().Name(), id); });
+  PumpFor(100);
+  const e2e::Image shot = e2e::Screenshot(Display().Name(), id);
+  EXPECT_GT(e2e::CountPixelsNotNear(shot, {150, 75, 100, 50}, 0xFFFFFFFF, 16), 500) << "no button to be seen";
+  EXPECT_EQ(e2e::CountPixelsNotNear(shot, {0, 0, 140, 200}, 0xFFFFFFFF, 0), 0);
+
+  ASSERT_TRUE(e2e::Click(Display().Name(), id, 10, 20));
+  ASSERT_TRUE(PumpUntilEvent("lbutton up 10,20"));
+  EXPECT_EQ(events_, (std::vector<std::string>{"lbutton down 10,20", "lbutton up 10,20"}));
+
+  events_.clear();
+  ASSERT_TRUE(e2e::Click(Display().Name(), id, 200, 100));
+  ASSERT_TRUE(PumpUntilEvent("command 1")) << "the button did not report its id";
+  PumpFor(100);
+  EXPECT_EQ(events_, std::vector<std::string>{"command 1"}) << "the button's click reached the client area";
+
+  // Press inside, drag out and release outside: nothing from outside the client area.
+  events_.clear();
+  moves_.clear();
+  ASSERT_TRUE(e2e::MouseMove(Display().Name(), id, 30, 30));
+  ASSERT_TRUE(e2e::MouseDown(Display().Name()));
+  ASSERT_TRUE(e2e::MouseMove(Display().Name(), id, 35, 33));
+  ASSERT_TRUE(e2e::MouseMove(Display().Name(), id, 450, 250));
+  ASSERT_TRUE(e2e::MouseUp(Display().Name()));
+  ASSERT_TRUE(e2e::Click(Display().Name(), id, 5, 5));
+  ASSERT_TRUE(PumpUntilEvent("lbutton up 5,5"));
+  EXPECT_EQ(events_, (std::vector<std::string>{"lbutton down 30,30", "lbutton down 5,5", "lbutton up 5,5"}));
+  for (const auto& [x, y] : moves_) {
+    EXPECT_TRUE(x >= 0 && y >= 0 && x < 400 && y < 200) << "motion reported at " << x << "," << y;
+  }
+  EXPECT_NE(std::find(moves_.begin(), moves_.end(), std::make_pair(35, 33)), moves_.end());
+}
+
+TEST_F(WindowTest, InvalidateFromAnotherThreadPaintsThenAfterPaintRuns) {
+  platform::WindowConfig config = Config();
+  std::atomic<int> paints{0};
+  config.handlers.onPaint = [&](platform::Graphics& graphics) {
+    graphics.Clear(paints == 0 ? 0xFFFFFFFF : 0xFF2040C0);
+    paints++;
+    events_.push_back("paint");
+  };
+  config.handlers.onAfterPaint = [&] { events_.push_back("after paint"); };
+  const e2e::WindowId id = Open(config);
+  ASSERT_NE(id, 0u);
+  ASSERT_GE(paints, 1) << "Update did not paint";
+  const int before = paints;
+  events_.clear();
+  std::thread([&] {
+    for (int i = 0; i < 5; i++) window_->Invalidate();
+  }).join();
+  ASSERT_TRUE(Pump([&] { return paints > before && !events_.empty() && events_.back() == "after paint"; }));
+  PumpFor(100);
+  // Five requests before the loop ran are one paint.
+  EXPECT_EQ(events_, (std::vector<std::string>{"paint", "after paint"}));
+  const e2e::Image shot = e2e::Screenshot(Display().Name(), id);
+  EXPECT_EQ(shot.Pixel(200, 100), 0xFF2040C0u) << e2e::ColorText(shot.Pixel(200, 100));
+}
+
+TEST_F(WindowTest, ClickDuringAfterPaintPauseIsHandledBeforeTheNextPaint) {
+  // The card game's turn: a paint, a 500 ms pause in the after-paint handler, an invalidate.
+  platform::WindowConfig config = Config();
+  bool pauseNext = false;
+  std::atomic<bool> pausing{false};
+  config.handlers.onPaint = [&](platform::Graphics& graphics) {
+    graphics.Clear(0xFFFFFFFF);
+    events_.push_back("paint");
+  };
+  config.handlers.onAfterPaint = [&] {
+    if (!pauseNext) return;
+    pauseNext = false;
+    events_.push_back("pause");
+    pausing = true;
+    platform::Sleep(500);
+    window_->Invalidate();
+  };
+  config.handlers.onLButtonDown = [&](int x, int y) {
+    events_.push_back("click " + Point(x, y));
+    if (x == 10) {
+      pauseNext = true;
+      window_->Invalidate();
+    }
+  };
+  const e2e::WindowId id = Open(config);
+  ASSERT_NE(id, 0u);
+  PumpFor(100);
+  events_.clear();
+  std::thread user([&] {
+    if (e2e::WaitUntil([&] { return pausing.load(); }, 5000, 5)) e2e::Click(Display().Name(), id, 50, 50);
+  });
+  ASSERT_TRUE(e2e::Click(Display().Name(), id, 10, 10));
+  const bool done = Pump([&] { return events_.size() >= 7; });  // the pause runs inside this pump
+  user.join();
+  ASSERT_TRUE(done) << "with " << events_.size() << " events";
+  PumpFor(100);
+  EXPECT_EQ(events_, (std::vector<std::string>{"click 10,10", "lbutton up 10,10", "paint", "pause", "click 50,50",
+                                               "lbutton up 50,50", "paint"}))
+      << "with " << events_.size() << " events";
+}
+
+TEST_F(WindowTest, MessageBoxTakesTheKeyboardAndClosesWithReturnWithOrWithoutOwner) {
+  const e2e::WindowId ownerId = Open(Config());
+  ASSERT_NE(ownerId, 0u);
+  // The start-up failure boxes have no owner; the test window's click box is owned.
+  for (platform::Window* owner : {static_cast<platform::Window*>(nullptr), window_.get()}) {
+    const std::string what = owner ? "owned box" : "box without owner";
+    std::atomic<bool> sawBox{false};
+    std::atomic<int> boxWidth{0};
+    // The box's loop holds this thread; another one plays the user.
+    std::thread user([&] {
+      const e2e::WindowId box = e2e::WaitForWindow(Display().Name(), e2e::ByName("winapp"), 5000);
+      if (box == 0) return;
+      sawBox = true;
+      e2e::WindowGeometry geometry;
+      if (e2e::GetWindowGeometry(Display().Name(), box, &geometry)) boxWidth = geometry.client.width;
+      e2e::SleepMs(100);
+      e2e::Key(Display().Name(), "Return");
+    });
+    const long long start = e2e::NowMs();
+    platform::ShowMessageBox(owner, "クリックされた", "winapp");
+    const long long shownMs = e2e::NowMs() - start;
+    user.join();
+    EXPECT_TRUE(sawBox) << what << ": no visible window titled \"winapp\"";
+    EXPECT_GT(boxWidth, 50) << what;
+    EXPECT_LT(shownMs, 5000) << what << ": Return did not close it";
+    EXPECT_TRUE(e2e::FindWindows(Display().Name(), e2e::ByName("winapp")).empty()) << what;
+  }
+  EXPECT_FALSE(window_->IsDestroyed());
+  // The owner takes input again afterwards.
+  events_.clear();
+  ASSERT_TRUE(e2e::Focus(Display().Name(), ownerId));
+  ASSERT_TRUE(e2e::Click(Display().Name(), ownerId, 20, 20));
+  EXPECT_TRUE(PumpUntilEvent("lbutton up 20,20"));
+}
+
+TEST_F(WindowTest, ClosingDestroysTheWindowAndPostedQuitEndsTheLoop) {
+  platform::WindowConfig config = Config();
+  config.handlers.onDestroy = [this] {
+    events_.push_back("destroy");
+    platform::PostQuitMessage(0);
+  };
+  const e2e::WindowId id = Open(config);
+  ASSERT_NE(id, 0u);
+  std::thread([&] {
+    e2e::SleepMs(100);
+    e2e::CloseWindow(Display().Name(), id);
+  }).detach();
+  EXPECT_EQ(platform::RunMessageLoop(), 0);
+  EXPECT_EQ(events_, std::vector<std::string>{"destroy"});
+  EXPECT_TRUE(window_->IsDestroyed());
+  // A quit from a worker thread carries its code.
+  std::thread([] { platform::PostQuitMessage(7); }).join();
+  EXPECT_EQ(platform::RunMessageLoop(), 7);
+}
+
+// From here on a window manager draws frames.
+class ManagedWindowTest : public WindowTest {
+ protected:
+  static void SetUpTestSuite() {
+    WindowTest::SetUpTestSuite();
+    ASSERT_TRUE(Display().StartWindowManager()) << "openbox did not start";
+  }
+};
+
+TEST_F(ManagedWindowTest, FrameIsCentredByItsRealSizeAndACopyMatchesItsOuterSize) {
+  const e2e::WindowId id = Open(Config());
+  ASSERT_NE(id, 0u);
+  e2e::WindowGeometry geometry;
+  ASSERT_TRUE(Pump([&] {
+    return e2e::GetWindowGeometry(Display().Name(), id, &geometry) && geometry.outer.height > geometry.client.height &&
+           geometry.outer.x == platform::CentredFrameX({0, 0, 1280, 1024}, geometry.outer.width);
+  })) << "frame at " << geometry.outer.x << "," << geometry.outer.y << " size " << geometry.outer.width << "x"
+      << geometry.outer.height;
+  EXPECT_EQ(geometry.client.width, 400);
+  EXPECT_EQ(geometry.client.height, 200);
+  EXPECT_EQ(geometry.outer.y, 1024 / 2 - geometry.outer.height / 2);
+  const platform::Rect rect = window_->GetWindowRect();
+  EXPECT_EQ(rect.x, geometry.outer.x);
+  EXPECT_EQ(rect.width, geometry.outer.width);
+  EXPECT_EQ(rect.height, geometry.outer.height);
+
+  // The test window's split: the first moves left by half, a copy of its outer size opens to its right.
+  const int half = rect.width / 2;
+  window_->SetPosition(rect.x - half, rect.y);
+  platform::WindowConfig copyConfig = Config();
+  copyConfig.title = "テストウィンドウ2";
+  copyConfig.centred = false;
+  copyConfig.x = rect.x + half;
+  copyConfig.y = rect.y;
+  copyConfig.outerWidth = rect.width;
+  copyConfig.outerHeight = rect.height;
+  auto copy = platform::Window::Create(copyConfig);
+  ASSERT_TRUE(copy);
+  copy->Show();
+  copy->Update();
+  const e2e::WindowId copyId = e2e::WaitForWindow(Display().Name(), e2e::ByName("テストウィンドウ2"), 5000);
+  ASSERT_NE(copyId, 0u);
+  e2e::WindowGeometry moved, copied;
+  EXPECT_TRUE(Pump([&] {
+    return e2e::GetWindowGeometry(Display().Name(), id, &moved) &&
+           e2e::GetWindowGeometry(Display().Name(), copyId, &copied) && moved.outer.x == rect.x - half &&
+           copied.outer.x == rect.x + half;
+  })) << "first at " << moved.outer.x << ", copy at " << copied.outer.x;
+  EXPECT_EQ(moved.outer.y, rect.y);
+  EXPECT_EQ(moved.outer.width, rect.width);
+  EXPECT_EQ(copied.outer.y, rect.y);
+  EXPECT_EQ(copied.outer.width, rect.width);
+  EXPECT_EQ(copied.outer.height, rect.height);
+  EXPECT_EQ(copied.client.width, 400);
+}
+
+TEST_F(ManagedWindowTest, KeysAndMessageBoxWorkUnderTheWindowManager) {
+  const e2e::WindowId id = Open(Config());
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(e2e::Key(Display().Name(), "Up"));
+  ASSERT_TRUE(PumpUntilEvent("up 26")) << "the managed window did not get the keyboard when it opened";
+  std::atomic<bool> sawBox{false};
+  std::thread user([&] {
+    const e2e::WindowId box = e2e::WaitForWindow(Display().Name(), e2e::ByName("winapp"), 5000);
+    sawBox = box != 0;
+    e2e::SleepMs(200);
+    e2e::Key(Display().Name(), "space");
+  });
+  const long long start = e2e::NowMs();
+  platform::ShowMessageBox(window_.get(), "クリックされた", "winapp");
+  user.join();
+  EXPECT_TRUE(sawBox);
+  EXPECT_LT(e2e::NowMs() - start, 5000);
+  events_.clear();
+  ASSERT_TRUE(e2e::Focus(Display().Name(), id));
+  ASSERT_TRUE(e2e::Key(Display().Name(), "Right"));
+  EXPECT_TRUE(PumpUntilEvent("up 27")) << "no keys after the box closed";
+}
+
+}  // namespace
