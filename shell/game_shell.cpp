@@ -1,0 +1,169 @@
+#include "shell/game_shell.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "platform/clock.h"
+#include "shell/first_frame_report.h"
+
+namespace shell {
+
+namespace {
+
+constexpr platform::Argb ClassBackground = 0xFFFFFFFF;  // the white class brush
+const char* const ImageFailureText = "画像ファイルが開けません";
+
+// Loads every image first, then looks at them in load order; false after the box for the first failure.
+bool LoadImages(GameShell& shell) {
+  const GameShellConfig& config = *shell.config;
+  shell.images.clear();
+  for (const std::string& path : config.images) {
+    shell.images.push_back(platform::Bitmap::FromFile(path));
+  }
+  for (const platform::Bitmap& image : shell.images) {
+    if (image.GetStatus() != platform::Status::Ok) {
+      platform::ShowMessageBox(nullptr, ImageFailureText, config.title);
+      return false;
+    }
+  }
+  return true;
+}
+
+void PaintWindow(GameShell& shell, platform::Graphics& graphics) {
+  const GameShellConfig& config = *shell.config;
+  if (config.paint) {
+    std::lock_guard lock(shell.frameLock);
+    config.paint(shell, graphics);
+  } else if (config.hasBackBuffer) {
+    PaintBackBuffer(shell, graphics);
+  } else {
+    graphics.Clear(ClassBackground);
+  }
+}
+
+// Mouse handlers change state that frames read, so they wait for a running tick.
+std::function<void(int, int)> LockedMouseHandler(GameShell& shell,
+                                                 const std::function<void(GameShell&, int, int)>& handler) {
+  if (!handler) return nullptr;
+  return [&shell, &handler](int x, int y) {
+    std::lock_guard lock(shell.frameLock);
+    handler(shell, x, y);
+  };
+}
+
+platform::WindowConfig MakeWindowConfig(GameShell& shell) {
+  const GameShellConfig& config = *shell.config;
+  platform::WindowConfig window;
+  window.className = config.className;
+  window.title = config.title;
+  window.clientWidth = config.clientWidth;
+  window.clientHeight = config.clientHeight;
+  window.centred = true;
+  platform::WindowHandlers& handlers = window.handlers;
+  handlers.onPaint = [&shell](platform::Graphics& graphics) { PaintWindow(shell, graphics); };
+  if (config.afterPaint) {
+    handlers.onAfterPaint = [&shell] { shell.config->afterPaint(shell); };
+  }
+  if (config.hasKeyTable) {
+    handlers.onKeyDown = [&shell](int vk) { shell.keyTable.Set(vk, 1); };
+    handlers.onKeyUp = [&shell](int vk) { shell.keyTable.Set(vk, 0); };
+  }
+  handlers.onMouseMove = LockedMouseHandler(shell, config.mouseMove);
+  handlers.onLButtonDown = LockedMouseHandler(shell, config.lButtonDown);
+  handlers.onLButtonUp = LockedMouseHandler(shell, config.lButtonUp);
+  handlers.onDestroy = [] { platform::PostQuitMessage(0); };
+  return window;
+}
+
+void Teardown(GameShell& shell) {
+  const GameShellConfig& config = *shell.config;
+  // Waits for a running tick or return callback before anything they touch goes away.
+  shell.timerQueue.reset();
+  shell.frameTimer = 0;
+  shell.returnTimer = 0;
+  shell.backBuffer = platform::Bitmap();
+  if (config.imageReleaseOrder.empty()) {
+    for (platform::Bitmap& image : shell.images) image = platform::Bitmap();
+  } else {
+    for (int index : config.imageReleaseOrder) {
+      if (index >= 0 && index < static_cast<int>(shell.images.size())) shell.images[index] = platform::Bitmap();
+    }
+  }
+  shell.images.clear();
+  if (config.releaseAfterImages) config.releaseAfterImages(shell);
+  shell.window.reset();
+  if (config.releaseLast) config.releaseLast(shell);
+}
+
+}  // namespace
+
+int RunGameShell(GameShell& shell, const GameShellConfig& config) {
+  shell.config = &config;
+  shell.reportFirstFrame = FirstFrameReportWanted();
+  if (!platform::InitWindowing()) {
+    std::fprintf(stderr, "%s: cannot open the display\n", config.title.c_str());
+    return 0;
+  }
+  if (config.earlySteps && !config.earlySteps(shell)) return 0;
+  if (!LoadImages(shell)) return 0;
+  if (config.hasBackBuffer) {
+    shell.backBuffer = platform::Bitmap::Create(config.clientWidth, config.clientHeight);
+    if (shell.backBuffer.GetStatus() != platform::Status::Ok) return 0;
+  }
+  if (config.lateSteps && !config.lateSteps(shell)) return 0;
+  shell.window = platform::Window::Create(MakeWindowConfig(shell));
+  if (!shell.window) return 0;
+  shell.window->Show();
+  shell.window->Update();
+  if (config.tickPeriodMs > 0 && !StartFrameClock(shell, config.tickPeriodMs)) return 0;
+  platform::RunMessageLoop();
+  Teardown(shell);
+  return 0;
+}
+
+void FrameTick(GameShell& shell, std::uint32_t now) {
+  std::lock_guard lock(shell.frameLock);
+  if (!PassesTickGuard(shell.lastTickTime, now)) return;
+  if (shell.backBuffer.GetStatus() != platform::Status::Ok) return;
+  platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
+  if (shell.config != nullptr && shell.config->frameBody) shell.config->frameBody(shell, graphics);
+  shell.framesDrawn++;
+  // Only marks the window for painting, so it is safe under the lock.
+  if (shell.window) shell.window->Invalidate();
+}
+
+void PaintBackBuffer(GameShell& shell, platform::Graphics& graphics) {
+  std::lock_guard lock(shell.frameLock);
+  graphics.Clear(ClassBackground);
+  if (shell.backBuffer.GetStatus() == platform::Status::Ok) graphics.DrawImage(shell.backBuffer, 0, 0);
+  if (shell.reportFirstFrame && shell.framesDrawn > 0) {
+    shell.reportFirstFrame = false;
+    std::fprintf(stderr, "first frame painted after %ld ms\n", MillisecondsSinceProcessStart());
+  }
+}
+
+bool StartFrameClock(GameShell& shell, std::uint32_t periodMs) {
+  shell.timerQueue = std::make_unique<platform::TimerQueue>();
+  shell.frameTimer =
+      shell.timerQueue->CreateTimer([&shell] { FrameTick(shell, platform::TimeGetTime()); }, 0, periodMs);
+  if (shell.frameTimer == 0) return false;
+  // The first tick may already be running; it reads lastTickTime under the lock.
+  std::lock_guard lock(shell.frameLock);
+  shell.lastTickTime = platform::TimeGetTime();
+  return true;
+}
+
+void ArmReturnTimer(GameShell& shell, std::function<void(GameShell&)> returnCallback) {
+  if (shell.returnPending.load() == 1) return;
+  shell.returnPending.store(1);
+  if (!shell.timerQueue) return;
+  if (shell.returnTimer != 0) shell.timerQueue->DeleteTimer(shell.returnTimer);
+  shell.returnTimer = shell.timerQueue->CreateTimer(
+      [&shell, callback = std::move(returnCallback)] {
+        std::lock_guard lock(shell.frameLock);
+        callback(shell);
+      },
+      shell.returnDelayMs, 0);
+}
+
+}  // namespace shell
