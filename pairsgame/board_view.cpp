@@ -1,0 +1,21 @@
+#include "pairsgame/board_view.h"
+
+namespace pairs {
+
+void PaintBoard(const PairsGame& game, platform::Graphics& graphics, const platform::Bitmap& faces,
+                const platform::Bitmap& back) {
+  for (int row = 0; row < Rows; row++) {
+    for (int column = 0; column < Columns; column++) {
+      const CardCell& cell = game.board[row * Columns + column];
+      const int x = column * CellSize;
+      const int y = row * CellSize;
+      if (cell.faceUp == 1) {
+        graphics.DrawImagePointRect(faces, x, y, cell.value * CellSize, 0, CellSize, CellSize);
+      } else {
+        graphics.DrawImage(back, x, y);
+      }
+    }
+  }
+}
+
+}  // namespace pairs
