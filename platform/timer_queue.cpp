@@ -60,7 +60,7 @@ void RunDispatcher(const std::shared_ptr<QueueState>& s) {
       continue;
     }
     const Clock::time_point now = Clock::now();
-    bool queuedAny = false;
+    int queuedCount = 0;
     while (!s->dueOrder.empty() && s->dueOrder.begin()->first <= now) {
       const TimerHandle handle = s->dueOrder.begin()->second;
       s->dueOrder.erase(s->dueOrder.begin());
@@ -68,7 +68,7 @@ void RunDispatcher(const std::shared_ptr<QueueState>& s) {
       if (!timer.queued) {
         timer.queued = true;
         s->ready.push_back(Job{handle, timer.callback});
-        queuedAny = true;
+        ++queuedCount;
       }
       if (timer.period.count() > 0) {
         // Fixed rate; periods missed while we were far behind are skipped, not run in a burst.
@@ -80,9 +80,8 @@ void RunDispatcher(const std::shared_ptr<QueueState>& s) {
         s->dueOrder.emplace(due, handle);
       }
     }
-    if (queuedAny) {
-      s->workerWake.notify_all();
-    }
+    // One waiting worker per job; waking them all each tick costs CPU for nothing.
+    for (int i = 0; i < queuedCount; ++i) s->workerWake.notify_one();
   }
 }
 

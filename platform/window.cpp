@@ -308,6 +308,8 @@ bool InitWindowing() {
   if (windowingStarted) return true;
   // No accessibility bus here; without this GTK warns about it on every start.
   g_setenv("NO_AT_BRIDGE", "1", FALSE);
+  // We draw with cairo only; probing GL would load a software renderer of some 40 MB on first start.
+  g_setenv("GDK_GL", "disable", FALSE);
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) return false;
   g_object_set(gtk_settings_get_default(), "gtk-font-name", UiFont, nullptr);
