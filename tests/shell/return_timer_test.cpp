@@ -42,12 +42,14 @@ struct ReturnFixture {
 
 TEST(ReturnTimer, EveryFrameOfAnEndScreenArmsOnlyOnce) {
   ReturnFixture f;
+  // Long enough that all the frames come before the return, even on a slow sanitizer build.
+  f.shell.returnDelayMs = 400;
   for (int frame = 0; frame < 10; frame++) {
     f.EndScreenFrame();
     std::this_thread::sleep_for(3ms);
   }
-  ASSERT_TRUE(f.WaitForReturns(1, 2000ms)) << "the return never came";
-  EXPECT_GE(f.lastReturnMs.load(), 50) << "returned before the delay had passed";
+  ASSERT_TRUE(f.WaitForReturns(1, 3000ms)) << "the return never came";
+  EXPECT_GE(f.lastReturnMs.load(), 400) << "returned before the delay had passed";
   std::this_thread::sleep_for(150ms);
   EXPECT_EQ(f.returns.load(), 1) << "later frames of the same end screen armed another return";
 }
