@@ -1,0 +1,132 @@
+// Cost of one undersea-game frame on each screen with the real pictures and fonts, and of the
+// title zoom and the ripple alone.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/window.h"
+#include "seabedlanding/seabed.h"
+
+namespace {
+
+struct Bench {
+  shell::GameShellConfig config;
+  shell::GameShell shell;
+  std::unique_ptr<seabed::SeabedGame> game = std::make_unique<seabed::SeabedGame>();
+
+  Bench() {
+    for (const char* name : {"/landerback.png", "/landerbase.png", "/landership.png"}) {
+      shell.images.push_back(platform::Bitmap::FromFile(std::string(TK_MEDIA_DIR) + name));
+    }
+    shell.backBuffer = platform::Bitmap::Create(320, 480);
+    shell.config = &config;
+    seabed::CreateFonts(*game);
+    seabed::CreateTitleLayer(*game);
+    seabed::ResetTitleZoom(game->effects);
+    seabed::BuildWaveTable(game->effects);
+    game->padX = 128.0f;
+  }
+  bool Loaded() const {
+    for (const platform::Bitmap& image : shell.images) {
+      if (image.GetStatus() != platform::Status::Ok) return false;
+    }
+    return true;
+  }
+  // One frame as the tick runs it, the context on the back buffer included.
+  void Frame() {
+    platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
+    seabed::SeabedFrame(*game, shell, graphics);
+    benchmark::ClobberMemory();
+  }
+};
+
+#define REQUIRE_MEDIA(bench)                                \
+  if (!(bench).Loaded()) {                                  \
+    state.SkipWithError("media/lander*.png missing");       \
+    return;                                                 \
+  }
+
+void BM_FrameTitleSettled(benchmark::State& state) {
+  Bench b;
+  REQUIRE_MEDIA(b);
+  for (int i = 0; i < 40; i++) b.Frame();
+  for (auto _ : state) b.Frame();
+}
+
+// Every frame of the 40-frame zoom in turn.
+void BM_FrameTitleZooming(benchmark::State& state) {
+  Bench b;
+  REQUIRE_MEDIA(b);
+  for (auto _ : state) {
+    if (b.game->effects.TitleParticle.framesLeft == 0) seabed::ResetTitleZoom(b.game->effects);
+    b.Frame();
+  }
+}
+
+void BM_FramePlaying(benchmark::State& state) {
+  Bench b;
+  REQUIRE_MEDIA(b);
+  b.shell.keyTable.Set(platform::vk::Up, 1);  // the jet is drawn too
+  for (auto _ : state) {
+    b.game->ScreenState = seabed::Playing;
+    b.game->shipY = 200.0f;
+    b.game->velocityY = 0.0f;
+    b.Frame();
+  }
+}
+
+void BM_FrameGameOverWithSmoke(benchmark::State& state) {
+  Bench b;
+  REQUIRE_MEDIA(b);
+  b.game->ScreenState = seabed::GameOver;
+  b.game->shipY = 425.0f;
+  seabed::StartExplosion(b.game->effects);
+  for (int i = 0; i < 30; i++) b.Frame();  // the pool in its steady mix of puffs
+  for (auto _ : state) b.Frame();
+}
+
+void BM_FrameGameClearWithIris(benchmark::State& state) {
+  Bench b;
+  REQUIRE_MEDIA(b);
+  b.game->ScreenState = seabed::GameClear;
+  b.game->shipY = 423.0f;
+  seabed::StartIris(b.game->effects);
+  for (int i = 0; i < 25; i++) b.Frame();
+  for (auto _ : state) b.Frame();
+}
+
+void BM_TitleZoomAlone(benchmark::State& state) {
+  Bench b;
+  REQUIRE_MEDIA(b);
+  b.Frame();  // a real title on the layer
+  const bool firstFrame = state.range(0) == 1;
+  for (auto _ : state) {
+    if (firstFrame || b.game->effects.TitleParticle.framesLeft == 0) seabed::ResetTitleZoom(b.game->effects);
+    platform::Graphics graphics = platform::Graphics::FromImage(b.shell.backBuffer);
+    seabed::DrawTitleZoomed(b.game->effects, graphics, b.game->TitleLayer);
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(firstFrame ? "first frame, 9.775x at 351 degrees" : "all 40 zoom frames in turn");
+}
+
+void BM_Ripple(benchmark::State& state) {
+  Bench b;
+  REQUIRE_MEDIA(b);
+  b.Frame();
+  for (auto _ : state) {
+    seabed::ApplyWave(b.game->effects, b.shell.backBuffer);
+    benchmark::ClobberMemory();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_FrameTitleSettled)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameTitleZooming)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FramePlaying)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameGameOverWithSmoke)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameGameClearWithIris)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TitleZoomAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Ripple)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
