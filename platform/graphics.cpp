@@ -324,6 +324,26 @@ void Graphics::ApplyMatrix(double deviceShift) {
   cairo_set_matrix(cr_, &device);
 }
 
+void Graphics::SetImageSource(cairo_surface_t* surface, double x, double y, int width, int height) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr_, &m);
+  // A transform that lands every pixel within a hair of a whole-pixel shift (a zoom that has just
+  // settled, say) is drawn as that shift: the same picture, without resampling the whole image.
+  constexpr double Hair = 1.0 / 128;
+  const double extent = std::max(width, height);
+  double deviceX = x, deviceY = y;
+  cairo_matrix_transform_point(&m, &deviceX, &deviceY);
+  const double wholeX = std::round(deviceX), wholeY = std::round(deviceY);
+  if ((std::fabs(m.xx - 1) + std::fabs(m.xy)) * extent < Hair && (std::fabs(m.yy - 1) + std::fabs(m.yx)) * extent < Hair &&
+      std::fabs(deviceX - wholeX) < Hair && std::fabs(deviceY - wholeY) < Hair) {
+    cairo_identity_matrix(cr_);
+    cairo_set_source_surface(cr_, surface, wholeX, wholeY);
+    return;
+  }
+  cairo_set_source_surface(cr_, surface, x, y);
+  cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+}
+
 void Graphics::PrepareShape(double deviceShift) {
   bool smooth = smoothing_ == SmoothingMode::AntiAlias || smoothing_ == SmoothingMode::HighQuality;
   cairo_set_antialias(cr_, smooth ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
@@ -376,8 +396,7 @@ Status Graphics::DrawImage(const Bitmap& image, float x, float y) {
   if (!cr_ || !image.NativeSurface() || image.GetStatus() != Status::Ok) return Status::InvalidParameter;
   if (!Finite(x) || !Finite(y)) return Status::InvalidParameter;
   PrepareShape();
-  cairo_set_source_surface(cr_, image.NativeSurface(), x, y);
-  cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+  SetImageSource(image.NativeSurface(), x, y, image.GetWidth(), image.GetHeight());
   cairo_paint(cr_);
   cairo_set_source_rgb(cr_, 0, 0, 0);
   return FromCairo(cairo_status(cr_));
@@ -399,8 +418,7 @@ Status Graphics::DrawImagePointRect(const Bitmap& image, int x, int y, int srcX,
   cairo_surface_t* part = cairo_surface_create_for_rectangle(image.NativeSurface(), left, top, right - left,
                                                              bottom - top);
   PrepareShape();
-  cairo_set_source_surface(cr_, part, destX, destY);
-  cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+  SetImageSource(part, destX, destY, right - left, bottom - top);
   cairo_paint(cr_);
   cairo_set_source_rgb(cr_, 0, 0, 0);
   cairo_surface_destroy(part);

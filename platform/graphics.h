@@ -251,6 +251,7 @@ class Graphics {
  private:
   Graphics(cairo_t* cr, bool owned);
   void ApplyClip();
+  void SetImageSource(cairo_surface_t* surface, double x, double y, int width, int height);
   void ApplyMatrix(double deviceShift = 0);
   void PrepareShape(double deviceShift = 0);
 

@@ -3,7 +3,9 @@
 #include <glib.h>
 #include <pango/pangocairo.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "platform/graphics.h"
@@ -153,6 +155,67 @@ Font::Font(const FontFamily& family, float emSizePixels, FontStyle style)
   description_.reset(description, pango_font_description_free);
 }
 
+namespace {
+
+// Frames draw the same few strings again and again; laying them out once per thread saves most of
+// the cost of text. Pango lays a cached layout out again by itself when its context has changed.
+class TextLayoutCache {
+ public:
+  ~TextLayoutCache() {
+    for (Entry& entry : entries_) entry.Clear();
+  }
+
+  PangoLayout* Get(cairo_t* cr, std::string_view text, const Font& font, const RectF& layout,
+                   const StringFormat* format, TextRenderingHint hint, double* originX) {
+    const StringAlignment alignment = format ? format->GetAlignment() : StringAlignment::Near;
+    const float width = layout.width > 0 ? layout.width : 0;
+    ++clock_;
+    Entry* victim = &entries_[0];
+    for (Entry& entry : entries_) {
+      if (entry.layout && entry.hint == hint && entry.alignment == alignment && entry.width == width &&
+          entry.text == text && pango_font_description_equal(entry.font, font.NativeDescription())) {
+        entry.lastUse = clock_;
+        pango_cairo_update_context(cr, ThreadTextContext(hint));
+        *originX = layout.x + entry.originOffset;
+        return entry.layout;
+      }
+      if (entry.lastUse < victim->lastUse) victim = &entry;
+    }
+    victim->Clear();
+    victim->layout = native::CreateTextLayout(cr, text, font, layout, format, hint, originX);
+    victim->text.assign(text);
+    victim->font = pango_font_description_copy(font.NativeDescription());
+    victim->width = width;
+    victim->alignment = alignment;
+    victim->hint = hint;
+    victim->originOffset = *originX - layout.x;
+    victim->lastUse = clock_;
+    return victim->layout;
+  }
+
+ private:
+  struct Entry {
+    PangoLayout* layout = nullptr;
+    std::string text;
+    PangoFontDescription* font = nullptr;
+    float width = 0;
+    StringAlignment alignment = StringAlignment::Near;
+    TextRenderingHint hint = TextRenderingHint::SystemDefault;
+    double originOffset = 0;
+    std::uint64_t lastUse = 0;
+    void Clear() {
+      if (layout) g_object_unref(layout);
+      if (font) pango_font_description_free(font);
+      layout = nullptr;
+      font = nullptr;
+    }
+  };
+  std::array<Entry, 16> entries_;
+  std::uint64_t clock_ = 0;
+};
+
+}  // namespace
+
 Status Graphics::DrawString(std::string_view text, const Font& font, const RectF& layout, const StringFormat* format,
                             const SolidBrush& brush) {
   if (!cr_ || !font.NativeDescription() || !UsableFontSize(font.EmSize())) return Status::InvalidParameter;
@@ -163,7 +226,8 @@ Status Graphics::DrawString(std::string_view text, const Font& font, const RectF
   if (text.empty()) return Status::Ok;
   PrepareShape();
   double originX = layout.x;
-  PangoLayout* pango = native::CreateTextLayout(cr_, text, font, layout, format, textHint_, &originX);
+  thread_local TextLayoutCache cache;
+  PangoLayout* pango = cache.Get(cr_, text, font, layout, format, textHint_, &originX);
   cairo_save(cr_);
   if (layout.width > 0 && layout.height > 0) {
     cairo_rectangle(cr_, layout.x, layout.y, layout.width, layout.height);
@@ -174,7 +238,6 @@ Status Graphics::DrawString(std::string_view text, const Font& font, const RectF
                         (brush.GetColor() & 0xFF) / 255.0, (brush.GetColor() >> 24) / 255.0);
   pango_cairo_show_layout(cr_, pango);
   cairo_restore(cr_);
-  g_object_unref(pango);
   cairo_new_path(cr_);
   return cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? Status::Ok : Status::GenericError;
 }

@@ -328,3 +328,35 @@ TEST(Graphics, NativeContextKeepsItsOwnClipAndOriginAndGetsThemBack) {
   cairo_destroy(cr);
   EXPECT_NE(Graphics::FromNative(nullptr).GetStatus(), Status::Ok);
 }
+
+namespace {
+
+// A zoom that settles a hair short of 1 draws the layer as it is; half a pixel off still resamples.
+TEST(Graphics, TransformWithinAHairOfAWholeShiftDrawsThePictureAsItIs) {
+  Bitmap layer = Bitmap::Create(320, 480);
+  {
+    Graphics g = Graphics::FromImage(layer);
+    for (int x = 0; x < 320; x += 2) g.FillRectangle(SolidBrush(0xFFFF0000), x, 0, 1, 480);
+  }
+  auto drawThrough = [&](const Matrix& m) {
+    Bitmap target = Bitmap::Create(320, 480);
+    Graphics g = Graphics::FromImage(target);
+    g.SetWorldTransform(m);
+    g.DrawImage(layer, 0, 0);
+    return target;
+  };
+  Matrix settled;
+  settled.Translate(160, 240);
+  settled.Scale(0.9999994f, 0.9999994f);
+  settled.Translate(-160, -240);
+  Bitmap exact = drawThrough(settled);
+  for (int x : {0, 1, 158, 159, 318, 319}) {
+    EXPECT_EQ(exact.GetPixel(x, 240), layer.GetPixel(x, 240)) << "column " << x;
+  }
+  Matrix half;
+  half.Translate(0.5f, 0);
+  Bitmap blended = drawThrough(half);
+  EXPECT_TRUE(pixels::Near(blended.GetPixel(100, 240), 0x80FF0000, 12)) << std::hex << blended.GetPixel(100, 240);
+}
+
+}  // namespace

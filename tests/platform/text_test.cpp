@@ -255,3 +255,32 @@ TEST(Text, ThreadsDrawTextAtTheSameTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same string drawn again must follow what changed: the font, the width, the alignment.
+TEST(Text, RepeatedStringsFollowTheirFontWidthAndAlignment) {
+  Font small(FontFamily::GenericSansSerif(), 16, FontStyle::Bold);
+  Font large(FontFamily::GenericSansSerif(), 40, FontStyle::Bold);
+  StringFormat centre;
+  centre.SetAlignment(StringAlignment::Center);
+  auto inkOf = [](const Font& font, const RectF& rect, const StringFormat* format) {
+    Bitmap b = Bitmap::Create(320, 120);
+    Graphics g = Graphics::FromImage(b);
+    g.DrawString("GAMECLEAR", font, rect, format, SolidBrush(0xFF000000));
+    return pixels::InkBounds(b, Ink);
+  };
+  Rect first = inkOf(small, RectF{0, 0, 320, 120}, nullptr);
+  Rect again = inkOf(small, RectF{0, 0, 320, 120}, nullptr);
+  Rect bigger = inkOf(large, RectF{0, 0, 320, 120}, nullptr);
+  Rect centred = inkOf(small, RectF{0, 0, 320, 120}, &centre);
+  Rect moved = inkOf(small, RectF{50, 30, 0, 0}, nullptr);
+  EXPECT_EQ(again.x, first.x);
+  EXPECT_EQ(again.width, first.width);
+  EXPECT_GT(bigger.height, first.height * 2);
+  EXPECT_GT(centred.x, first.x + 60) << "a centred line drawn after a near one stayed near";
+  EXPECT_EQ(moved.x - first.x, 50);
+  EXPECT_EQ(moved.y - first.y, 30);
+}
+
+}  // namespace
