@@ -55,8 +55,9 @@ if [ "$with_wm" = 1 ]; then
   done
 fi
 
-ticks_per_second=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
+# Run time in ns from the scheduler, summed over the live threads: exact even for threads that run
+# in bursts shorter than a clock tick, which the tick counts of /proc/PID/stat miss.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
 status_kb() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
 now_ms() { date +%s%3N; }
 
@@ -83,24 +84,24 @@ for _ in $(seq 1 500); do
 done
 sleep 1
 kill -0 "$game_pid" 2>/dev/null || { echo "measure_game: $game ended early" >&2; cat "$work/stderr" >&2; exit 1; }
-steady_ticks0=$(cpu_ticks "$game_pid")
+steady_ns0=$(cpu_ns "$game_pid")
 steady_ms0=$(now_ms)
 remaining=$(awk -v total="$seconds" -v used="$(( steady_ms0 - start_ms ))" 'BEGIN { r = total - used / 1000; print (r < 1 ? 1 : r) }')
 sleep "$remaining"
-end_ticks=$(cpu_ticks "$game_pid")
+end_ns=$(cpu_ns "$game_pid")
 end_ms=$(now_ms)
 rss_kb=$(status_kb "$game_pid" VmRSS)
 hwm_kb=$(status_kb "$game_pid" VmHWM)
 
-share() { awk -v t="$1" -v hz="$ticks_per_second" -v ms="$2" 'BEGIN { printf "%.2f", 100 * t / hz / (ms / 1000) }'; }
+share() { awk -v ns="$1" -v ms="$2" 'BEGIN { printf "%.2f", 100 * (ns / 1e9) / (ms / 1000) }'; }
 first_frame=$(sed -n 's/^first frame painted after \([0-9-]*\) ms$/\1/p' "$work/stderr" | head -1)
 
 wm_text="with openbox"
 [ "$with_wm" = 1 ] || wm_text="without a window manager"
 if [ "$cold" = 1 ]; then wm_text="$wm_text, cold display"; else wm_text="$wm_text, after one earlier run"; fi
 echo "game:                 $game ($(( (end_ms - start_ms) / 1000 )) s under Xvfb $DISPLAY, $wm_text)"
-echo "cpu, whole run:       $(share "$end_ticks" $(( end_ms - start_ms )))% of one core"
-echo "cpu, after start-up:  $(share $(( end_ticks - steady_ticks0 )) $(( end_ms - steady_ms0 )))% of one core"
+echo "cpu, whole run:       $(share "$end_ns" $(( end_ms - start_ms )))% of one core"
+echo "cpu, after start-up:  $(share $(( end_ns - steady_ns0 )) $(( end_ms - steady_ms0 )))% of one core"
 echo "memory:               VmRSS $(( rss_kb / 1024 )) MB ($rss_kb kB), VmHWM $(( hwm_kb / 1024 )) MB ($hwm_kb kB)"
 echo "first painted frame:  ${first_frame:-not reported} ms after the process started"
 other=$(grep -v "^first frame painted" "$work/stderr" || true)
