@@ -42,12 +42,16 @@ sleep 0.3
 window=$(xdotool search --sync --onlyvisible --pid "$game_pid" 2>/dev/null | head -n1 || true)
 [ -n "$window" ] && xdotool mousemove --window "$window" 100 100 windowfocus --sync "$window" 2>/dev/null || true
 snap() {
-  import -window root "$shots/$game-$1.png" 2>/dev/null && echo "  $shots/$game-$1.png"
+  import -window "${window:-root}" "$shots/$game-$1.png" 2>/dev/null && echo "  $shots/$game-$1.png"
 }
 sleep 0.7; snap 1s
 case "$game" in
   seabedlanding) xdotool key --delay 200 space 2>/dev/null || true ;;
-  landinggame) xdotool keydown Left 2>/dev/null; sleep 0.4; xdotool keyup Left 2>/dev/null || true ;;
+  landinggame)
+    # A short demonstration flight: drift left with bursts of thrust.
+    xdotool keydown Left 2>/dev/null || true
+    for _ in 1 2 3; do xdotool keydown Up 2>/dev/null; sleep 0.3; xdotool keyup Up 2>/dev/null; sleep 0.2; done
+    xdotool keyup Left 2>/dev/null || true ;;
   pairsgame) xdotool mousemove --window "$window" 80 80 click 1 mousemove --window "$window" 240 80 click 1 2>/dev/null || true ;;
   *) ;;
 esac
