@@ -45,6 +45,16 @@ TEST_F(SeabedFixture, EachEndScreenArmsOneReturnAndNoneReachesTheNextGame) {
                        game.effects.TitleParticle.framesLeft};
   };
 
+  // What a frame leaves behind, taken at its end under its own hold of the frame lock: a return
+  // that fires between the frame and the test's look must not be blamed on the frame.
+  Observation afterFrame{};
+  const auto body = config.frameBody;
+  config.frameBody = [&](shell::GameShell& s, platform::Graphics& graphics) {
+    body(s, graphics);
+    afterFrame = Observation{game.ScreenState, s.returnTimer, s.returnPending.load(),
+                             game.effects.TitleParticle.framesLeft};
+  };
+
   constexpr int Rounds = 40;
   int returns = 0, endScreens = 0;
   std::uint32_t now = 1000;
@@ -57,7 +67,11 @@ TEST_F(SeabedFixture, EachEndScreenArmsOneReturnAndNoneReachesTheNextGame) {
     shell.keyTable.Set(platform::vk::Up, landing && game.velocityY > 3.0f ? 1 : 0);
     now += 40;  // the tick guard sees 40 ms, however fast the frames really come
     shell::FrameTick(shell, now);
-    const Observation seen = observe();
+    Observation seen;
+    {
+      std::lock_guard lock(shell.frameLock);
+      seen = afterFrame;
+    }
     const bool isEnd = seen.screen == seabed::GameOver || seen.screen == seabed::GameClear;
     const bool wasEnd = last.screen == seabed::GameOver || last.screen == seabed::GameClear;
 
