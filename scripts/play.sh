@@ -11,12 +11,13 @@ case "$game" in
 esac
 cd "$top"
 bash scripts/setup.sh >/dev/null
-bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -- "$game" >/dev/null
-binary=$top/build/$game/$game
-if [ ! -x "$binary" ]; then
+bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -- help >/dev/null
+if ! cmake --build build --target help | grep -q "^$game:"; then
   echo "play: $game is not part of this build yet" >&2
   exit 1
 fi
+cmake --build build --target "$game" >/dev/null
+binary=$top/build/$game/$game
 
 # The games read media/ below the working directory.
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
