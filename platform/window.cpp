@@ -32,6 +32,7 @@ struct InvalidateTarget {
   std::atomic<bool> alive{true};
   std::atomic<bool> pending{false};
   GtkWidget* area = nullptr;  // window thread only, valid while alive
+  Window::Impl* impl = nullptr;  // window thread only, valid while alive
 };
 
 struct Window::Impl {
@@ -50,6 +51,7 @@ struct Window::Impl {
   gulong afterPaintHandler = 0;
   std::shared_ptr<InvalidateTarget> target = std::make_shared<InvalidateTarget>();
   std::vector<std::unique_ptr<PushButton>> buttons;
+  cairo_surface_t* paintSurface = nullptr;  // where a direct paint is composed before it is shown
 };
 
 namespace {
@@ -278,10 +280,51 @@ void OnButtonClicked(GtkButton*, gpointer data) {
   if (button->owner->config.handlers.onCommand) button->owner->config.handlers.onCommand(button->id);
 }
 
+// A window whose client area is only the picture its paint handler draws can be repainted without
+// a pass of GTK's frame cycle, which costs several times the copy itself at 25 frames a second.
+// Windows with push buttons, or that wait for a paint to be on the screen, keep the full cycle.
+bool CanPaintDirectly(const Window::Impl* impl) {
+  if (!impl->config.handlers.onPaint || impl->config.handlers.onAfterPaint || !impl->buttons.empty()) return false;
+  if (impl->drawCount == 0) return false;  // the first paint also measures the frame
+  GdkWindow* window = gtk_widget_get_window(impl->area);
+  return window != nullptr && gdk_window_is_viewable(window);
+}
+
+// Composes the picture in memory, then puts it on the window in one copy, so nothing half-drawn shows.
+void PaintDirectly(Window::Impl* impl) {
+  const int width = impl->clientWidth, height = impl->clientHeight;
+  if (!impl->paintSurface || cairo_image_surface_get_width(impl->paintSurface) != width ||
+      cairo_image_surface_get_height(impl->paintSurface) != height) {
+    if (impl->paintSurface) cairo_surface_destroy(impl->paintSurface);
+    impl->paintSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  }
+  cairo_t* composed = cairo_create(impl->paintSurface);
+  {
+    Graphics graphics = Graphics::FromNative(composed);
+    impl->config.handlers.onPaint(graphics);
+  }
+  cairo_destroy(composed);
+  cairo_surface_flush(impl->paintSurface);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  cairo_t* cr = gdk_cairo_create(gtk_widget_get_window(impl->area));
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, impl->paintSurface, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  gdk_display_flush(gdk_display_get_default());
+  impl->drawCount++;
+}
+
 gboolean RunInvalidate(gpointer data) {
   auto* target = static_cast<std::shared_ptr<InvalidateTarget>*>(data);
   (*target)->pending = false;
-  if ((*target)->alive) gtk_widget_queue_draw((*target)->area);
+  if (!(*target)->alive) return G_SOURCE_REMOVE;
+  if (CanPaintDirectly((*target)->impl)) {
+    PaintDirectly((*target)->impl);
+  } else {
+    gtk_widget_queue_draw((*target)->area);
+  }
   return G_SOURCE_REMOVE;
 }
 
@@ -334,6 +377,8 @@ Window::Window() : impl_(std::make_unique<Impl>()) {}
 Window::~Window() {
   Impl* impl = impl_.get();
   impl->target->alive = false;
+  if (impl->paintSurface) cairo_surface_destroy(impl->paintSurface);
+  impl->paintSurface = nullptr;
   if (impl->destroyed || !impl->toplevel) return;
   // Going away with the program: no handler may run any more.
   DisconnectFrameClock(impl);
@@ -364,6 +409,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
   gtk_container_add(GTK_CONTAINER(impl->toplevel), impl->fixed);
   impl->area = impl->fixed;
   impl->target->area = impl->area;
+  impl->target->impl = impl;
   gtk_widget_add_events(impl->area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
 
   int clientWidth = config.clientWidth, clientHeight = config.clientHeight;
