@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "sound/sound_bank.h"
+#include "tests/sound/tone_wav.h"
 
 namespace {
 
@@ -32,30 +33,6 @@ double ProcessCpuMs() {
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 + usage.ru_stime.tv_sec * 1000.0 +
          usage.ru_stime.tv_usec / 1000.0;
-}
-
-void WriteToneWav(const std::filesystem::path& path, double seconds) {
-  const int rate = 44100;
-  std::int32_t samples = static_cast<std::int32_t>(seconds * rate);
-  std::int32_t dataBytes = samples * 2;
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&out](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + dataBytes);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(dataBytes);
-  for (std::int32_t i = 0; i < samples; i++) {
-    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(6.2831853 * 440.0 * i / rate))));
-  }
 }
 
 // The element that finally takes the samples: autoaudiosink's child, or the sink itself.
@@ -113,7 +90,7 @@ int main() {
   if (!real) {
     char pattern[] = "/tmp/sound_bench_XXXXXX";
     scratch = mkdtemp(pattern);
-    for (const char* name : GameSounds) WriteToneWav(scratch / name, std::string(name) == "music01.mp3" ? 5.0 : 0.5);
+    for (const char* name : GameSounds) soundtest::WriteToneWav(scratch / name, std::string(name) == "music01.mp3" ? 5.0 : 0.5, 44100);
     mediaDir = scratch;
     std::puts("media/ has not all six sounds yet: using generated WAV stand-ins");
   }

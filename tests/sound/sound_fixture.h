@@ -14,35 +14,11 @@
 #include <vector>
 
 #include "sound/sound_bank.h"
+#include "tests/sound/tone_wav.h"
 
 namespace soundtest {
 
 constexpr std::int64_t UnitsPerMs = 10000;  // 100-ns units per millisecond
-
-// A 16-bit mono PCM WAV of a sine tone.
-inline void WriteToneWav(const std::filesystem::path& path, double seconds, int rate = 22050) {
-  std::int32_t samples = static_cast<std::int32_t>(seconds * rate);
-  std::int32_t dataBytes = samples * 2;
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&out](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + dataBytes);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);  // PCM
-  u16(1);  // mono
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(dataBytes);
-  for (std::int32_t i = 0; i < samples; i++) {
-    auto v = static_cast<std::int16_t>(8000 * std::sin(2 * 3.14159265358979 * 440.0 * i / rate));
-    u16(static_cast<std::uint16_t>(v));
-  }
-}
 
 inline void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
