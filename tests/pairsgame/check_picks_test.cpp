@@ -3,17 +3,13 @@
 #include <cstring>
 
 #include "pairsgame/cards.h"
+#include "tests/pairsgame/known_board.h"
 
 namespace {
 
 using pairs::PairsGame;
 
-// Cell i holds face i % 6: cells 0 and 6 are a pair, 0 and 1 are not.
-PairsGame KnownBoard() {
-  PairsGame game;
-  for (int i = 0; i < pairs::CellCount; i++) game.board[i] = {i % pairs::FaceCount, 0};
-  return game;
-}
+using pairs_test::KnownBoard;
 
 std::uint16_t CellX(int cell) { return static_cast<std::uint16_t>((cell % pairs::Columns) * 160 + 80); }
 std::uint16_t CellY(int cell) { return static_cast<std::uint16_t>((cell / pairs::Columns) * 160 + 80); }

@@ -3,17 +3,13 @@
 #include <cstring>
 
 #include "pairsgame/cards.h"
+#include "tests/pairsgame/known_board.h"
 
 namespace {
 
 using pairs::PairsGame;
 
-// A known board: cell i holds face i % 6, all face down.
-PairsGame KnownBoard() {
-  PairsGame game;
-  for (int i = 0; i < pairs::CellCount; i++) game.board[i] = {i % pairs::FaceCount, 0};
-  return game;
-}
+using pairs_test::KnownBoard;
 
 bool SameState(const PairsGame& a, const PairsGame& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
