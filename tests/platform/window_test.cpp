@@ -199,6 +199,19 @@ TEST_F(WindowTest, KeysArriveAsVirtualKeyCodesWithoutAlt) {
   EXPECT_EQ(events_, (std::vector<std::string>{"down 42", "down 09", "up 09"}));
 }
 
+TEST_F(WindowTest, AHeldKeyRepeatsItsKeyDownAndReleasesOnce) {
+  const e2e::WindowId id = Open(Config());
+  ASSERT_NE(id, 0u);
+  events_.clear();
+  ASSERT_TRUE(e2e::KeyDown(Display().Name(), "Left"));
+  PumpFor(1200);  // past the server's auto-repeat delay
+  ASSERT_TRUE(e2e::KeyUp(Display().Name(), "Left"));
+  ASSERT_TRUE(PumpUntilEvent("up 25"));
+  ASSERT_GE(events_.size(), 3u) << "no repeat arrived while the key was held";
+  for (std::size_t i = 0; i + 1 < events_.size(); ++i) EXPECT_EQ(events_[i], "down 25") << "event " << i;
+  EXPECT_EQ(events_.back(), "up 25");
+}
+
 TEST_F(WindowTest, MouseInClientCoordinatesWithoutCaptureAndPushButtonTakesItsClicks) {
   platform::WindowConfig config = Config();
   config.handlers.onCreate = [this] { events_.push_back("create"); };
