@@ -130,8 +130,9 @@ TEST(TimerQueue, DeleteTimerCancelsWithoutWaitingForARunningCall) {
         finished = true;
       },
       0, 0);
-  const platform::TimerHandle pending = queue.CreateTimer([&] { pendingCalls++; }, 300, 0);
   ASSERT_TRUE(WaitFor([&] { return started.load(); }, 5000));
+  // Made only now, so a slow start of the running call cannot bring it due before it is deleted.
+  const platform::TimerHandle pending = queue.CreateTimer([&] { pendingCalls++; }, 300, 0);
   const auto before = Clock::now();
   queue.DeleteTimer(running);
   queue.DeleteTimer(pending);
@@ -177,7 +178,8 @@ TEST(TimerQueue, CreateAndDeleteFromManyThreadsAtOnce) {
         const int index = t * TimersPerThread + i;
         const auto dueMs = static_cast<std::uint32_t>(i % 5);
         queue.CreateTimer([&kept, index] { kept[index]++; }, dueMs, 0);
-        const platform::TimerHandle doomed = queue.CreateTimer([&] { deletedCalls++; }, 50 + dueMs, 3);
+        // Due far beyond the test, so a thread descheduled between the two calls cannot let it fire.
+        const platform::TimerHandle doomed = queue.CreateTimer([&] { deletedCalls++; }, 60000 + dueMs, 3);
         queue.DeleteTimer(doomed);
       }
     });
