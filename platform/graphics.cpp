@@ -93,7 +93,8 @@ Bitmap::~Bitmap() {
 Bitmap::Bitmap(Bitmap&& other) noexcept
     : surface_(std::exchange(other.surface_, nullptr)),
       status_(std::exchange(other.status_, Status::GenericError)),
-      locked_(std::exchange(other.locked_, false)) {}
+      locked_(std::exchange(other.locked_, false)),
+      opaque_(std::exchange(other.opaque_, false)) {}
 
 Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
   if (this != &other) {
@@ -101,6 +102,7 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
     surface_ = std::exchange(other.surface_, nullptr);
     status_ = std::exchange(other.status_, Status::GenericError);
     locked_ = std::exchange(other.locked_, false);
+    opaque_ = std::exchange(other.opaque_, false);
   }
   return *this;
 }
@@ -129,6 +131,7 @@ Bitmap Bitmap::FromFile(std::string_view path) {
     if (bitmap.status_ == Status::GenericError) bitmap.status_ = Status::UnknownImageFormat;
     return bitmap;
   }
+  const bool opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
   surface = ToArgb32(surface);
   status = cairo_surface_status(surface);
   if (status != CAIRO_STATUS_SUCCESS) {
@@ -138,6 +141,7 @@ Bitmap Bitmap::FromFile(std::string_view path) {
   }
   bitmap.surface_ = surface;
   bitmap.status_ = Status::Ok;
+  bitmap.opaque_ = opaque;
   return bitmap;
 }
 
@@ -176,6 +180,7 @@ Status Bitmap::LockBits(const Rect& rect, ImageLockMode mode, PixelFormat format
       rect.y > GetHeight() - rect.height) {
     return Status::InvalidParameter;
   }
+  if (modeBits & static_cast<int>(ImageLockMode::Write)) opaque_ = false;
   cairo_surface_flush(surface_);
   int stride = cairo_image_surface_get_stride(surface_);
   unsigned char* pixels = cairo_image_surface_get_data(surface_);
@@ -289,6 +294,7 @@ Graphics::Graphics(cairo_t* cr, bool owned) : cr_(cr), owned_(owned) {
 
 Graphics Graphics::FromImage(Bitmap& bitmap) {
   if (bitmap.GetStatus() != Status::Ok || !bitmap.NativeSurface()) return Graphics(nullptr, true);
+  bitmap.opaque_ = false;
   return Graphics(cairo_create(bitmap.NativeSurface()), true);
 }
 
@@ -324,7 +330,8 @@ void Graphics::ApplyMatrix(double deviceShift) {
   cairo_set_matrix(cr_, &device);
 }
 
-void Graphics::SetImageSource(cairo_surface_t* surface, double x, double y, int width, int height) {
+bool Graphics::SetImageSource(cairo_surface_t* surface, double x, double y, int width, int height, double* wholeX,
+                              double* wholeY) {
   cairo_matrix_t m;
   cairo_get_matrix(cr_, &m);
   // A transform that lands every pixel within a hair of a whole-pixel shift (a zoom that has just
@@ -333,15 +340,31 @@ void Graphics::SetImageSource(cairo_surface_t* surface, double x, double y, int 
   const double extent = std::max(width, height);
   double deviceX = x, deviceY = y;
   cairo_matrix_transform_point(&m, &deviceX, &deviceY);
-  const double wholeX = std::round(deviceX), wholeY = std::round(deviceY);
+  *wholeX = std::round(deviceX);
+  *wholeY = std::round(deviceY);
   if ((std::fabs(m.xx - 1) + std::fabs(m.xy)) * extent < Hair && (std::fabs(m.yy - 1) + std::fabs(m.yx)) * extent < Hair &&
-      std::fabs(deviceX - wholeX) < Hair && std::fabs(deviceY - wholeY) < Hair) {
+      std::fabs(deviceX - *wholeX) < Hair && std::fabs(deviceY - *wholeY) < Hair) {
     cairo_identity_matrix(cr_);
-    cairo_set_source_surface(cr_, surface, wholeX, wholeY);
-    return;
+    cairo_set_source_surface(cr_, surface, *wholeX, *wholeY);
+    return true;
   }
   cairo_set_source_surface(cr_, surface, x, y);
   cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+  return false;
+}
+
+void Graphics::PaintImageSource(bool whole, bool opaque, double x, double y, int width, int height) {
+  if (whole && opaque) {
+    // Over an opaque picture on whole pixels is a plain copy of its rectangle; clips are whole
+    // pixels too, so copying gives the very same result without blending every pixel.
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    cairo_rectangle(cr_, x, y, width, height);
+    cairo_fill(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+  } else {
+    cairo_paint(cr_);
+  }
+  cairo_set_source_rgb(cr_, 0, 0, 0);
 }
 
 void Graphics::PrepareShape(double deviceShift) {
@@ -396,9 +419,9 @@ Status Graphics::DrawImage(const Bitmap& image, float x, float y) {
   if (!cr_ || !image.NativeSurface() || image.GetStatus() != Status::Ok) return Status::InvalidParameter;
   if (!Finite(x) || !Finite(y)) return Status::InvalidParameter;
   PrepareShape();
-  SetImageSource(image.NativeSurface(), x, y, image.GetWidth(), image.GetHeight());
-  cairo_paint(cr_);
-  cairo_set_source_rgb(cr_, 0, 0, 0);
+  double wholeX = 0, wholeY = 0;
+  const bool whole = SetImageSource(image.NativeSurface(), x, y, image.GetWidth(), image.GetHeight(), &wholeX, &wholeY);
+  PaintImageSource(whole, image.IsOpaque(), wholeX, wholeY, image.GetWidth(), image.GetHeight());
   return FromCairo(cairo_status(cr_));
 }
 
@@ -418,9 +441,9 @@ Status Graphics::DrawImagePointRect(const Bitmap& image, int x, int y, int srcX,
   cairo_surface_t* part = cairo_surface_create_for_rectangle(image.NativeSurface(), left, top, right - left,
                                                              bottom - top);
   PrepareShape();
-  SetImageSource(part, destX, destY, right - left, bottom - top);
-  cairo_paint(cr_);
-  cairo_set_source_rgb(cr_, 0, 0, 0);
+  double wholeX = 0, wholeY = 0;
+  const bool whole = SetImageSource(part, destX, destY, right - left, bottom - top, &wholeX, &wholeY);
+  PaintImageSource(whole, image.IsOpaque(), wholeX, wholeY, right - left, bottom - top);
   cairo_surface_destroy(part);
   return FromCairo(cairo_status(cr_));
 }

@@ -73,11 +73,15 @@ class Bitmap {
   Status SaveAsPng(const std::string& path) const;
 
   cairo_surface_t* NativeSurface() const { return surface_; }
+  // Loaded from a file without alpha and not written to since: every pixel is opaque.
+  bool IsOpaque() const { return opaque_; }
 
  private:
+  friend class Graphics;
   cairo_surface_t* surface_ = nullptr;
   Status status_ = Status::GenericError;
   bool locked_ = false;
+  bool opaque_ = false;
 };
 
 class SolidBrush {
@@ -251,7 +255,10 @@ class Graphics {
  private:
   Graphics(cairo_t* cr, bool owned);
   void ApplyClip();
-  void SetImageSource(cairo_surface_t* surface, double x, double y, int width, int height);
+  // True when the image lands on whole pixels unscaled; then *wholeX, *wholeY give its device place.
+  bool SetImageSource(cairo_surface_t* surface, double x, double y, int width, int height, double* wholeX,
+                      double* wholeY);
+  void PaintImageSource(bool whole, bool opaque, double x, double y, int width, int height);
   void ApplyMatrix(double deviceShift = 0);
   void PrepareShape(double deviceShift = 0);
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/graphics.h"
@@ -51,31 +52,63 @@ cairo_font_options_t* OptionsFor(TextRenderingHint hint) {
   return options;
 }
 
-// Pango's default font map belongs to the thread that asks for it, so the context does too.
-struct TextContext {
+// Pango's default font map belongs to the thread that asks for it, so the contexts do too. Each hint
+// has a context of its own: any change to a context makes pango lay out again every layout made in
+// it, and frames that mix hints would then lose the layout cache on every string.
+struct HintContext {
   PangoContext* context = nullptr;
-  int hint = -1;
-  ~TextContext() {
-    if (context) g_object_unref(context);
+  // What the context was last brought up to date with: the linear part of the drawing matrix and
+  // the target's font options.
+  bool seen = false;
+  double matrix[4] = {};
+  unsigned long surfaceOptions = 0;
+};
+
+struct TextContexts {
+  static constexpr int Count = static_cast<int>(TextRenderingHint::AntiAlias) + 1;
+  std::array<HintContext, Count> hints{};
+  ~TextContexts() {
+    for (HintContext& hint : hints) {
+      if (hint.context) g_object_unref(hint.context);
+    }
   }
 };
 
-PangoContext* ThreadTextContext(TextRenderingHint hint) {
-  thread_local TextContext text;
-  if (!text.context) {
-    text.context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+HintContext& ThreadHintContext(TextRenderingHint hint) {
+  thread_local TextContexts text;
+  const int index = static_cast<int>(hint);
+  HintContext& entry = text.hints[static_cast<std::size_t>(index >= 0 && index < TextContexts::Count ? index : 0)];
+  if (!entry.context) {
+    entry.context = pango_font_map_create_context(pango_cairo_font_map_get_default());
     // Han characters shared with Chinese take their Japanese forms.
-    pango_context_set_language(text.context, pango_language_from_string("ja"));
-  }
-  if (text.hint != static_cast<int>(hint)) {
+    pango_context_set_language(entry.context, pango_language_from_string("ja"));
     cairo_font_options_t* options = OptionsFor(hint);
-    pango_cairo_context_set_font_options(text.context, options);
+    pango_cairo_context_set_font_options(entry.context, options);
     cairo_font_options_destroy(options);
     bool gridFit = hint == TextRenderingHint::AntiAliasGridFit || hint == TextRenderingHint::SingleBitPerPixelGridFit;
-    pango_context_set_round_glyph_positions(text.context, gridFit);
-    text.hint = static_cast<int>(hint);
+    pango_context_set_round_glyph_positions(entry.context, gridFit);
   }
-  return text.context;
+  return entry;
+}
+
+// The hint's context, up to date for drawing on cr. Pango marks a context changed on every update,
+// even one that changes nothing, so the update is made only when what it reads has changed.
+PangoContext* TextContextFor(cairo_t* cr, TextRenderingHint hint) {
+  HintContext& entry = ThreadHintContext(hint);
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_surface_get_font_options(cairo_get_target(cr), options);
+  const unsigned long surfaceOptions = cairo_font_options_hash(options);
+  cairo_font_options_destroy(options);
+  const double matrix[4] = {m.xx, m.yx, m.xy, m.yy};
+  if (!entry.seen || std::memcmp(matrix, entry.matrix, sizeof matrix) != 0 || surfaceOptions != entry.surfaceOptions) {
+    pango_cairo_update_context(cr, entry.context);
+    std::memcpy(entry.matrix, matrix, sizeof matrix);
+    entry.surfaceOptions = surfaceOptions;
+    entry.seen = true;
+  }
+  return entry.context;
 }
 
 PangoAlignment ToPango(StringAlignment alignment) {
@@ -110,8 +143,7 @@ namespace native {
 
 PangoLayout* CreateTextLayout(cairo_t* cr, std::string_view text, const Font& font, const RectF& layout,
                               const StringFormat* format, TextRenderingHint hint, double* originX) {
-  PangoContext* context = ThreadTextContext(hint);
-  pango_cairo_update_context(cr, context);
+  PangoContext* context = TextContextFor(cr, hint);
   PangoLayout* result = pango_layout_new(context);
   pango_layout_set_font_description(result, font.NativeDescription());
   PangoAttrList* attributes = TypesettingAttributes(font.EmSize());
@@ -175,7 +207,7 @@ class TextLayoutCache {
       if (entry.layout && entry.hint == hint && entry.alignment == alignment && entry.width == width &&
           entry.text == text && pango_font_description_equal(entry.font, font.NativeDescription())) {
         entry.lastUse = clock_;
-        pango_cairo_update_context(cr, ThreadTextContext(hint));
+        TextContextFor(cr, hint);
         *originX = layout.x + entry.originOffset;
         return entry.layout;
       }

@@ -1,11 +1,13 @@
 // Bitmaps: loading, creation, pixel access.
 
 #include <gtest/gtest.h>
+#include <cairo.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/graphics.h"
@@ -141,6 +143,71 @@ TEST(Bitmap, LockOutsideTheBitmapIsRefused) {
   }
   BitmapData data;
   EXPECT_NE(bitmap.UnlockBits(&data), Status::Ok);
+}
+
+}  // namespace
+
+namespace {
+
+// A PNG without alpha is copied where it lands; once its pixels may have changed it blends again.
+TEST_F(BitmapFiles, OpaquePngIsDrawnInPlaceAndBlendsOnceChanged) {
+  cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 4, 3);
+  cairo_t* cr = cairo_create(rgb);
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  const std::string path = (dir_ / "opaque.png").string();
+  ASSERT_EQ(cairo_surface_write_to_png(rgb, path.c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(rgb);
+
+  constexpr Argb Red = 0xFFFF0000, Green = 0xFF00FF00;
+  auto drawOnGreen = [](const Bitmap& image) {
+    Bitmap target = Bitmap::Create(10, 8);
+    platform::Graphics g = platform::Graphics::FromImage(target);
+    g.Clear(Green);
+    platform::Path clip;
+    clip.AddRectangle(platform::RectF{0, 0, 10, 3});  // cuts off the image's last row
+    g.SetClipPath(clip, platform::CombineMode::Replace);
+    g.DrawImage(image, 2, 1);
+    return target;
+  };
+
+  Bitmap image = Bitmap::FromFile(path);
+  ASSERT_EQ(image.GetStatus(), Status::Ok);
+  Bitmap drawn = drawOnGreen(image);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 10; ++x) {
+      const bool covered = x >= 2 && x < 6 && y >= 1 && y < 3;
+      EXPECT_EQ(drawn.GetPixel(x, y), covered ? Red : Green) << x << "," << y;
+    }
+  }
+
+  struct Change {
+    const char* what;
+    std::function<void(Bitmap&)> apply;
+  };
+  const Change changes[] = {
+      {"written through a lock",
+       [](Bitmap& b) {
+         BitmapData data;
+         ASSERT_EQ(b.LockBits({0, 0, 1, 1}, ImageLockMode::Write, PixelFormat::Argb32Premultiplied, &data), Status::Ok);
+         std::memset(data.scan0, 0, 4);
+         b.UnlockBits(&data);
+       }},
+      {"drawn on",
+       [](Bitmap& b) {
+         platform::Graphics g = platform::Graphics::FromImage(b);
+         g.Clear(0);
+         g.FillRectangle(platform::SolidBrush(Red), 1, 0, 3, 3);
+       }},
+  };
+  for (const Change& change : changes) {
+    Bitmap changed = Bitmap::FromFile(path);
+    change.apply(changed);
+    Bitmap result = drawOnGreen(changed);
+    EXPECT_EQ(result.GetPixel(2, 1), Green) << change.what << ": a transparent pixel was copied, not blended";
+    EXPECT_EQ(result.GetPixel(3, 1), Red) << change.what;
+  }
 }
 
 }  // namespace

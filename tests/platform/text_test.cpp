@@ -284,3 +284,46 @@ TEST(Text, RepeatedStringsFollowTheirFontWidthAndAlignment) {
 }
 
 }  // namespace
+
+namespace {
+
+// A string laid out once must still follow what it is drawn with later: a scaled transform and a
+// hint that changes between draws, however often they alternate.
+TEST(Text, RepeatedStringsFollowTheTransformAndTheHint) {
+  Font font(FontFamily::GenericSansSerif(), 20, FontStyle::Bold);
+  struct Drawn {
+    Rect ink;
+    bool onlyWholeAlpha;
+  };
+  auto draw = [&font](float scale, platform::TextRenderingHint hint) {
+    Bitmap b = Bitmap::Create(320, 120);
+    Graphics g = Graphics::FromImage(b);
+    g.SetTextRenderingHint(hint);
+    platform::Matrix m;
+    m.Scale(scale, scale);
+    g.SetWorldTransform(m);
+    g.DrawString("+12.5", font, RectF{4, 4, 0, 0}, nullptr, SolidBrush(0xFF000000));
+    bool whole = true;
+    for (int y = 0; y < b.GetHeight(); ++y) {
+      for (int x = 0; x < b.GetWidth(); ++x) {
+        const unsigned a = pixels::A(b.GetPixel(x, y));
+        if (a != 0 && a != 255) whole = false;
+      }
+    }
+    return Drawn{pixels::InkBounds(b, Ink), whole};
+  };
+  using platform::TextRenderingHint;
+  const Drawn plain = draw(1, TextRenderingHint::AntiAlias);
+  for (int round = 0; round < 3; ++round) {
+    const Drawn doubled = draw(2, TextRenderingHint::AntiAlias);
+    EXPECT_NEAR(doubled.ink.width, 2 * plain.ink.width, 4) << "round " << round;
+    EXPECT_NEAR(doubled.ink.height, 2 * plain.ink.height, 4) << "round " << round;
+    const Drawn again = draw(1, TextRenderingHint::AntiAlias);
+    EXPECT_EQ(again.ink.width, plain.ink.width) << "round " << round;
+    EXPECT_FALSE(again.onlyWholeAlpha) << "anti-aliased text has partly covered pixels";
+    const Drawn bilevel = draw(1, TextRenderingHint::SingleBitPerPixel);
+    EXPECT_TRUE(bilevel.onlyWholeAlpha) << "round " << round << ": one-bit text after smooth text was smooth";
+  }
+}
+
+}  // namespace
