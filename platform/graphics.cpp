@@ -330,8 +330,7 @@ void Graphics::ApplyMatrix(double deviceShift) {
   cairo_set_matrix(cr_, &device);
 }
 
-bool Graphics::SetImageSource(cairo_surface_t* surface, double x, double y, int width, int height, double* wholeX,
-                              double* wholeY) {
+void Graphics::PaintImage(cairo_surface_t* surface, bool opaque, double x, double y, int width, int height) {
   cairo_matrix_t m;
   cairo_get_matrix(cr_, &m);
   // A transform that lands every pixel within a hair of a whole-pixel shift (a zoom that has just
@@ -340,28 +339,24 @@ bool Graphics::SetImageSource(cairo_surface_t* surface, double x, double y, int 
   const double extent = std::max(width, height);
   double deviceX = x, deviceY = y;
   cairo_matrix_transform_point(&m, &deviceX, &deviceY);
-  *wholeX = std::round(deviceX);
-  *wholeY = std::round(deviceY);
+  const double wholeX = std::round(deviceX), wholeY = std::round(deviceY);
   if ((std::fabs(m.xx - 1) + std::fabs(m.xy)) * extent < Hair && (std::fabs(m.yy - 1) + std::fabs(m.yx)) * extent < Hair &&
-      std::fabs(deviceX - *wholeX) < Hair && std::fabs(deviceY - *wholeY) < Hair) {
+      std::fabs(deviceX - wholeX) < Hair && std::fabs(deviceY - wholeY) < Hair) {
     cairo_identity_matrix(cr_);
-    cairo_set_source_surface(cr_, surface, *wholeX, *wholeY);
-    return true;
-  }
-  cairo_set_source_surface(cr_, surface, x, y);
-  cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
-  return false;
-}
-
-void Graphics::PaintImageSource(bool whole, bool opaque, double x, double y, int width, int height) {
-  if (whole && opaque) {
-    // Over an opaque picture on whole pixels is a plain copy of its rectangle; clips are whole
-    // pixels too, so copying gives the very same result without blending every pixel.
-    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-    cairo_rectangle(cr_, x, y, width, height);
-    cairo_fill(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+    cairo_set_source_surface(cr_, surface, wholeX, wholeY);
+    if (opaque) {
+      // Over an opaque picture on whole pixels is a plain copy of its rectangle; clips are whole
+      // pixels too, so copying gives the very same result without blending every pixel.
+      cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+      cairo_rectangle(cr_, wholeX, wholeY, width, height);
+      cairo_fill(cr_);
+      cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+    } else {
+      cairo_paint(cr_);
+    }
   } else {
+    cairo_set_source_surface(cr_, surface, x, y);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
     cairo_paint(cr_);
   }
   cairo_set_source_rgb(cr_, 0, 0, 0);
@@ -419,9 +414,7 @@ Status Graphics::DrawImage(const Bitmap& image, float x, float y) {
   if (!cr_ || !image.NativeSurface() || image.GetStatus() != Status::Ok) return Status::InvalidParameter;
   if (!Finite(x) || !Finite(y)) return Status::InvalidParameter;
   PrepareShape();
-  double wholeX = 0, wholeY = 0;
-  const bool whole = SetImageSource(image.NativeSurface(), x, y, image.GetWidth(), image.GetHeight(), &wholeX, &wholeY);
-  PaintImageSource(whole, image.IsOpaque(), wholeX, wholeY, image.GetWidth(), image.GetHeight());
+  PaintImage(image.NativeSurface(), image.IsOpaque(), x, y, image.GetWidth(), image.GetHeight());
   return FromCairo(cairo_status(cr_));
 }
 
@@ -441,9 +434,7 @@ Status Graphics::DrawImagePointRect(const Bitmap& image, int x, int y, int srcX,
   cairo_surface_t* part = cairo_surface_create_for_rectangle(image.NativeSurface(), left, top, right - left,
                                                              bottom - top);
   PrepareShape();
-  double wholeX = 0, wholeY = 0;
-  const bool whole = SetImageSource(part, destX, destY, right - left, bottom - top, &wholeX, &wholeY);
-  PaintImageSource(whole, image.IsOpaque(), wholeX, wholeY, right - left, bottom - top);
+  PaintImage(part, image.IsOpaque(), destX, destY, right - left, bottom - top);
   cairo_surface_destroy(part);
   return FromCairo(cairo_status(cr_));
 }

@@ -255,10 +255,9 @@ class Graphics {
  private:
   Graphics(cairo_t* cr, bool owned);
   void ApplyClip();
-  // True when the image lands on whole pixels unscaled; then *wholeX, *wholeY give its device place.
-  bool SetImageSource(cairo_surface_t* surface, double x, double y, int width, int height, double* wholeX,
-                      double* wholeY);
-  void PaintImageSource(bool whole, bool opaque, double x, double y, int width, int height);
+  // Draws the surface at (x, y) in world units: as a plain shift when it lands on whole pixels
+  // unscaled (copied if opaque), filtered otherwise.
+  void PaintImage(cairo_surface_t* surface, bool opaque, double x, double y, int width, int height);
   void ApplyMatrix(double deviceShift = 0);
   void PrepareShape(double deviceShift = 0);
 

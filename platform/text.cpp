@@ -62,6 +62,7 @@ struct HintContext {
   bool seen = false;
   double matrix[4] = {};
   unsigned long surfaceOptions = 0;
+  cairo_font_options_t* scratch = nullptr;  // reused to read a target's options on every draw
 };
 
 struct TextContexts {
@@ -70,6 +71,7 @@ struct TextContexts {
   ~TextContexts() {
     for (HintContext& hint : hints) {
       if (hint.context) g_object_unref(hint.context);
+      if (hint.scratch) cairo_font_options_destroy(hint.scratch);
     }
   }
 };
@@ -87,6 +89,7 @@ HintContext& ThreadHintContext(TextRenderingHint hint) {
     cairo_font_options_destroy(options);
     bool gridFit = hint == TextRenderingHint::AntiAliasGridFit || hint == TextRenderingHint::SingleBitPerPixelGridFit;
     pango_context_set_round_glyph_positions(entry.context, gridFit);
+    entry.scratch = cairo_font_options_create();
   }
   return entry;
 }
@@ -97,10 +100,8 @@ PangoContext* TextContextFor(cairo_t* cr, TextRenderingHint hint) {
   HintContext& entry = ThreadHintContext(hint);
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_surface_get_font_options(cairo_get_target(cr), options);
-  const unsigned long surfaceOptions = cairo_font_options_hash(options);
-  cairo_font_options_destroy(options);
+  cairo_surface_get_font_options(cairo_get_target(cr), entry.scratch);
+  const unsigned long surfaceOptions = cairo_font_options_hash(entry.scratch);
   const double matrix[4] = {m.xx, m.yx, m.xy, m.yy};
   if (!entry.seen || std::memcmp(matrix, entry.matrix, sizeof matrix) != 0 || surfaceOptions != entry.surfaceOptions) {
     pango_cairo_update_context(cr, entry.context);

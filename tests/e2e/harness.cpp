@@ -740,27 +740,24 @@ bool MouseMove(const std::string& display, WindowId window, int x, int y) {
   return true;
 }
 
-bool MouseDown(const std::string& display, int button) {
+namespace {
+
+bool FakeButton(const std::string& display, int button, bool pressed) {
   Connection c(display);
   if (!c) {
     return false;
   }
-  XTestFakeButtonEvent(c.get(), static_cast<unsigned>(button), True, CurrentTime);
+  XTestFakeButtonEvent(c.get(), static_cast<unsigned>(button), pressed ? True : False, CurrentTime);
   XSync(c.get(), False);
   SleepMs(PointerPaceMs);
   return true;
 }
 
-bool MouseUp(const std::string& display, int button) {
-  Connection c(display);
-  if (!c) {
-    return false;
-  }
-  XTestFakeButtonEvent(c.get(), static_cast<unsigned>(button), False, CurrentTime);
-  XSync(c.get(), False);
-  SleepMs(PointerPaceMs);
-  return true;
-}
+}  // namespace
+
+bool MouseDown(const std::string& display, int button) { return FakeButton(display, button, true); }
+
+bool MouseUp(const std::string& display, int button) { return FakeButton(display, button, false); }
 
 bool Click(const std::string& display, WindowId window, int x, int y, int button) {
   return MouseMove(display, window, x, y) && MouseDown(display, button) && MouseUp(display, button);
