@@ -1,0 +1,47 @@
+#pragma once
+// The battle's fixed tables: enemies, the two shot tables, explosions, smoke and the counters.
+// Plain records without fonts, images or sounds, so that a test can fill and step them.
+
+#include <array>
+#include <cstdint>
+
+#include "shell/particle.h"
+
+namespace spaceship {
+
+constexpr int EnemySlots = 15;
+constexpr int ShotSlots = 20;
+constexpr int ExplosionSlots = 15;
+constexpr int SmokeSlots = 20;
+
+struct Enemy {
+  float x = 0.0f;              // centre, pixels
+  float y = 0.0f;
+  std::int32_t hitPoints = 0;  // above 0 while alive; a slot below 1 is free
+  float angle = 0.0f;          // heading in degrees; it moves toward angle + 180
+  std::int32_t kind = 0;       // 0, 1 or 2
+  std::int32_t pattern = 0;    // index into EnemyPatterns
+  std::int32_t step = 0;       // current step, an index into that pattern's steps
+  std::int32_t framesLeft = 0; // frames left in the current step
+};
+
+struct Shot {
+  float x = 0.0f;              // centre, pixels
+  float y = 0.0f;
+  std::int32_t life = 0;       // above 0 while active; a slot below 1 is free
+  float dx = 0.0f;             // step per frame
+  float dy = 0.0f;
+  std::uint32_t color = 0;     // ARGB fill
+};
+
+struct BattleState {
+  std::array<Enemy, EnemySlots> Enemies{};
+  std::array<Shot, ShotSlots> EnemyShots{};
+  std::array<Shot, ShotSlots> ShipShots{};
+  std::array<Particle, ExplosionSlots> Explosions{};
+  std::array<Particle, SmokeSlots> SmokePuffs{};
+  float Distance = 0.0f;           // frames flown in this battle
+  std::int32_t nextMapEntry = 0;   // first EnemyMap entry not yet consumed
+};
+
+}  // namespace spaceship

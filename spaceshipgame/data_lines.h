@@ -1,0 +1,47 @@
+#pragma once
+// The line reader and the number scan shared by the three data files.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace spaceship {
+
+// Gives a file's lines as the game's text reader does: a line break (LF or CR LF) ends a line,
+// and a line longer than 254 characters comes in pieces of 255, each a line of its own.
+class DataLineReader {
+ public:
+  explicit DataLineReader(const std::string& path);
+  bool IsOpen() const { return file_ != nullptr; }
+  // The next line without its break; false at the end of the file.
+  bool NextLine(std::string& line);
+  // The next line whose first character is not '*'.
+  bool NextDataLine(std::string& line);
+  // The end came from a read error, not from the end of the file.
+  bool ReadFailed() const;
+
+ private:
+  int GetChar();
+
+  struct Closer {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  std::unique_ptr<std::FILE, Closer> file_;
+};
+
+struct ScanValue {
+  std::int32_t i = 0;  // from %d
+  float f = 0.0f;      // from %f
+};
+
+struct ScanResult {
+  int conversions = 0;  // numbers read before the first mismatch
+  bool fits = true;     // false when a number read does not fit its type or is not finite
+};
+
+// The formatted scan of one line in the classic locale, for formats of %d, %f and plain characters:
+// a number skips white space before it, a plain character must come next; what follows is ignored.
+ScanResult ScanLine(const std::string& line, const char* format, ScanValue* values, int capacity);
+
+}  // namespace spaceship

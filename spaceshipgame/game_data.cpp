@@ -1,0 +1,203 @@
+#include "spaceshipgame/game_data.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "spaceshipgame/data_lines.h"
+
+namespace spaceship {
+
+namespace {
+
+bool ScanCount(const std::string& line, std::int32_t& count) {
+  ScanValue value;
+  const ScanResult result = ScanLine(line, "%dpt", &value, 1);
+  count = value.i;
+  return result.conversions >= 1 && result.fits;
+}
+
+platform::Path PaletteCell(const PixelPoint& panel, int index) {
+  platform::Path cell;
+  cell.AddRectangle(platform::Rect{panel.x + 8, panel.y + 42 + 76 * index, 72, 72});
+  return cell;
+}
+
+platform::Path MakeLaunchButton(const PixelPoint& panel) {
+  platform::Path button;
+  button.AddEllipse(platform::Rect{0, 0, 60, 60});
+  button.AddString("発進", platform::FontFamily::GenericSansSerif(), platform::FontStyle::Bold, 24.0f,
+                   platform::Rect{-1, 16, 0, 0}, nullptr);
+  platform::Matrix move;
+  move.Translate(static_cast<float>(panel.x + 520), static_cast<float>(panel.y + 320));
+  button.Transform(move);
+  return button;
+}
+
+// One block: the vertex count, then that many vertices; the outline moved onto the ship body.
+bool ReadAreaOutline(DataLineReader& reader, platform::Path& region) {
+  std::string line;
+  std::int32_t count = 0;
+  if (!reader.NextDataLine(line) || !ScanCount(line, count)) return false;
+  if (count < 3 || count > MaxVertices) return false;
+  std::array<platform::PointF, MaxVertices> vertices;
+  for (std::int32_t v = 0; v < count; ++v) {
+    ScanValue xy[2];
+    if (!reader.NextDataLine(line)) return false;
+    const ScanResult result = ScanLine(line, "%f,%f", xy, 2);
+    if (result.conversions < 2 || !result.fits) return false;
+    vertices[v] = platform::PointF{xy[0].f, xy[1].f};
+  }
+  platform::Path outline;
+  outline.AddPolygon(vertices.data(), count);
+  platform::Matrix move;
+  move.Translate(static_cast<float>(ShipBodyOffset.x), static_cast<float>(ShipBodyOffset.y));
+  outline.Transform(move);
+  region = std::move(outline);
+  return true;
+}
+
+bool ReadAreaOutlines(ShipData& ship, const std::string& path) {
+  DataLineReader reader(path);
+  if (!reader.IsOpen()) return false;
+  for (ShipArea& area : ship.ShipAreas) {
+    if (!ReadAreaOutline(reader, area.areaRegion)) return false;
+  }
+  return true;
+}
+
+// One pattern block; its steps are kept only when the block is complete.
+bool ReadPattern(DataLineReader& reader, const std::string& countLine, std::vector<PatternStep>& pattern) {
+  std::int32_t count = 0;
+  if (!ScanCount(countLine, count) || count < 0) return false;
+  // Grown line by line: the count is not trusted for an allocation before its lines are there.
+  std::vector<PatternStep> steps;
+  std::string line;
+  for (std::int32_t s = 0; s < count; ++s) {
+    ScanValue values[2];
+    if (!reader.NextDataLine(line)) return false;
+    const ScanResult result = ScanLine(line, "%d,%d", values, 2);
+    if (result.conversions < 2 || !result.fits) return false;
+    steps.push_back(PatternStep{values[0].i, static_cast<float>(values[1].i), -1});
+    if (s > 0) steps[s - 1].next = s;
+  }
+  pattern = std::move(steps);
+  return true;
+}
+
+bool ReadEnemyPatterns(GameSettings& settings, const std::string& path) {
+  settings.patternCount = 0;
+  DataLineReader reader(path);
+  if (!reader.IsOpen()) return false;
+  std::string line;
+  while (settings.patternCount < MaxPatterns && reader.NextDataLine(line)) {
+    if (!ReadPattern(reader, line, settings.EnemyPatterns[settings.patternCount])) return false;
+    ++settings.patternCount;
+  }
+  return !reader.ReadFailed();
+}
+
+void GrowEnemyMap(GameSettings& settings) {
+  const std::int32_t capacity = settings.mapCapacity + MapCapacityStep;
+  auto grown = std::make_unique<MapEntry[]>(static_cast<std::size_t>(capacity));
+  std::copy(settings.EnemyMap.get(), settings.EnemyMap.get() + settings.mapCount, grown.get());
+  settings.EnemyMap = std::move(grown);
+  settings.mapCapacity = capacity;
+}
+
+bool ReadEnemyMap(GameSettings& settings, const std::string& path) {
+  settings.mapCount = 0;
+  settings.mapCapacity = MapCapacityStep;
+  settings.EnemyMap = std::make_unique<MapEntry[]>(MapCapacityStep);
+  DataLineReader reader(path);
+  if (!reader.IsOpen()) return false;
+  float lastY = 0.0f;  // carried to a line without y; none before the first full line
+  std::string line;
+  while (settings.mapCount < MaxMapEntries && reader.NextDataLine(line)) {
+    ScanValue values[5];
+    const ScanResult result = ScanLine(line, "%d,%d,%d,%d,%d", values, 5);
+    if (result.conversions < 4 || !result.fits) return false;
+    const std::int32_t pattern = values[1].i;
+    if (pattern < 0 || pattern >= settings.patternCount || settings.EnemyPatterns[pattern].empty()) return false;
+    if (result.conversions == 5) lastY = static_cast<float>(values[4].i);
+    settings.EnemyMap[settings.mapCount] = MapEntry{values[0].i, pattern, static_cast<float>(values[2].i),
+                                                    static_cast<float>(values[3].i), lastY};
+    ++settings.mapCount;
+    if (settings.mapCount == settings.mapCapacity) GrowEnemyMap(settings);
+  }
+  return !reader.ReadFailed();
+}
+
+}  // namespace
+
+DataFilePaths DataFilesIn(const std::string& folder) {
+  return DataFilePaths{folder + "/starshippart.txt", folder + "/enemypattern.txt", folder + "/enemymap.txt"};
+}
+
+std::int32_t LoadShipAreas(ShipData& ship, const DataFilePaths& files) {
+  ship.PanelOrigin = PixelPoint{100, 100};
+  for (int i = 0; i < PaletteCellCount; ++i) ship.PaletteCells[i] = PaletteCell(ship.PanelOrigin, i);
+  if (!ReadAreaOutlines(ship, files.shipParts)) return -1;
+  for (ShipArea& area : ship.ShipAreas) {
+    area.partKind = NoPart;
+    area.partRegion = platform::Path();
+    area.partRegion.AddRectangle(platform::RectF{-20.0f, -16.0f, 64.0f, 32.0f});
+    area.shieldRegion = platform::Path();
+  }
+  ship.LaunchButton = MakeLaunchButton(ship.PanelOrigin);
+  return 0;
+}
+
+std::int32_t LoadGameSettings(GameSettings& settings, ShipData& ship, BattleState& battle,
+                              const DataFilePaths& files) {
+  // Tables still held from an earlier load are released, not overwritten.
+  FreeGameSettings(settings);
+  if (!ReadEnemyPatterns(settings, files.enemyPatterns)) return -1;
+  if (!ReadEnemyMap(settings, files.enemyMap)) return -1;
+  ResetBattle(ship, battle);
+  settings.settingsLoaded = true;
+  return 0;
+}
+
+void FreeGameSettings(GameSettings& settings) {
+  settings.settingsLoaded = false;
+  for (std::vector<PatternStep>& pattern : settings.EnemyPatterns) std::vector<PatternStep>().swap(pattern);
+  settings.patternCount = 0;
+  settings.EnemyMap.reset();
+  settings.mapCount = 0;
+  settings.mapCapacity = 0;
+}
+
+void ResetBattle(ShipData& ship, BattleState& battle) {
+  for (ShipArea& area : ship.ShipAreas) {
+    area.aimAngle = 0.0f;
+    area.hitPoints = AreaHitPoints;
+  }
+  battle.Distance = 0.0f;
+  battle.nextMapEntry = 0;
+  battle.Enemies.fill(Enemy{});
+  battle.EnemyShots.fill(Shot{});
+  battle.ShipShots.fill(Shot{});
+  battle.Explosions.fill(Particle{});
+  battle.SmokePuffs.fill(Particle{});
+  for (ShipArea& area : ship.ShipAreas) area.smoking = 0;
+  for (ShipArea& area : ship.ShipAreas) {
+    platform::Path bar;
+    bar.AddRectangle(platform::RectF{40.0f, -20.0f, 10.0f, 40.0f});
+    platform::Matrix place;
+    place.Translate(area.partX, area.partY);
+    place.Rotate(area.aimAngle);
+    bar.Transform(place);
+    area.shieldRegion = std::move(bar);
+    area.chargeCount = 0;
+    area.missileFlying = 0;
+  }
+}
+
+const PatternStep* FindPatternStep(const GameSettings& settings, std::int32_t pattern, std::int32_t step) {
+  if (pattern < 0 || pattern >= settings.patternCount) return nullptr;
+  const std::vector<PatternStep>& steps = settings.EnemyPatterns[pattern];
+  if (step < 0 || static_cast<std::size_t>(step) >= steps.size()) return nullptr;
+  return &steps[step];
+}
+
+}  // namespace spaceship
