@@ -1,6 +1,7 @@
 // Reading media\enemypattern.txt and media\enemymap.txt, what a failed load leaves, and the release.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,26 @@ TEST(LoadGameSettings, ReadsEachLineByTheFileRules) {
     EXPECT_EQ(loaded.settings.patternCount, c.patternCount) << c.name;
     EXPECT_EQ(loaded.settings.mapCount, c.mapCount) << c.name;
   }
+}
+
+// The high-water mark of the process's address space, in KiB; -1 where the system does not tell.
+long PeakAddressSpaceKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmPeak:", 0) == 0) return std::stol(line.substr(7));
+  }
+  return -1;
+}
+
+TEST(LoadGameSettings, AStepCountIsNotTakenForAnAllocationBeforeItsLines) {
+  const long before = PeakAddressSpaceKiB();
+  if (before < 0) GTEST_SKIP() << "no VmPeak in /proc/self/status";
+  Loaded loaded;
+  Load(loaded, "2147483647pt\n30,0\n20,-45\n", "");
+  EXPECT_EQ(loaded.result, -1);
+  const long grown = PeakAddressSpaceKiB() - before;
+  EXPECT_LT(grown, 1024 * 1024) << "a count of 2147483647 steps took " << grown << " KiB before its lines were read";
 }
 
 TEST(LoadGameSettings, FailsWithoutEitherFile) {

@@ -152,6 +152,8 @@ TEST(LoadShipAreas, LaunchButtonIsADiscWithItsLetterStrokesCutOut) {
   ShipData ship;
   ASSERT_EQ(spaceship::LoadShipAreas(ship, folder.Files()), 0);
   const platform::Path& button = ship.LaunchButton;
+  // With this font the glyph outlines turn against the disc, so only the mode says even-odd here.
+  EXPECT_EQ(button.GetFillMode(), platform::FillMode::Alternate);
 
   const platform::RectF bounds = button.GetWorldBounds();
   EXPECT_NEAR(bounds.x, 620.0f, 0.5f);
