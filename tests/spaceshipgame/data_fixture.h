@@ -29,6 +29,10 @@ class DataFolder {
   spaceship::DataFilePaths Files() const { return spaceship::DataFilesIn(path_); }
 
   void Write(const std::string& name, const std::string& text) const {
+    ASSERT_FALSE(path_.empty()) << "no temporary folder could be made";
+    // A new file rather than a truncated one: ext4 flushes a rewritten file on close.
+    std::error_code ignored;
+    std::filesystem::remove(path_ + "/" + name, ignored);
     std::ofstream out(path_ + "/" + name, std::ios::binary | std::ios::trunc);
     out << text;
     ASSERT_TRUE(out.good()) << "could not write " << name << " in " << path_;
