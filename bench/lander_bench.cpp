@@ -7,24 +7,30 @@
 
 namespace {
 
-struct LanderMedia {
-  platform::Bitmap background = platform::Bitmap::FromFile(std::string(TK_MEDIA_DIR) + "/landerback.png");
-  platform::Bitmap pad = platform::Bitmap::FromFile(std::string(TK_MEDIA_DIR) + "/landerbase.png");
-  platform::Bitmap ship = platform::Bitmap::FromFile(std::string(TK_MEDIA_DIR) + "/landership.png");
+// A shell holding the real pictures in load order, as start-up leaves it.
+struct LanderShell {
+  shell::GameShell shell;
+  LanderShell() {
+    for (const char* name : {"/landerback.png", "/landerbase.png", "/landership.png"}) {
+      shell.images.push_back(platform::Bitmap::FromFile(std::string(TK_MEDIA_DIR) + name));
+    }
+  }
   bool Loaded() const {
-    return background.GetStatus() == platform::Status::Ok && pad.GetStatus() == platform::Status::Ok &&
-           ship.GetStatus() == platform::Status::Ok;
+    for (const platform::Bitmap& image : shell.images) {
+      if (image.GetStatus() != platform::Status::Ok) return false;
+    }
+    return true;
   }
 };
 
 void RunFrames(benchmark::State& state, bool flying) {
-  const LanderMedia media;
+  LanderShell media;
   if (!media.Loaded()) {
     state.SkipWithError("media/lander*.png missing");
     return;
   }
   platform::Bitmap backBuffer = platform::Bitmap::Create(320, 480);
-  shell::KeyTable keys;
+  shell::KeyTable& keys = media.shell.keyTable;
   if (flying) {
     // Every jet drawn each frame.
     keys.Set(platform::vk::Left, 1);
@@ -39,7 +45,7 @@ void RunFrames(benchmark::State& state, bool flying) {
     game.landerState = flying ? landinggame::Flying : landinggame::Crashed;
     // The shell opens a context on the back buffer for every tick, so it belongs to the cost.
     platform::Graphics graphics = platform::Graphics::FromImage(backBuffer);
-    landinggame::LanderFrame(game, keys, graphics, {media.background, media.pad, media.ship});
+    landinggame::LanderFrame(game, media.shell, graphics);
     benchmark::ClobberMemory();
   }
 }

@@ -11,7 +11,6 @@
 namespace {
 
 struct Bench {
-  shell::GameShellConfig config;
   shell::GameShell shell;
   std::unique_ptr<seabed::SeabedGame> game = std::make_unique<seabed::SeabedGame>();
 
@@ -20,7 +19,6 @@ struct Bench {
       shell.images.push_back(platform::Bitmap::FromFile(std::string(TK_MEDIA_DIR) + name));
     }
     shell.backBuffer = platform::Bitmap::Create(320, 480);
-    shell.config = &config;
     seabed::CreateFonts(*game);
     seabed::CreateTitleLayer(*game);
     seabed::ResetTitleZoom(game->effects);

@@ -63,13 +63,19 @@ void DrawLanderShip(platform::Graphics& graphics, const platform::Bitmap& shipIm
   DrawSprite(graphics, shipImage, ShipFrame, static_cast<int>(body.shipX) - 16, static_cast<int>(body.shipY) - 16);
 }
 
-void LanderFrame(LanderGame& game, const shell::KeyTable& keys, platform::Graphics& graphics,
-                 const LanderImages& images) {
-  graphics.DrawImage(images.background, 0, 0);
-  DrawLanderPad(graphics, images.pad, game.padX);
-  DrawLanderShip(graphics, images.ship, game);
+bool LanderEarlySteps(LanderGame& game, shell::GameShell& shell) {
+  game.padX = PickPad();
+  shell.keyTable.Clear();
+  return true;
+}
+
+void LanderFrame(LanderGame& game, shell::GameShell& shell, platform::Graphics& graphics) {
+  const platform::Bitmap& ship = shell.images[ShipImage];
+  graphics.DrawImage(shell.images[BackImage], 0, 0);
+  DrawLanderPad(graphics, shell.images[BaseImage], game.padX);
+  DrawLanderShip(graphics, ship, game);
   if (game.landerState != Flying) return;
-  LanderFlightStep(game, keys, graphics, images.ship);
+  LanderFlightStep(game, shell.keyTable, graphics, ship);
   game.landerState = LandingTest(game, game.padX);
 }
 

@@ -56,14 +56,12 @@ void DrawLanderPad(platform::Graphics& graphics, const platform::Bitmap& padImag
 // The ship frame where the body is now.
 void DrawLanderShip(platform::Graphics& graphics, const platform::Bitmap& shipImage, const LanderBody& body);
 
-struct LanderImages {
-  const platform::Bitmap& background;  // media\landerback.png
-  const platform::Bitmap& pad;         // media\landerbase.png
-  const platform::Bitmap& ship;        // media\landership.png
-};
+// The shell's images, in load order.
+enum LanderImage { BackImage = 0, BaseImage = 1, ShipImage = 2 };  // landerback, landerbase, landership
 
+// The start-up step: the pad position and a clear key table.
+bool LanderEarlySteps(LanderGame& game, shell::GameShell& shell);
 // The landing game's frame body: the picture of the last tick, then this tick's flight.
-void LanderFrame(LanderGame& game, const shell::KeyTable& keys, platform::Graphics& graphics,
-                 const LanderImages& images);
+void LanderFrame(LanderGame& game, shell::GameShell& shell, platform::Graphics& graphics);
 
 }  // namespace landinggame

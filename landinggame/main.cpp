@@ -3,37 +3,27 @@
 
 namespace {
 
-shell::GameShell TheShell;
-landinggame::LanderGame TheGame;
-
-enum LanderImage { BackImage = 0, BaseImage = 1, ShipImage = 2 };
-
-const shell::GameShellConfig& LanderConfig() {
-  static const shell::GameShellConfig config = [] {
-    shell::GameShellConfig c;
-    c.className = "__TK_LANDER_WINDOW";
-    c.title = "着陸ゲーム";
-    c.clientWidth = 320;
-    c.clientHeight = 480;
-    c.images = {"media\\landerback.png", "media\\landerbase.png", "media\\landership.png"};
-    c.hasKeyTable = true;
-    c.hasBackBuffer = true;
-    c.tickPeriodMs = 40;
-    c.earlySteps = [](shell::GameShell& shell) {
-      TheGame.padX = landinggame::PickPad();
-      shell.keyTable.Clear();
-      return true;
-    };
-    c.frameBody = [](shell::GameShell& shell, platform::Graphics& graphics) {
-      const landinggame::LanderImages images{shell.images[BackImage], shell.images[BaseImage],
-                                             shell.images[ShipImage]};
-      landinggame::LanderFrame(TheGame, shell.keyTable, graphics, images);
-    };
-    return c;
-  }();
+shell::GameShellConfig<landinggame::LanderGame> LanderConfig() {
+  shell::GameShellConfig<landinggame::LanderGame> config;
+  config.className = "__TK_LANDER_WINDOW";
+  config.title = "着陸ゲーム";
+  config.clientWidth = 320;
+  config.clientHeight = 480;
+  config.images = {"media\\landerback.png", "media\\landerbase.png", "media\\landership.png"};
+  config.hasKeyTable = true;
+  config.hasBackBuffer = true;
+  config.tickPeriodMs = 40;
+  config.earlySteps = landinggame::LanderEarlySteps;
+  config.frameBody = landinggame::LanderFrame;
   return config;
 }
 
 }  // namespace
 
-int main() { return shell::RunGameShell(TheShell, LanderConfig()); }
+int main() {
+  // The program's one game and one shell, for the whole run.
+  static landinggame::LanderGame game;
+  static shell::GameShell gameShell;
+  static const shell::GameShellConfig<landinggame::LanderGame> config = LanderConfig();
+  return shell::RunGameShell(gameShell, game, config);
+}

@@ -2,8 +2,9 @@
 
 namespace pairs {
 
-void PaintBoard(const PairsGame& game, platform::Graphics& graphics, const platform::Bitmap& faces,
-                const platform::Bitmap& back) {
+void PaintBoard(const PairsGame& game, const shell::GameShell& shell, platform::Graphics& graphics) {
+  const platform::Bitmap& faces = shell.images[FacesImage];
+  const platform::Bitmap& back = shell.images[BackImage];
   for (int row = 0; row < Rows; row++) {
     for (int column = 0; column < Columns; column++) {
       const CardCell& cell = game.board[row * Columns + column];

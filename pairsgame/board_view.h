@@ -3,11 +3,14 @@
 
 #include "pairsgame/cards.h"
 #include "platform/graphics.h"
+#include "shell/game_shell.h"
 
 namespace pairs {
 
-// faces: the six faces side by side, face v at (v x 160, 0, 160, 160); back: one card back.
-void PaintBoard(const PairsGame& game, platform::Graphics& graphics, const platform::Bitmap& faces,
-                const platform::Bitmap& back);
+constexpr int FacesImage = 0;  // media\trumpset.png, first in load order: face v at (v x 160, 0, 160, 160)
+constexpr int BackImage = 1;   // media\trumpback.png, one card back
+
+// The window's paint: the whole board from the shell's two images.
+void PaintBoard(const PairsGame& game, const shell::GameShell& shell, platform::Graphics& graphics);
 
 }  // namespace pairs

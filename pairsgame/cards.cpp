@@ -31,10 +31,10 @@ void DealCardsWithSeed(PairsGame& game, unsigned seed) {
   }
 }
 
-bool PickCard(PairsGame& game, std::uint16_t x, std::uint16_t y) {
+bool PickCard(PairsGame& game, int x, int y) {
   if (game.pickCount > 1) return false;  // two cards wait for the check after the paint
-  const int column = x / CellSize;
-  const int row = y / CellSize;
+  const int column = static_cast<std::uint16_t>(x) / CellSize;
+  const int row = static_cast<std::uint16_t>(y) / CellSize;
   if (column > Columns - 1 || row > Rows - 1) return false;
   CardCell& cell = CellAt(game, column, row);
   if (cell.faceUp == 1) return false;

@@ -35,8 +35,9 @@ void DealCards(PairsGame& game);
 // The same deal from a given seed.
 void DealCardsWithSeed(PairsGame& game, unsigned seed);
 
-// A click at client (x, y); true if a card was turned up and the window needs a repaint.
-bool PickCard(PairsGame& game, std::uint16_t x, std::uint16_t y);
+// A click at client (x, y), each taken as its low 16 bits unsigned; true if a card was turned up and the
+// window needs a repaint.
+bool PickCard(PairsGame& game, int x, int y);
 
 // Once the second card of a turn is on screen: a pair stays up; a mismatch is turned face down,
 // then pauseAndRepaint shows it for the pause and asks for the repaint, and the turn ends.

@@ -1,28 +1,32 @@
-#include "pairsgame/handlers.h"
+#include "pairsgame/board_view.h"
+#include "pairsgame/cards.h"
+#include "pairsgame/start_up.h"
+#include "shell/game_shell.h"
 
 namespace {
 
-pairs::PairsGame game;
-shell::GameShell gameShell;
-
-shell::GameShellConfig MakeConfig() {
-  shell::GameShellConfig config;
+shell::GameShellConfig<pairs::PairsGame> PairsConfig() {
+  shell::GameShellConfig<pairs::PairsGame> config;
   config.className = "__TK_SUIJYAKU_WINDOW";
   config.title = "神経衰弱";
   config.clientWidth = pairs::Columns * pairs::CellSize;
   config.clientHeight = pairs::Rows * pairs::CellSize;
   config.startsGraphics = true;
   config.images = {"media\\trumpset.png", "media\\trumpback.png"};
-  config.lateSteps = [](shell::GameShell&) { return pairs::DealAtStartUp(game); };
-  config.paint = [](shell::GameShell& s, platform::Graphics& g) { pairs::PaintBoardHandler(s, game, g); };
-  config.afterPaint = [](shell::GameShell& s) { pairs::CheckPicksAfterPaint(s, game); };
-  config.lButtonDown = [](shell::GameShell& s, int x, int y) { pairs::PickCardHandler(s, game, x, y); };
+  config.afterPaintPauseMs = pairs::MismatchPauseMs;
+  config.lateSteps = pairs::DealAtStartUp;
+  config.paint = pairs::PaintBoard;
+  config.afterPaint = pairs::CheckPicks;
+  config.lButtonDown = pairs::PickCard;
   return config;
 }
 
 }  // namespace
 
 int main() {
-  static const shell::GameShellConfig config = MakeConfig();
-  return shell::RunGameShell(gameShell, config);
+  // The program's one game and one shell, for the whole run.
+  static pairs::PairsGame game;
+  static shell::GameShell gameShell;
+  static const shell::GameShellConfig<pairs::PairsGame> config = PairsConfig();
+  return shell::RunGameShell(gameShell, game, config);
 }

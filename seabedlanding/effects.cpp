@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "shell/fixed_table.h"
+
 namespace seabed {
 
 namespace {
@@ -21,16 +23,8 @@ void MoveRowPixels(unsigned char* row, int to, int from, int count) {
                static_cast<std::size_t>(count) * 4);
 }
 
-// The first record whose framesLeft is 0, or null when all are running.
-Particle* FirstFreeSmoke(EffectState& effects) {
-  for (Particle& puff : effects.SmokePool) {
-    if (puff.framesLeft == 0) return &puff;
-  }
-  return nullptr;
-}
-
 void SpawnSmallPuffs(EffectState& effects, float sx, float sy) {
-  Particle* left = FirstFreeSmoke(effects);
+  Particle* left = shell::FirstFree(effects.SmokePool, &Particle::framesLeft);
   if (left == nullptr) return;
   *left = effects.SmokeTemplate;
   left->x = sx;
@@ -40,7 +34,7 @@ void SpawnSmallPuffs(EffectState& effects, float sx, float sy) {
   left->framesLeft = 12;
   BeginParticle(*left);
 
-  Particle* right = FirstFreeSmoke(effects);
+  Particle* right = shell::FirstFree(effects.SmokePool, &Particle::framesLeft);
   if (right == nullptr) return;
   *right = *left;
   right->endX = sx + 40.0f;
@@ -49,7 +43,7 @@ void SpawnSmallPuffs(EffectState& effects, float sx, float sy) {
 }
 
 void SpawnLargePuff(EffectState& effects, float sx, float sy) {
-  Particle* puff = FirstFreeSmoke(effects);
+  Particle* puff = shell::FirstFree(effects.SmokePool, &Particle::framesLeft);
   if (puff == nullptr) return;
   *puff = effects.SmokeTemplate;
   puff->x = sx;

@@ -30,10 +30,6 @@ void EndScreenText(const SeabedGame& game, platform::Graphics& graphics, platfor
   graphics.DrawString(text, *game.LargeFont, At(x, 200.0f), nullptr, brush);
 }
 
-void ArmReturn(SeabedGame& game, shell::GameShell& shell) {
-  shell::ArmReturnTimer(shell, [&game](shell::GameShell& s) { ReturnToTitle(game, s); });
-}
-
 void TitleFrame(SeabedGame& game, shell::GameShell& shell, platform::Graphics& graphics) {
   platform::Graphics title = platform::Graphics::FromImage(game.TitleLayer);
   title.Clear(0x00000000);
@@ -80,12 +76,12 @@ void SeabedFrame(SeabedGame& game, shell::GameShell& shell, platform::Graphics& 
       break;
     case GameOver:
       EndScreenText(game, graphics, brush, "GAMEOVER", GameOverColor, 12.0f);
-      ArmReturn(game, shell);
+      shell::ArmReturnTimer(shell);
       DrawExplosion(game.effects, graphics, game.shipX, game.shipY);
       break;
     case GameClear:
       EndScreenText(game, graphics, brush, "GAMECLEAR", GameClearColor, -4.0f);
-      ArmReturn(game, shell);
+      shell::ArmReturnTimer(shell);
       DrawIris(game.effects, graphics, game.shipX, game.shipY);
       break;
     case Title:

@@ -3,32 +3,31 @@
 
 namespace {
 
-shell::GameShell TheShell;
-seabed::SeabedGame TheGame;
-
-const shell::GameShellConfig& SeabedConfig() {
-  static const shell::GameShellConfig config = [] {
-    shell::GameShellConfig c;
-    c.className = "__TK_LANDER_WINDOW";
-    c.title = "着陸ゲーム";
-    c.clientWidth = seabed::ClientWidth;
-    c.clientHeight = seabed::ClientHeight;
-    c.images = {"media\\landerback.png", "media\\landerbase.png", "media\\landership.png"};
-    c.hasKeyTable = true;
-    c.hasBackBuffer = true;
-    c.tickPeriodMs = 40;
-    c.earlySteps = [](shell::GameShell& shell) { return seabed::SeabedEarlySteps(TheGame, shell); };
-    c.lateSteps = [](shell::GameShell& shell) { return seabed::SeabedLateSteps(TheGame, shell); };
-    c.frameBody = [](shell::GameShell& shell, platform::Graphics& graphics) {
-      seabed::SeabedFrame(TheGame, shell, graphics);
-    };
-    c.releaseAfterImages = [](shell::GameShell&) { seabed::ReleaseAfterImages(TheGame); };
-    c.releaseLast = [](shell::GameShell&) { seabed::ReleaseLast(TheGame); };
-    return c;
-  }();
+shell::GameShellConfig<seabed::SeabedGame> SeabedConfig() {
+  shell::GameShellConfig<seabed::SeabedGame> config;
+  config.className = "__TK_LANDER_WINDOW";
+  config.title = "着陸ゲーム";
+  config.clientWidth = seabed::ClientWidth;
+  config.clientHeight = seabed::ClientHeight;
+  config.images = {"media\\landerback.png", "media\\landerbase.png", "media\\landership.png"};
+  config.hasKeyTable = true;
+  config.hasBackBuffer = true;
+  config.tickPeriodMs = 40;
+  config.earlySteps = seabed::SeabedEarlySteps;
+  config.lateSteps = seabed::SeabedLateSteps;
+  config.frameBody = seabed::SeabedFrame;
+  config.returnToStart = seabed::ReturnToTitle;
+  config.releaseAfterImages = seabed::ReleaseAfterImages;
+  config.releaseLast = seabed::ReleaseLast;
   return config;
 }
 
 }  // namespace
 
-int main() { return shell::RunGameShell(TheShell, SeabedConfig()); }
+int main() {
+  // The program's one game and one shell, for the whole run.
+  static seabed::SeabedGame game;
+  static shell::GameShell gameShell;
+  static const shell::GameShellConfig<seabed::SeabedGame> config = SeabedConfig();
+  return shell::RunGameShell(gameShell, game, config);
+}

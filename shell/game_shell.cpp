@@ -1,7 +1,6 @@
 #include "shell/game_shell.h"
 
 #include <cstdio>
-#include <utility>
 
 #include "platform/clock.h"
 #include "shell/first_frame_report.h"
@@ -15,7 +14,7 @@ const char* const ImageFailureText = "画像ファイルが開けません";
 
 // Loads every image first, then looks at them in load order; false after the box for the first failure.
 bool LoadImages(GameShell& shell) {
-  const GameShellConfig& config = *shell.config;
+  const ShellParams& config = *shell.config;
   shell.images.clear();
   for (const std::string& path : config.images) {
     shell.images.push_back(platform::Bitmap::FromFile(path));
@@ -30,10 +29,10 @@ bool LoadImages(GameShell& shell) {
 }
 
 void PaintWindow(GameShell& shell, platform::Graphics& graphics) {
-  const GameShellConfig& config = *shell.config;
-  if (config.paint) {
+  const ShellParams& config = *shell.config;
+  if (shell.hooks.paint) {
     std::lock_guard lock(shell.frameLock);
-    config.paint(shell, graphics);
+    shell.hooks.paint(shell, graphics);
   } else if (config.hasBackBuffer) {
     PaintBackBuffer(shell, graphics);
   } else {
@@ -42,17 +41,25 @@ void PaintWindow(GameShell& shell, platform::Graphics& graphics) {
 }
 
 // Mouse handlers change state that frames read, so they wait for a running tick.
-std::function<void(int, int)> LockedMouseHandler(GameShell& shell,
-                                                 const std::function<void(GameShell&, int, int)>& handler) {
+std::function<void(int, int)> LockedMouseHandler(GameShell& shell, const std::function<bool(int, int)>& handler) {
   if (!handler) return nullptr;
   return [&shell, &handler](int x, int y) {
     std::lock_guard lock(shell.frameLock);
-    handler(shell, x, y);
+    // Only marks the window for painting, so it is safe under the lock.
+    if (handler(x, y) && shell.window) shell.window->Invalidate();
   };
 }
 
+// Holds the window thread on the picture just painted, then asks for the next paint.
+void PauseAndRepaint(GameShell& shell) {
+  platform::Sleep(shell.config->afterPaintPauseMs);
+  if (shell.window) shell.window->Invalidate();
+}
+
+}  // namespace
+
 platform::WindowConfig MakeWindowConfig(GameShell& shell) {
-  const GameShellConfig& config = *shell.config;
+  const ShellParams& config = *shell.config;
   platform::WindowConfig window;
   window.className = config.className;
   window.title = config.title;
@@ -61,22 +68,24 @@ platform::WindowConfig MakeWindowConfig(GameShell& shell) {
   window.centred = true;
   platform::WindowHandlers& handlers = window.handlers;
   handlers.onPaint = [&shell](platform::Graphics& graphics) { PaintWindow(shell, graphics); };
-  if (config.afterPaint) {
-    handlers.onAfterPaint = [&shell] { shell.config->afterPaint(shell); };
+  if (shell.hooks.afterPaint) {
+    handlers.onAfterPaint = [&shell] { shell.hooks.afterPaint([&shell] { PauseAndRepaint(shell); }); };
   }
   if (config.hasKeyTable) {
     handlers.onKeyDown = [&shell](int vk) { shell.keyTable.Set(vk, 1); };
     handlers.onKeyUp = [&shell](int vk) { shell.keyTable.Set(vk, 0); };
   }
-  handlers.onMouseMove = LockedMouseHandler(shell, config.mouseMove);
-  handlers.onLButtonDown = LockedMouseHandler(shell, config.lButtonDown);
-  handlers.onLButtonUp = LockedMouseHandler(shell, config.lButtonUp);
+  handlers.onMouseMove = LockedMouseHandler(shell, shell.hooks.mouseMove);
+  handlers.onLButtonDown = LockedMouseHandler(shell, shell.hooks.lButtonDown);
+  handlers.onLButtonUp = LockedMouseHandler(shell, shell.hooks.lButtonUp);
   handlers.onDestroy = [] { platform::PostQuitMessage(0); };
   return window;
 }
 
+namespace {
+
 void Teardown(GameShell& shell) {
-  const GameShellConfig& config = *shell.config;
+  const ShellParams& config = *shell.config;
   // Waits for a running tick or return callback before anything they touch goes away.
   shell.timerQueue.reset();
   shell.frameTimer = 0;
@@ -90,27 +99,27 @@ void Teardown(GameShell& shell) {
     }
   }
   shell.images.clear();
-  if (config.releaseAfterImages) config.releaseAfterImages(shell);
+  if (shell.hooks.releaseAfterImages) shell.hooks.releaseAfterImages();
   shell.window.reset();
-  if (config.releaseLast) config.releaseLast(shell);
+  if (shell.hooks.releaseLast) shell.hooks.releaseLast();
 }
 
 }  // namespace
 
-int RunGameShell(GameShell& shell, const GameShellConfig& config) {
-  shell.config = &config;
+int detail::RunBoundShell(GameShell& shell) {
+  const ShellParams& config = *shell.config;
   shell.reportFirstFrame = FirstFrameReportWanted();
   if (!platform::InitWindowing()) {
     std::fprintf(stderr, "%s: cannot open the display\n", config.title.c_str());
     return 0;
   }
-  if (config.earlySteps && !config.earlySteps(shell)) return 0;
+  if (shell.hooks.earlySteps && !shell.hooks.earlySteps(shell)) return 0;
   if (!LoadImages(shell)) return 0;
   if (config.hasBackBuffer) {
     shell.backBuffer = platform::Bitmap::Create(config.clientWidth, config.clientHeight);
     if (shell.backBuffer.GetStatus() != platform::Status::Ok) return 0;
   }
-  if (config.lateSteps && !config.lateSteps(shell)) return 0;
+  if (shell.hooks.lateSteps && !shell.hooks.lateSteps(shell)) return 0;
   shell.window = platform::Window::Create(MakeWindowConfig(shell));
   if (!shell.window) return 0;
   shell.window->Show();
@@ -126,7 +135,7 @@ void FrameTick(GameShell& shell, std::uint32_t now) {
   if (!PassesTickGuard(shell.lastTickTime, now)) return;
   if (shell.backBuffer.GetStatus() != platform::Status::Ok) return;
   platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
-  if (shell.config != nullptr && shell.config->frameBody) shell.config->frameBody(shell, graphics);
+  if (shell.hooks.frameBody) shell.hooks.frameBody(shell, graphics);
   shell.framesDrawn++;
   // Only marks the window for painting, so it is safe under the lock.
   if (shell.window) shell.window->Invalidate();
@@ -153,15 +162,15 @@ bool StartFrameClock(GameShell& shell, std::uint32_t periodMs) {
   return true;
 }
 
-void ArmReturnTimer(GameShell& shell, std::function<void(GameShell&)> returnCallback) {
+void ArmReturnTimer(GameShell& shell) {
   if (shell.returnPending.load() == 1) return;
   shell.returnPending.store(1);
   if (!shell.timerQueue) return;
   if (shell.returnTimer != 0) shell.timerQueue->DeleteTimer(shell.returnTimer);
   shell.returnTimer = shell.timerQueue->CreateTimer(
-      [&shell, callback = std::move(returnCallback)] {
+      [&shell] {
         std::lock_guard lock(shell.frameLock);
-        callback(shell);
+        if (shell.hooks.returnToStart) shell.hooks.returnToStart(shell);
       },
       shell.returnDelayMs, 0);
 }

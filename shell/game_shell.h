@@ -33,7 +33,8 @@ bool PassesTickGuard(std::uint32_t& lastTickTime, std::uint32_t now);
 
 struct GameShell;
 
-struct GameShellConfig {
+// What the shell needs to know of a program besides its hooks.
+struct ShellParams {
   std::string className;
   std::string title;  // also the caption of start-up failure boxes
   int clientWidth = 0;
@@ -43,26 +44,61 @@ struct GameShellConfig {
   std::vector<int> imageReleaseOrder;  // indices into images; empty means load order
   bool hasKeyTable = false;
   bool hasBackBuffer = false;
-  std::uint32_t tickPeriodMs = 0;  // 0: no frame clock
+  std::uint32_t tickPeriodMs = 0;       // 0: no frame clock
+  std::uint32_t afterPaintPauseMs = 0;  // the pause of afterPaint's pauseAndRepaint
+};
 
-  // Program hooks, each optional. A start-up hook that returns false ends the program with 0.
-  std::function<bool(GameShell&)> earlySteps;  // before the images
-  std::function<bool(GameShell&)> lateSteps;   // after the images and the back buffer
-  std::function<void(GameShell&, platform::Graphics&)> frameBody;  // under the frame lock
-  // Paints the window instead of PaintBackBuffer (pairsgame); under the frame lock.
-  std::function<void(GameShell&, platform::Graphics&)> paint;
-  std::function<void(GameShell&)> afterPaint;  // once a paint is on the display
-  // Mouse handlers run under the frame lock, so they must not open a modal box.
-  std::function<void(GameShell&, int x, int y)> lButtonDown;
-  std::function<void(GameShell&, int x, int y)> lButtonUp;
-  std::function<void(GameShell&, int x, int y)> mouseMove;
-  std::function<void(GameShell&)> releaseAfterImages;  // the program's own objects (layers, fonts)
-  std::function<void(GameShell&)> releaseLast;         // after the window is gone (the sound bank)
+// A mouse handler of the game: either plain, or telling whether the window needs a repaint.
+template <typename Game>
+struct MouseHook {
+  void (*plain)(Game&, int x, int y) = nullptr;
+  bool (*repaints)(Game&, int x, int y) = nullptr;  // true: the shell invalidates the window
+  MouseHook() = default;
+  MouseHook(void (*hook)(Game&, int, int)) : plain(hook) {}
+  MouseHook(bool (*hook)(Game&, int, int)) : repaints(hook) {}
+};
+
+// One program's parameters and its hooks: each hook a plain function of the program's own record,
+// each optional; the note beside it says where it runs and under which lock.
+template <typename Game>
+struct GameShellConfig : ShellParams {
+  // Start-up steps; false ends the program with 0.
+  bool (*earlySteps)(Game&, GameShell&) = nullptr;  // no lock: start-up, no other thread yet; before the images
+  bool (*lateSteps)(Game&, GameShell&) = nullptr;   // no lock: start-up, no other thread yet; after the back buffer
+  void (*frameBody)(Game&, GameShell&, platform::Graphics&) = nullptr;  // frame lock: a timer worker, each tick
+  // Frame lock: a timer worker, once per ArmReturnTimer; it clears returnPending itself.
+  void (*returnToStart)(Game&, GameShell&) = nullptr;
+  // Frame lock: window thread; paints the window instead of PaintBackBuffer (pairsgame).
+  void (*paint)(const Game&, const GameShell&, platform::Graphics&) = nullptr;
+  // No lock: window thread, once a paint is on the display, for a game that no timer touches;
+  // pauseAndRepaint holds the thread on that picture for afterPaintPauseMs, then asks for a repaint.
+  void (*afterPaint)(Game&, const std::function<void()>& pauseAndRepaint) = nullptr;
+  MouseHook<Game> lButtonDown;  // frame lock: window thread, so it must not open a modal box
+  MouseHook<Game> lButtonUp;    // frame lock: window thread
+  MouseHook<Game> mouseMove;    // frame lock: window thread
+  void (*releaseAfterImages)(Game&) = nullptr;  // no lock: teardown, the timer queue gone; the program's objects
+  void (*releaseLast)(Game&) = nullptr;         // no lock: teardown, after the window (the sound bank)
+};
+
+// The hooks with the game bound in, as the shell calls them; an empty one is skipped.
+struct ShellHooks {
+  std::function<bool(GameShell&)> earlySteps;
+  std::function<bool(GameShell&)> lateSteps;
+  std::function<void(GameShell&, platform::Graphics&)> frameBody;
+  std::function<void(GameShell&)> returnToStart;
+  std::function<void(const GameShell&, platform::Graphics&)> paint;
+  std::function<void(const std::function<void()>&)> afterPaint;
+  std::function<bool(int x, int y)> lButtonDown;  // true: repaint
+  std::function<bool(int x, int y)> lButtonUp;
+  std::function<bool(int x, int y)> mouseMove;
+  std::function<void()> releaseAfterImages;
+  std::function<void()> releaseLast;
 };
 
 // All shell state of one program; each program holds exactly one.
 struct GameShell {
-  const GameShellConfig* config = nullptr;
+  const ShellParams* config = nullptr;  // the program's parameters; none in headless tests
+  ShellHooks hooks;
   KeyTable keyTable;
   std::vector<platform::Bitmap> images;  // in load order
   platform::Bitmap backBuffer;           // status not Ok until created
@@ -80,8 +116,62 @@ struct GameShell {
   std::mutex frameLock;
 };
 
-// The whole life of a program: start-up, the event loop, teardown. Always returns 0.
-int RunGameShell(GameShell& shell, const GameShellConfig& config);
+namespace detail {
+
+template <typename Game, typename Result, typename... Args>
+std::function<Result(Args...)> Bound(Game& game, Result (*hook)(Game&, Args...)) {
+  if (hook == nullptr) return nullptr;
+  return [&game, hook](Args... args) { return hook(game, args...); };
+}
+
+template <typename Game, typename Result, typename... Args>
+std::function<Result(Args...)> Bound(Game& game, Result (*hook)(const Game&, Args...)) {
+  if (hook == nullptr) return nullptr;
+  return [&game, hook](Args... args) { return hook(game, args...); };
+}
+
+template <typename Game>
+std::function<bool(int, int)> Bound(Game& game, const MouseHook<Game>& hook) {
+  if (hook.repaints != nullptr) return [&game, f = hook.repaints](int x, int y) { return f(game, x, y); };
+  if (hook.plain == nullptr) return nullptr;
+  return [&game, f = hook.plain](int x, int y) {
+    f(game, x, y);
+    return false;
+  };
+}
+
+int RunBoundShell(GameShell& shell);
+
+}  // namespace detail
+
+// Gives the shell the program's parameters and its hooks, each bound to that one game. Both the
+// game and the config must outlive the shell's use of them.
+template <typename Game>
+void BindGame(GameShell& shell, Game& game, const GameShellConfig<Game>& config) {
+  shell.config = &config;
+  ShellHooks& hooks = shell.hooks;
+  hooks.earlySteps = detail::Bound(game, config.earlySteps);
+  hooks.lateSteps = detail::Bound(game, config.lateSteps);
+  hooks.frameBody = detail::Bound(game, config.frameBody);
+  hooks.returnToStart = detail::Bound(game, config.returnToStart);
+  hooks.paint = detail::Bound(game, config.paint);
+  hooks.afterPaint = detail::Bound(game, config.afterPaint);
+  hooks.lButtonDown = detail::Bound(game, config.lButtonDown);
+  hooks.lButtonUp = detail::Bound(game, config.lButtonUp);
+  hooks.mouseMove = detail::Bound(game, config.mouseMove);
+  hooks.releaseAfterImages = detail::Bound(game, config.releaseAfterImages);
+  hooks.releaseLast = detail::Bound(game, config.releaseLast);
+}
+
+// The whole life of a program with its one game: start-up, the event loop, teardown. Always returns 0.
+template <typename Game>
+int RunGameShell(GameShell& shell, Game& game, const GameShellConfig<Game>& config) {
+  BindGame(shell, game, config);
+  return detail::RunBoundShell(shell);
+}
+
+// The window the shell opens, with handlers that route to the hooks under their locks.
+platform::WindowConfig MakeWindowConfig(GameShell& shell);
 
 // One call of the periodic frame callback at time now (ms): takes the frame lock, applies the
 // guard, runs the frame body on the back buffer and invalidates the window.
@@ -90,8 +180,8 @@ void FrameTick(GameShell& shell, std::uint32_t now);
 void PaintBackBuffer(GameShell& shell, platform::Graphics& graphics);
 // Creates the timer queue and the periodic tick (first call at once); false on failure.
 bool StartFrameClock(GameShell& shell, std::uint32_t periodMs);
-// Arms the one-shot return (returnDelayMs) once per end screen; called from a frame body. The
-// callback runs on a worker thread under the frame lock and must clear returnPending itself.
-void ArmReturnTimer(GameShell& shell, std::function<void(GameShell&)> returnCallback);
+// Arms the one-shot return to the start screen (hooks.returnToStart, after returnDelayMs) once per
+// end screen; called from a frame body.
+void ArmReturnTimer(GameShell& shell);
 
 }  // namespace shell

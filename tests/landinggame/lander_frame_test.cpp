@@ -48,15 +48,19 @@ std::string Name(platform::Argb color) {
 
 struct FrameFixture : ::testing::Test {
   platform::Bitmap backBuffer = platform::Bitmap::Create(320, 480);
-  platform::Bitmap background = Solid(320, 480, Background);
-  platform::Bitmap pad = Solid(128, 16, Pad);
-  platform::Bitmap ships = SpriteSheet();
+  shell::GameShell shell;  // the pictures in load order and the key table
+  shell::KeyTable& keys = shell.keyTable;
   landinggame::LanderGame game;
-  shell::KeyTable keys;
+
+  FrameFixture() {
+    shell.images.push_back(Solid(320, 480, Background));
+    shell.images.push_back(Solid(128, 16, Pad));
+    shell.images.push_back(SpriteSheet());
+  }
 
   void RunFrame() {
     platform::Graphics graphics = platform::Graphics::FromImage(backBuffer);
-    landinggame::LanderFrame(game, keys, graphics, {background, pad, ships});
+    landinggame::LanderFrame(game, shell, graphics);
   }
   std::string At(int x, int y) const { return Name(backBuffer.GetPixel(x, y)); }
   std::vector<platform::Argb> Pixels() const {

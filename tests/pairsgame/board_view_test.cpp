@@ -42,8 +42,11 @@ Bitmap MakeBack() {
 }
 
 TEST(PaintBoard, FacesUpShowTheirSourceRectAndFacesDownShowTheBack) {
-  const Bitmap sheet = MakeFaceSheet();
-  const Bitmap back = MakeBack();
+  shell::GameShell gameShell;  // the two pictures in load order
+  gameShell.images.push_back(MakeFaceSheet());
+  gameShell.images.push_back(MakeBack());
+  const Bitmap& sheet = gameShell.images[pairs::FacesImage];
+  const Bitmap& back = gameShell.images[pairs::BackImage];
   ASSERT_EQ(sheet.GetStatus(), platform::Status::Ok);
   ASSERT_EQ(back.GetStatus(), platform::Status::Ok);
 
@@ -57,7 +60,7 @@ TEST(PaintBoard, FacesUpShowTheirSourceRectAndFacesDownShowTheBack) {
   Bitmap target = Bitmap::Create(700, 540);
   {
     platform::Graphics g = platform::Graphics::FromImage(target);
-    pairs::PaintBoard(game, g, sheet, back);
+    pairs::PaintBoard(game, gameShell, g);
   }
 
   for (int i = 0; i < pairs::CellCount; i++) {

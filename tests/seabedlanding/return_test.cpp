@@ -48,8 +48,8 @@ TEST_F(SeabedFixture, EachEndScreenArmsOneReturnAndNoneReachesTheNextGame) {
   // What a frame leaves behind, taken at its end under its own hold of the frame lock: a return
   // that fires between the frame and the test's look must not be blamed on the frame.
   Observation afterFrame{};
-  const auto body = config.frameBody;
-  config.frameBody = [&](shell::GameShell& s, platform::Graphics& graphics) {
+  const auto body = shell.hooks.frameBody;
+  shell.hooks.frameBody = [&](shell::GameShell& s, platform::Graphics& graphics) {
     body(s, graphics);
     afterFrame = Observation{game.ScreenState, s.returnTimer, s.returnPending.load(),
                              game.effects.TitleParticle.framesLeft};

@@ -75,7 +75,7 @@ inline platform::Bitmap ShipStrip() {
 }
 
 struct SeabedFixture : ::testing::Test {
-  shell::GameShellConfig config;
+  shell::GameShellConfig<seabed::SeabedGame> config;
   shell::GameShell shell;
   seabed::SeabedGame game;
 
@@ -86,10 +86,9 @@ struct SeabedFixture : ::testing::Test {
     shell.backBuffer = platform::Bitmap::Create(320, 480);
     config.hasKeyTable = true;
     config.hasBackBuffer = true;
-    config.frameBody = [this](shell::GameShell& s, platform::Graphics& graphics) {
-      seabed::SeabedFrame(game, s, graphics);
-    };
-    shell.config = &config;
+    config.frameBody = seabed::SeabedFrame;
+    config.returnToStart = seabed::ReturnToTitle;
+    shell::BindGame(shell, game, config);
     seabed::CreateFonts(game);
     seabed::CreateTitleLayer(game);
     seabed::ResetTitleZoom(game.effects);

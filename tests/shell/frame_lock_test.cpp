@@ -24,7 +24,6 @@ std::string Hex(platform::Argb color) {
 // Frame n fills the top half, yields, then fills the bottom half with the same colour: a paint that
 // copied the buffer in the middle of a frame would see two colours.
 struct TornFrameFixture {
-  shell::GameShellConfig config;
   shell::GameShell shell;
   std::atomic<int> inside{0};
   std::atomic<int> overlaps{0};
@@ -32,8 +31,7 @@ struct TornFrameFixture {
   std::atomic<std::uint32_t> fakeNow{1000};
 
   TornFrameFixture() {
-    config.hasBackBuffer = true;
-    config.frameBody = [this](shell::GameShell&, platform::Graphics& graphics) {
+    shell.hooks.frameBody = [this](shell::GameShell&, platform::Graphics& graphics) {
       if (inside.fetch_add(1) != 0) overlaps++;
       const int n = frames.load();
       const platform::SolidBrush brush(0xFF000000u | static_cast<std::uint32_t>(n * 2654435761u & 0xFFFFFF));
@@ -44,7 +42,6 @@ struct TornFrameFixture {
       frames.store(n + 1);
       inside.fetch_sub(1);
     };
-    shell.config = &config;
     shell.backBuffer = platform::Bitmap::Create(Size, Size);
   }
 };
@@ -86,7 +83,7 @@ TEST(FrameLock, TicksNeverOverlapAndPaintNeverSeesHalfAFrame) {
 
 TEST(FrameLock, StartFrameClockTicksAtItsPeriod) {
   TornFrameFixture f;
-  f.config.frameBody = [&f](shell::GameShell&, platform::Graphics&) { f.frames++; };
+  f.shell.hooks.frameBody = [&f](shell::GameShell&, platform::Graphics&) { f.frames++; };
   ASSERT_TRUE(shell::StartFrameClock(f.shell, 20));
   std::this_thread::sleep_for(250ms);
   f.shell.timerQueue.reset();

@@ -10,16 +10,11 @@ namespace {
 
 // A shell without a window: ticks draw into the back buffer only.
 struct HeadlessShell {
-  shell::GameShellConfig config;
   shell::GameShell shell;
   int framesRun = 0;
 
   HeadlessShell() {
-    config.clientWidth = 8;
-    config.clientHeight = 8;
-    config.hasBackBuffer = true;
-    config.frameBody = [this](shell::GameShell&, platform::Graphics&) { framesRun++; };
-    shell.config = &config;
+    shell.hooks.frameBody = [this](shell::GameShell&, platform::Graphics&) { framesRun++; };
     shell.backBuffer = platform::Bitmap::Create(8, 8);
   }
 };
@@ -69,7 +64,7 @@ TEST(FrameTick, GuardDecidesWhichCallsDraw) {
 TEST(FrameTick, BodyDrawsIntoTheBackBufferWithoutClearingIt) {
   HeadlessShell h;
   int frame = 0;
-  h.config.frameBody = [&frame](shell::GameShell&, platform::Graphics& graphics) {
+  h.shell.hooks.frameBody = [&frame](shell::GameShell&, platform::Graphics& graphics) {
     // The first frame fills the left half, the second the right half: both must remain.
     const platform::SolidBrush brush(frame == 0 ? 0xFFFF0000 : 0xFF0000FF);
     graphics.FillRectangle(brush, frame == 0 ? 0 : 4, 0, 4, 8);

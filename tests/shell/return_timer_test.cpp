@@ -21,16 +21,17 @@ struct ReturnFixture {
   ReturnFixture() {
     shell.timerQueue = std::make_unique<platform::TimerQueue>();
     shell.returnDelayMs = 50;
+    shell.hooks.returnToStart = [this](shell::GameShell& s) {
+      s.returnPending.store(0);
+      lastReturnMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+      returns++;
+    };
   }
 
   // What an end-screen frame does: arm, under the frame lock as the tick would hold it.
   void EndScreenFrame() {
     std::lock_guard lock(shell.frameLock);
-    shell::ArmReturnTimer(shell, [this](shell::GameShell& s) {
-      s.returnPending.store(0);
-      lastReturnMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-      returns++;
-    });
+    shell::ArmReturnTimer(shell);
   }
 
   bool WaitForReturns(int count, std::chrono::milliseconds timeout) {
