@@ -164,6 +164,7 @@ bool CardPreviews(const std::string& mediaDir, const std::string& outDir) {
 bool WritePreviews(const std::string& mediaDir, const std::string& outDir) {
   bool ok = LanderPreviews(mediaDir, outDir);
   ok = CardPreviews(mediaDir, outDir) && ok;
+  ok = SpaceshipPreviews(mediaDir, outDir) && ok;
   return ok;
 }
 
