@@ -40,8 +40,8 @@ void Cockpit(cairo_t* cr, double x, double y, double rx, double ry, Rgb glass) {
 // Kind 0: a fast arrowhead with swept wings and twin engines.
 void Dart(cairo_t* cr) {
   const Rgb red = palette::CardRed;
-  EngineGlow(cr, 29, 11, 4, Hex(0xFF9A3C));
-  EngineGlow(cr, 29, 21, 4, Hex(0xFF9A3C));
+  EngineGlow(cr, 28.5, 11, 3.5, Hex(0xFF9A3C));
+  EngineGlow(cr, 28.5, 21, 3.5, Hex(0xFF9A3C));
   std::vector<Point> wings = {{7, 16}, {20, 1.5}, {28, 2}, {24, 12}, {24, 20}, {28, 30}, {20, 30.5}};
   auto wingPath = [&](cairo_t* c) { Poly(c, wings); };
   SoftShadow(cr, wingPath, 1, 1.5, 1.5, 0.5);
@@ -110,9 +110,9 @@ void Burster(cairo_t* cr) {
 // Kind 2: a heavy gunship, broad armour and twin cannons.
 void Gunship(cairo_t* cr) {
   const Rgb armour = Hex(0x3F7F6A);
-  EngineGlow(cr, 30, 9, 3.6, Hex(0x7CFF9E));
-  EngineGlow(cr, 30, 23, 3.6, Hex(0x7CFF9E));
-  EngineGlow(cr, 30.5, 16, 3.2, Hex(0x7CFF9E));
+  EngineGlow(cr, 29, 9, 3, Hex(0x7CFF9E));
+  EngineGlow(cr, 29, 23, 3, Hex(0x7CFF9E));
+  EngineGlow(cr, 29.5, 16, 2.5, Hex(0x7CFF9E));
   for (double y : {8.5, 23.5}) {
     cairo_rectangle(cr, 1.5, y - 1.8, 12, 3.6);
     SetLinear(cr, 0, y - 1.8, 0, y + 1.8, {{0, Lighten(palette::Steel, 0.4), 1}, {1, palette::SteelDark, 1}});

@@ -93,10 +93,17 @@ void Shield(cairo_t* cr) {
   Disc(cr, AnchorX, AnchorY, 3.6);
   SetRadial(cr, AnchorX, AnchorY, 0, 3.6, {{0, Hex(0xEFFFF2), 1}, {1, ShieldGreen, 1}});
   FillAndOutline(cr, 1.0);
-  // Glow where the bar stands.
-  SetRadial(cr, 40, AnchorY, 0, 14, {{0, ShieldGlow, 0.55}, {1, ShieldGlow, 0}});
-  cairo_rectangle(cr, 26, 0, 30, 32);
-  cairo_fill(cr);
+  // A thin shimmer in front of the plate, where the bar will stand.
+  cairo_move_to(cr, 40, 3);
+  cairo_curve_to(cr, 46, 9, 46, 23, 40, 29);
+  SetColor(cr, ShieldGlow, 0.35);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  cairo_move_to(cr, 40, 3);
+  cairo_curve_to(cr, 46, 9, 46, 23, 40, 29);
+  SetColor(cr, palette::Highlight, 0.6);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
   // The emitter plate, concave to the front.
   auto plate = [](cairo_t* c) {
     cairo_move_to(c, 30, 2);
@@ -105,8 +112,9 @@ void Shield(cairo_t* cr) {
     cairo_curve_to(c, 41, 24, 41, 8, 35, 1.5);
     cairo_close_path(c);
   };
+  Glow(cr, plate, 3, ShieldGlow, 0.6);
   plate(cr);
-  SetLit(cr, ShieldGreen, 30, 2, 11, 28, 0.45);
+  SetLinear(cr, 30, 2, 41, 30, {{0, Lighten(ShieldGreen, 0.5), 1}, {0.5, ShieldGreen, 1}, {1, Darken(ShieldGreen, 0.35), 1}});
   FillAndOutline(cr, OutlineSmall);
   for (double y : {9.0, 16.0, 23.0}) {
     Disc(cr, 36.6 + (y == 16.0 ? 1.0 : 0.0), y, 1.2);
