@@ -250,6 +250,27 @@ void BlurSurface(cairo_surface_t* surface, int radius) {
   cairo_surface_mark_dirty(surface);
 }
 
+void Dither(cairo_surface_t* s, uint64_t seed, double amount) {
+  cairo_surface_flush(s);
+  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  int stride = cairo_image_surface_get_stride(s);
+  uint8_t* data = cairo_image_surface_get_data(s);
+  Rng rng(seed);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+    for (int x = 0; x < w; ++x) {
+      int d = static_cast<int>(std::lround(rng.Uniform(-amount, amount)));
+      uint32_t out = 0xFF000000u;
+      for (int shift = 0; shift < 24; shift += 8) {
+        int c = std::clamp(static_cast<int>((row[x] >> shift) & 0xFF) + d, 0, 255);
+        out |= static_cast<uint32_t>(c) << shift;
+      }
+      row[x] = out;
+    }
+  }
+  cairo_surface_mark_dirty(s);
+}
+
 void SoftShadow(cairo_t* cr, const PathFn& path, double dx, double dy, double blur, double alpha, Rgb color) {
   double ox, oy;
   auto mask = MaskOf(cr, path, blur, &ox, &oy);

@@ -134,6 +134,9 @@ void Glow(cairo_t* cr, const PathFn& path, double blur, Rgb color, double alpha)
 // Box blur (three passes approximate a gaussian) of an A8 or ARGB32 surface, in place.
 void BlurSurface(cairo_surface_t* surface, int radius);
 
+// Random level noise of +-amount on an opaque picture, so long gradients show no bands.
+void Dither(cairo_surface_t* surface, uint64_t seed, double amount);
+
 // Pango text. The origin is the layout's top-left unless centred.
 struct TextStyle {
   const char* family;

@@ -54,28 +54,6 @@ double SeabedEdge(double x) {
          3.0 * (Fbm(x / 23.0, 0.5, 77, 3) - 0.5);
 }
 
-// Random +-1 level noise on an opaque picture, so long gradients show no bands.
-void Dither(cairo_surface_t* s, uint64_t seed, double amount) {
-  cairo_surface_flush(s);
-  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-  int stride = cairo_image_surface_get_stride(s);
-  uint8_t* data = cairo_image_surface_get_data(s);
-  Rng rng(seed);
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-    for (int x = 0; x < w; ++x) {
-      int d = static_cast<int>(std::lround(rng.Uniform(-amount, amount)));
-      uint32_t out = 0xFF000000u;
-      for (int shift = 0; shift < 24; shift += 8) {
-        int c = std::clamp(static_cast<int>((row[x] >> shift) & 0xFF) + d, 0, 255);
-        out |= static_cast<uint32_t>(c) << shift;
-      }
-      row[x] = out;
-    }
-  }
-  cairo_surface_mark_dirty(s);
-}
-
 // Soft beams of light from the surface, slanting down-right (light from the top-left).
 void PaintGodRays(cairo_t* cr) {
   Canvas rays(BackWidth, BackHeight);

@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
 
   bool ok = media_gen::WriteLanderArt(outDir);
   ok = media_gen::WriteCardArt(outDir) && ok;
+  ok = media_gen::WriteSpaceshipArt(outDir) && ok;
   if (!imagesOnly) ok = media_gen::WriteSounds(outDir) && ok;
   return ok ? 0 : 1;
 }

@@ -1,49 +1,14 @@
 // Preview screens: the pictures composed the way the games draw them, texts included.
-#include <pango/pangocairo.h>
-
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "tools/media_gen/art_kit.h"
 #include "tools/media_gen/art_sets.h"
+#include "tools/media_gen/preview_kit.h"
 
 namespace media_gen {
 namespace {
-
-struct Image {
-  explicit Image(const std::string& path) : surface(cairo_image_surface_create_from_png(path.c_str())) {}
-  ~Image() { cairo_surface_destroy(surface); }
-  Image(const Image&) = delete;
-  Image& operator=(const Image&) = delete;
-  bool Ok() const { return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
-  cairo_surface_t* surface;
-};
-
-void DrawPart(cairo_t* cr, const Image& img, double x, double y, double sx, double sy, double w, double h) {
-  cairo_save(cr);
-  cairo_rectangle(cr, x, y, w, h);
-  cairo_clip(cr);
-  cairo_set_source_surface(cr, img.surface, x - sx, y - sy);
-  cairo_paint(cr);
-  cairo_restore(cr);
-}
-
-void Text(cairo_t* cr, const std::string& text, const char* font, double x, double y, uint32_t argb,
-          double width = -1, bool centre = false) {
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* desc = pango_font_description_from_string(font);
-  pango_layout_set_font_description(layout, desc);
-  pango_font_description_free(desc);
-  pango_layout_set_text(layout, text.c_str(), -1);
-  if (width > 0) pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
-  if (centre) pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
-  cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
-                        (argb >> 24) / 255.0);
-  cairo_move_to(cr, x, y);
-  pango_cairo_show_layout(cr, layout);
-  g_object_unref(layout);
-}
 
 struct LanderImages {
   Image back, base, ship;
@@ -94,22 +59,6 @@ void DrawLander(cairo_t* cr, const LanderImages& img, const Scene& s) {
     Text(cr, "海底着陸ゲーム", "Sans Bold 48px", 0, 120, 0xFF00FFBB, 320, true);
     Text(cr, "←→・・・左右移動\n↑・・・減速\nSpace・・・ゲームスタート", "Sans Bold 16px", 60, 260, 0xFFFFFFFF, 180);
   }
-}
-
-bool Save(const Canvas& c, const std::string& path) {
-  bool ok = c.WritePng(path);
-  if (ok) std::printf("%s\n", path.c_str());
-  return ok;
-}
-
-// An enlarged crop of a picture, to judge small details.
-bool SaveZoom(cairo_surface_t* src, double x, double y, int w, int h, int scale, const std::string& path) {
-  Canvas zoom(w * scale, h * scale, true);
-  cairo_scale(zoom.Cr(), scale, scale);
-  cairo_set_source_surface(zoom.Cr(), src, -x, -y);
-  cairo_pattern_set_filter(cairo_get_source(zoom.Cr()), CAIRO_FILTER_NEAREST);
-  cairo_paint(zoom.Cr());
-  return Save(zoom, path);
 }
 
 bool LanderPreviews(const std::string& mediaDir, const std::string& outDir) {
@@ -215,6 +164,7 @@ bool CardPreviews(const std::string& mediaDir, const std::string& outDir) {
 bool WritePreviews(const std::string& mediaDir, const std::string& outDir) {
   bool ok = LanderPreviews(mediaDir, outDir);
   ok = CardPreviews(mediaDir, outDir) && ok;
+  ok = SpaceshipPreviews(mediaDir, outDir) && ok;
   return ok;
 }
 
