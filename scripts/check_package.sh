@@ -32,7 +32,9 @@ entries=("$root"/usr/share/applications/*.desktop)
 [ -f "${entries[0]}" ] || fail "no menu entries in the package"
 for entry in "${entries[@]}"; do
   [ -f "$entry" ] || continue
-  desktop-file-validate "$entry" || fail "$(basename "$entry") does not validate"
+  # Hints count too: a clean entry makes desktop-file-validate print nothing.
+  report=$(desktop-file-validate "$entry" 2>&1) || true
+  [ -z "$report" ] || fail "$(basename "$entry") does not validate: $report"
   exec_path=$(sed -n 's/^Exec=//p' "$entry")
   icon=$(sed -n 's/^Icon=//p' "$entry")
   [ -x "$root$exec_path" ] || fail "$(basename "$entry") starts $exec_path, which the package does not install"
