@@ -1,12 +1,14 @@
 #include "platform/window.h"
 
-#include <gdk/gdkkeysyms.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <atomic>
 #include <utility>
 #include <vector>
+
+#include "platform/keys_native.h"
+#include "platform/window_native.h"
 
 namespace platform {
 
@@ -56,63 +58,11 @@ struct Window::Impl {
 
 namespace {
 
-// Virtual-key code of an unshifted keysym, or 0 for a key the games never see.
-int VirtualKeyFromKeyval(guint keyval) {
-  if (keyval >= GDK_KEY_a && keyval <= GDK_KEY_z) return 0x41 + static_cast<int>(keyval - GDK_KEY_a);
-  if (keyval >= GDK_KEY_A && keyval <= GDK_KEY_Z) return 0x41 + static_cast<int>(keyval - GDK_KEY_A);
-  if (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9) return 0x30 + static_cast<int>(keyval - GDK_KEY_0);
-  if (keyval >= GDK_KEY_KP_0 && keyval <= GDK_KEY_KP_9) return 0x60 + static_cast<int>(keyval - GDK_KEY_KP_0);
-  if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) return 0x70 + static_cast<int>(keyval - GDK_KEY_F1);
-  struct Entry {
-    guint keyval;
-    int vk;
-  };
-  static constexpr Entry Table[] = {
-      {GDK_KEY_BackSpace, vk::Back}, {GDK_KEY_Tab, vk::Tab}, {GDK_KEY_ISO_Left_Tab, vk::Tab},
-      {GDK_KEY_Return, vk::Return}, {GDK_KEY_KP_Enter, vk::Return}, {GDK_KEY_Shift_L, vk::Shift},
-      {GDK_KEY_Shift_R, vk::Shift}, {GDK_KEY_Control_L, vk::Control}, {GDK_KEY_Control_R, vk::Control},
-      {GDK_KEY_Pause, 0x13}, {GDK_KEY_Caps_Lock, 0x14}, {GDK_KEY_Escape, vk::Escape},
-      {GDK_KEY_space, vk::Space}, {GDK_KEY_KP_Space, vk::Space}, {GDK_KEY_Prior, 0x21}, {GDK_KEY_KP_Prior, 0x21},
-      {GDK_KEY_Next, 0x22}, {GDK_KEY_KP_Next, 0x22}, {GDK_KEY_End, 0x23}, {GDK_KEY_KP_End, 0x23},
-      {GDK_KEY_Home, 0x24}, {GDK_KEY_KP_Home, 0x24}, {GDK_KEY_Left, vk::Left}, {GDK_KEY_KP_Left, vk::Left},
-      {GDK_KEY_Up, vk::Up}, {GDK_KEY_KP_Up, vk::Up}, {GDK_KEY_Right, vk::Right}, {GDK_KEY_KP_Right, vk::Right},
-      {GDK_KEY_Down, vk::Down}, {GDK_KEY_KP_Down, vk::Down}, {GDK_KEY_KP_Begin, 0x0C}, {GDK_KEY_Insert, 0x2D},
-      {GDK_KEY_KP_Insert, 0x2D}, {GDK_KEY_Delete, 0x2E}, {GDK_KEY_KP_Delete, 0x2E}, {GDK_KEY_Super_L, 0x5B},
-      {GDK_KEY_Super_R, 0x5C}, {GDK_KEY_Menu, 0x5D}, {GDK_KEY_KP_Multiply, 0x6A}, {GDK_KEY_KP_Add, 0x6B},
-      {GDK_KEY_KP_Separator, 0x6C}, {GDK_KEY_KP_Subtract, 0x6D}, {GDK_KEY_KP_Decimal, 0x6E},
-      {GDK_KEY_KP_Divide, 0x6F}, {GDK_KEY_Num_Lock, 0x90}, {GDK_KEY_Scroll_Lock, 0x91},
-      {GDK_KEY_semicolon, 0xBA}, {GDK_KEY_equal, 0xBB}, {GDK_KEY_comma, 0xBC}, {GDK_KEY_minus, 0xBD},
-      {GDK_KEY_period, 0xBE}, {GDK_KEY_slash, 0xBF}, {GDK_KEY_grave, 0xC0}, {GDK_KEY_bracketleft, 0xDB},
-      {GDK_KEY_backslash, 0xDC}, {GDK_KEY_bracketright, 0xDD}, {GDK_KEY_apostrophe, 0xDE},
-  };
-  for (const Entry& entry : Table) {
-    if (entry.keyval == keyval) return entry.vk;
-  }
-  return 0;
-}
-
-bool IsAltKey(guint keyval) {
-  return keyval == GDK_KEY_Alt_L || keyval == GDK_KEY_Alt_R || keyval == GDK_KEY_Meta_L || keyval == GDK_KEY_Meta_R;
-}
-
-// Press and release of one physical key give the same code: the level-0 keysym, NumLock as it is.
-int VirtualKeyFromEvent(const GdkEventKey* event) {
-  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event->window));
-  guint keyval = 0;
-  const auto state = static_cast<GdkModifierType>(event->state & GDK_MOD2_MASK);
-  if (!gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode, state, 0, &keyval, nullptr, nullptr,
-                                           nullptr)) {
-    keyval = event->keyval;
-  }
-  if (IsAltKey(keyval) || IsAltKey(event->keyval) || keyval == GDK_KEY_F10) return 0;
-  return VirtualKeyFromKeyval(keyval);
-}
-
 gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
   auto* impl = static_cast<Window::Impl*>(data);
   // Keys with Alt are the system's (menus, Alt+F4), as are F10 and Alt itself.
   if (event->state & GDK_MOD1_MASK) return FALSE;
-  const int code = VirtualKeyFromEvent(event);
+  const int code = native::VirtualKeyFromEvent(event);
   if (code == 0) return FALSE;
   const auto& handler = event->type == GDK_KEY_PRESS ? impl->config.handlers.onKeyDown : impl->config.handlers.onKeyUp;
   if (!handler) return FALSE;
@@ -339,13 +289,20 @@ gboolean RunPostQuit(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-// Runs nested loops until done() holds or a quit is posted (which the outer loop then sees too).
-template <typename Done>
-void RunLoopUntil(Done done) {
+}  // namespace
+
+namespace native {
+
+GtkWindow* Toplevel(const Window& window) {
+  const Window::Impl* impl = window.impl();
+  return impl->destroyed || !impl->toplevel ? nullptr : GTK_WINDOW(impl->toplevel);
+}
+
+void RunLoopUntil(const std::function<bool()>& done) {
   while (!done() && !quitPosted) gtk_main();
 }
 
-}  // namespace
+}  // namespace native
 
 bool InitWindowing() {
   if (windowingStarted) return true;
@@ -505,112 +462,13 @@ void Window::Present() {
 }
 
 int RunMessageLoop() {
-  RunLoopUntil([] { return false; });
+  native::RunLoopUntil([] { return false; });
   quitPosted = false;  // the quit is used up, as the loop's own message would be
   return quitCode;
 }
 
 void PostQuitMessage(int code) {
   g_main_context_invoke(nullptr, RunPostQuit, GINT_TO_POINTER(code));
-}
-
-namespace {
-
-struct MessageBoxState {
-  GtkWidget* box = nullptr;
-  bool closed = false;
-};
-
-void OnMessageBoxDestroy(GtkWidget*, gpointer data) {
-  auto* state = static_cast<MessageBoxState*>(data);
-  state->closed = true;
-  if (gtk_main_level() > 0) gtk_main_quit();
-}
-
-void OnMessageBoxOk(GtkButton*, gpointer data) { gtk_widget_destroy(static_cast<MessageBoxState*>(data)->box); }
-
-gboolean OnMessageBoxMap(GtkWidget* widget, GdkEvent*, gpointer) {
-  gdk_window_focus(gtk_widget_get_window(widget), gtk_get_current_event_time());
-  return FALSE;
-}
-
-void OnMessageBoxRealize(GtkWidget* widget, gpointer) {
-  // One close button in the caption, as a message box has.
-  GdkWindow* gdkWindow = gtk_widget_get_window(widget);
-  gdk_window_set_functions(gdkWindow, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
-  gdk_window_set_decorations(gdkWindow,
-                             static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
-}
-
-gboolean OnMessageBoxKey(GtkWidget* widget, GdkEventKey* event, gpointer) {
-  if (event->keyval != GDK_KEY_Escape) return FALSE;
-  gtk_widget_destroy(widget);
-  return TRUE;
-}
-
-}  // namespace
-
-void ShowMessageBox(Window* owner, const std::string& text, const std::string& caption) {
-  if (!InitWindowing()) return;
-  GtkWindow* parent = nullptr;
-  if (owner && !owner->IsDestroyed()) parent = GTK_WINDOW(owner->impl()->toplevel);
-
-  MessageBoxState state;
-  state.box = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  GtkWindow* box = GTK_WINDOW(state.box);
-  gtk_window_set_title(box, caption.c_str());
-  gtk_window_set_resizable(box, FALSE);
-  gtk_window_set_type_hint(box, GDK_WINDOW_TYPE_HINT_DIALOG);
-  gtk_window_set_skip_taskbar_hint(box, parent != nullptr);
-  gtk_window_set_position(box, parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
-
-  GtkWidget* layout = gtk_box_new(GTK_ORIENTATION_VERTICAL, 16);
-  gtk_widget_set_size_request(layout, 240, -1);  // room for the caption
-  gtk_container_set_border_width(GTK_CONTAINER(layout), 16);
-  GtkWidget* label = gtk_label_new(text.c_str());
-  gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
-  gtk_widget_set_margin_start(label, 12);
-  gtk_widget_set_margin_end(label, 12);
-  gtk_widget_set_margin_top(label, 8);
-  GtkWidget* buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
-  gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_CENTER);
-  GtkWidget* ok = gtk_button_new_with_label("OK");
-  gtk_widget_set_size_request(ok, 88, -1);
-  gtk_container_add(GTK_CONTAINER(buttons), ok);
-  gtk_box_pack_start(GTK_BOX(layout), label, TRUE, TRUE, 0);
-  gtk_box_pack_end(GTK_BOX(layout), buttons, FALSE, FALSE, 0);
-  gtk_container_add(GTK_CONTAINER(box), layout);
-  gtk_widget_set_can_default(ok, TRUE);
-  gtk_window_set_default(box, ok);
-  gtk_widget_grab_focus(ok);
-
-  // Modal for its owner only: the owner and the box form a group of their own, other windows work on.
-  GtkWindowGroup* group = nullptr;
-  if (parent) {
-    gtk_window_set_transient_for(box, parent);
-    group = gtk_window_group_new();
-    gtk_window_group_add_window(group, parent);
-    gtk_window_group_add_window(group, box);
-  }
-  gtk_window_set_modal(box, TRUE);
-
-  g_signal_connect(ok, "clicked", G_CALLBACK(OnMessageBoxOk), &state);
-  g_signal_connect(state.box, "key-press-event", G_CALLBACK(OnMessageBoxKey), nullptr);
-  g_signal_connect(state.box, "realize", G_CALLBACK(OnMessageBoxRealize), nullptr);
-  g_signal_connect(state.box, "map-event", G_CALLBACK(OnMessageBoxMap), nullptr);
-  g_signal_connect(state.box, "destroy", G_CALLBACK(OnMessageBoxDestroy), &state);
-  gtk_widget_show_all(state.box);
-  gtk_window_present(box);
-
-  RunLoopUntil([&] { return state.closed; });
-  if (!state.closed) {
-    g_signal_handlers_disconnect_by_data(state.box, &state);
-    gtk_widget_destroy(state.box);
-  }
-  if (group) {
-    if (owner && !owner->IsDestroyed()) gtk_window_group_remove_window(group, parent);
-    g_object_unref(group);
-  }
 }
 
 void Sleep(unsigned milliseconds) { g_usleep(static_cast<gulong>(milliseconds) * 1000); }
