@@ -1,5 +1,6 @@
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/window.h"
@@ -45,8 +46,17 @@ gboolean OnMessageBoxKey(GtkWidget* widget, GdkEventKey* event, gpointer) {
 
 void ShowMessageBox(Window* owner, const std::string& text, const std::string& caption) {
   if (!InitWindowing()) return;
+  // A box that waited here would hold up the caller's frames and the paint that needs them.
+  if (!native::OnWindowThread()) {
+    ShowMessageBoxLater(owner, text, caption);
+    return;
+  }
   GtkWindow* parent = nullptr;
-  if (owner) parent = native::Toplevel(*owner);
+  std::shared_ptr<native::WindowLink> link;  // tells afterwards whether the owner outlived the box
+  if (owner) {
+    parent = native::Toplevel(*owner);
+    link = native::LinkOf(*owner);
+  }
 
   MessageBoxState state;
   state.box = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -101,9 +111,18 @@ void ShowMessageBox(Window* owner, const std::string& text, const std::string& c
     gtk_widget_destroy(state.box);
   }
   if (group) {
-    if (owner && !owner->IsDestroyed()) gtk_window_group_remove_window(group, parent);
+    if (native::LinkedWindow(*link)) gtk_window_group_remove_window(group, parent);
     g_object_unref(group);
   }
+}
+
+void ShowMessageBoxLater(Window* owner, const std::string& text, const std::string& caption) {
+  std::shared_ptr<native::WindowLink> link = owner ? native::LinkOf(*owner) : nullptr;
+  PostToWindowThread([link, text, caption] {
+    Window* window = link ? native::LinkedWindow(*link) : nullptr;
+    if (link && !window) return;  // its owner is gone; the box would belong to nothing
+    ShowMessageBox(window, text, caption);
+  });
 }
 
 }  // namespace platform

@@ -4,6 +4,9 @@
 #include <gtk/gtk.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -17,6 +20,7 @@ namespace {
 constexpr const char* UiFont = "Noto Sans CJK JP 10";
 
 bool windowingStarted = false;
+std::thread::id windowThread;  // set once by InitWindowing, before other threads ask for it
 bool quitPosted = false;  // window thread only
 int quitCode = 0;
 // The frame around a client area as the window manager last drew it; guessed for new windows.
@@ -29,12 +33,13 @@ struct PushButton {
 
 }  // namespace
 
-// State that other threads reach through Invalidate; outlives the window while a request is queued.
-struct InvalidateTarget {
+// What other threads and posted work keep of a window; outlives it while work for it is queued.
+struct native::WindowLink {
   std::atomic<bool> alive{true};
-  std::atomic<bool> pending{false};
-  GtkWidget* area = nullptr;  // window thread only, valid while alive
+  std::atomic<bool> pending{false};  // a paint has been asked for and not yet handed on
+  GtkWidget* area = nullptr;     // window thread only, valid while alive
   Window::Impl* impl = nullptr;  // window thread only, valid while alive
+  Window* window = nullptr;      // window thread only, valid while alive
 };
 
 struct Window::Impl {
@@ -51,7 +56,7 @@ struct Window::Impl {
   bool paintedThisFrame = false;   // a paint happened since the last after-paint
   GdkFrameClock* frameClock = nullptr;
   gulong afterPaintHandler = 0;
-  std::shared_ptr<InvalidateTarget> target = std::make_shared<InvalidateTarget>();
+  std::shared_ptr<native::WindowLink> link = std::make_shared<native::WindowLink>();
   std::vector<std::unique_ptr<PushButton>> buttons;
   cairo_surface_t* paintSurface = nullptr;  // where a direct paint is composed before it is shown
 };
@@ -217,7 +222,7 @@ gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer data) {
 void OnDestroy(GtkWidget*, gpointer data) {
   auto* impl = static_cast<Window::Impl*>(data);
   impl->destroyed = true;
-  impl->target->alive = false;
+  impl->link->alive = false;
   DisconnectFrameClock(impl);
   impl->toplevel = nullptr;
   impl->fixed = nullptr;
@@ -266,32 +271,41 @@ void PaintDirectly(Window::Impl* impl) {
   impl->drawCount++;
 }
 
-gboolean RunInvalidate(gpointer data) {
-  auto* target = static_cast<std::shared_ptr<InvalidateTarget>*>(data);
-  (*target)->pending = false;
-  if (!(*target)->alive) return G_SOURCE_REMOVE;
-  if (CanPaintDirectly((*target)->impl)) {
-    PaintDirectly((*target)->impl);
+// The window thread's end of Invalidate: paint now if a plain picture, else leave it to GTK's cycle.
+void PaintInvalidated(native::WindowLink& link) {
+  link.pending = false;
+  if (!link.alive) return;
+  if (CanPaintDirectly(link.impl)) {
+    PaintDirectly(link.impl);
   } else {
-    gtk_widget_queue_draw((*target)->area);
+    gtk_widget_queue_draw(link.area);
   }
-  return G_SOURCE_REMOVE;
 }
 
-void FreeInvalidate(gpointer data) {
-  std::unique_ptr<std::shared_ptr<InvalidateTarget>> owned(static_cast<std::shared_ptr<InvalidateTarget>*>(data));
-}
-
-gboolean RunPostQuit(gpointer data) {
+void RunPostQuit(int code) {
   quitPosted = true;
-  quitCode = GPOINTER_TO_INT(data);
+  quitCode = code;
   if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+gboolean RunPosted(gpointer data) {
+  (*static_cast<std::function<void()>*>(data))();
   return G_SOURCE_REMOVE;
+}
+
+void FreePosted(gpointer data) {
+  std::unique_ptr<std::function<void()>> owned(static_cast<std::function<void()>*>(data));
 }
 
 }  // namespace
 
 namespace native {
+
+bool OnWindowThread() { return std::this_thread::get_id() == windowThread; }
+
+std::shared_ptr<WindowLink> LinkOf(const Window& window) { return window.impl()->link; }
+
+Window* LinkedWindow(const WindowLink& link) { return link.alive ? link.window : nullptr; }
 
 GtkWindow* Toplevel(const Window& window) {
   const Window::Impl* impl = window.impl();
@@ -313,6 +327,7 @@ bool InitWindowing() {
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) return false;
   g_object_set(gtk_settings_get_default(), "gtk-font-name", UiFont, nullptr);
+  windowThread = std::this_thread::get_id();
   windowingStarted = true;
   return true;
 }
@@ -333,7 +348,7 @@ Window::Window() : impl_(std::make_unique<Impl>()) {}
 
 Window::~Window() {
   Impl* impl = impl_.get();
-  impl->target->alive = false;
+  impl->link->alive = false;
   if (impl->paintSurface) cairo_surface_destroy(impl->paintSurface);
   impl->paintSurface = nullptr;
   if (impl->destroyed || !impl->toplevel) return;
@@ -365,8 +380,9 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
   gtk_widget_set_has_window(impl->fixed, TRUE);
   gtk_container_add(GTK_CONTAINER(impl->toplevel), impl->fixed);
   impl->area = impl->fixed;
-  impl->target->area = impl->area;
-  impl->target->impl = impl;
+  impl->link->area = impl->area;
+  impl->link->impl = impl;
+  impl->link->window = window.get();
   gtk_widget_add_events(impl->area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
 
   int clientWidth = config.clientWidth, clientHeight = config.clientHeight;
@@ -407,7 +423,7 @@ void Window::Update() {
   // The window is painted once it is on the screen; wait for that, then for any paint still owed.
   const gint64 end = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
   const unsigned long before = impl->drawCount;
-  const bool owed = before == 0 || impl->target->pending;
+  const bool owed = before == 0 || impl->link->pending;
   while (!impl->destroyed && owed && impl->drawCount == before && !quitPosted && g_get_monotonic_time() < end) {
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
   }
@@ -419,10 +435,10 @@ void Window::Update() {
 }
 
 void Window::Invalidate() {
-  const std::shared_ptr<InvalidateTarget>& target = impl_->target;
-  if (!target->alive || target->pending.exchange(true)) return;
-  auto holder = std::make_unique<std::shared_ptr<InvalidateTarget>>(target);
-  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, RunInvalidate, holder.release(), FreeInvalidate);
+  const std::shared_ptr<native::WindowLink>& link = impl_->link;
+  if (!link->alive || link->pending.exchange(true)) return;
+  // Never paints here: the caller may hold the frame lock that painting takes, or be a worker.
+  PostToWindowThread([link] { PaintInvalidated(*link); });
 }
 
 Rect Window::GetWindowRect() const {
@@ -468,7 +484,18 @@ int RunMessageLoop() {
 }
 
 void PostQuitMessage(int code) {
-  g_main_context_invoke(nullptr, RunPostQuit, GINT_TO_POINTER(code));
+  if (native::OnWindowThread()) {
+    RunPostQuit(code);
+  } else {
+    PostToWindowThread([code] { RunPostQuit(code); });
+  }
+}
+
+void PostToWindowThread(std::function<void()> fn) {
+  if (!fn) return;
+  auto owned = std::make_unique<std::function<void()>>(std::move(fn));
+  // An idle source of the default context runs only from the window thread's loop, never here.
+  g_idle_add_full(G_PRIORITY_DEFAULT, RunPosted, owned.release(), FreePosted);
 }
 
 void Sleep(unsigned milliseconds) { g_usleep(static_cast<gulong>(milliseconds) * 1000); }

@@ -111,14 +111,18 @@ int RunGameShell(GameShell& shell, const GameShellConfig& config) {
     if (shell.backBuffer.GetStatus() != platform::Status::Ok) return 0;
   }
   if (config.lateSteps && !config.lateSteps(shell)) return 0;
-  shell.window = platform::Window::Create(MakeWindowConfig(shell));
-  if (!shell.window) return 0;
+  if (!CreateGameWindow(shell)) return 0;
   shell.window->Show();
   shell.window->Update();
   if (config.tickPeriodMs > 0 && !StartFrameClock(shell, config.tickPeriodMs)) return 0;
   platform::RunMessageLoop();
   Teardown(shell);
   return 0;
+}
+
+bool CreateGameWindow(GameShell& shell) {
+  shell.window = platform::Window::Create(MakeWindowConfig(shell));
+  return shell.window != nullptr;
 }
 
 void FrameTick(GameShell& shell, std::uint32_t now) {

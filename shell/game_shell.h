@@ -83,6 +83,8 @@ struct GameShell {
 // The whole life of a program: start-up, the event loop, teardown. Always returns 0.
 int RunGameShell(GameShell& shell, const GameShellConfig& config);
 
+// The centred window of shell.config with the shell's handlers, into shell.window; false on failure.
+bool CreateGameWindow(GameShell& shell);
 // One call of the periodic frame callback at time now (ms): takes the frame lock, applies the
 // guard, runs the frame body on the back buffer and invalidates the window.
 void FrameTick(GameShell& shell, std::uint32_t now);
@@ -91,7 +93,8 @@ void PaintBackBuffer(GameShell& shell, platform::Graphics& graphics);
 // Creates the timer queue and the periodic tick (first call at once); false on failure.
 bool StartFrameClock(GameShell& shell, std::uint32_t periodMs);
 // Arms the one-shot return (returnDelayMs) once per end screen; called from a frame body. The
-// callback runs on a worker thread under the frame lock and must clear returnPending itself.
+// callback runs on a worker thread under the frame lock and must clear returnPending itself; a box
+// it asks for with platform::ShowMessageBox is posted to the window thread and does not wait.
 void ArmReturnTimer(GameShell& shell, std::function<void(GameShell&)> returnCallback);
 
 }  // namespace shell
