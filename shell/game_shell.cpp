@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/clock.h"
 #include "shell/first_frame_report.h"
 
 namespace shell {
@@ -125,9 +124,9 @@ bool CreateGameWindow(GameShell& shell) {
   return shell.window != nullptr;
 }
 
-void FrameTick(GameShell& shell, std::uint32_t now) {
+void FrameTick(GameShell& shell) {
   std::lock_guard lock(shell.frameLock);
-  if (!PassesTickGuard(shell.lastTickTime, now)) return;
+  if (!PassesTickGuard(shell.lastTickTime, shell.clock())) return;
   if (shell.backBuffer.GetStatus() != platform::Status::Ok) return;
   platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
   if (shell.config != nullptr && shell.config->frameBody) shell.config->frameBody(shell, graphics);
@@ -149,11 +148,11 @@ void PaintBackBuffer(GameShell& shell, platform::Graphics& graphics) {
 bool StartFrameClock(GameShell& shell, std::uint32_t periodMs) {
   shell.timerQueue = std::make_unique<platform::TimerQueue>();
   shell.frameTimer =
-      shell.timerQueue->CreateTimer([&shell] { FrameTick(shell, platform::TimeGetTime()); }, 0, periodMs);
+      shell.timerQueue->CreateTimer([&shell] { FrameTick(shell); }, 0, periodMs);
   if (shell.frameTimer == 0) return false;
   // The first tick may already be running; it reads lastTickTime under the lock.
   std::lock_guard lock(shell.frameLock);
-  shell.lastTickTime = platform::TimeGetTime();
+  shell.lastTickTime = shell.clock();
   return true;
 }
 
