@@ -75,6 +75,12 @@ gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
   return TRUE;
 }
 
+gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
+  auto* impl = static_cast<Window::Impl*>(data);
+  if (impl->config.handlers.onFocusOut) impl->config.handlers.onFocusOut();
+  return FALSE;  // GTK keeps its own focus bookkeeping
+}
+
 bool InsideClient(const Window::Impl* impl, int x, int y) {
   return x >= 0 && y >= 0 && x < impl->clientWidth && y < impl->clientHeight;
 }
@@ -397,6 +403,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
 
   g_signal_connect(impl->toplevel, "key-press-event", G_CALLBACK(OnKey), impl);
   g_signal_connect(impl->toplevel, "key-release-event", G_CALLBACK(OnKey), impl);
+  g_signal_connect(impl->toplevel, "focus-out-event", G_CALLBACK(OnFocusOut), impl);
   g_signal_connect(impl->toplevel, "realize", G_CALLBACK(OnRealize), impl);
   g_signal_connect(impl->toplevel, "unrealize", G_CALLBACK(OnUnrealize), impl);
   g_signal_connect(impl->toplevel, "map-event", G_CALLBACK(OnMap), impl);

@@ -31,6 +31,7 @@ struct WindowHandlers {
   std::function<void(int x, int y)> onLButtonUp;
   std::function<void(int id)> onCommand;           // a push button with this id was pressed
   std::function<void()> onDestroy;                 // the window is going away (closed by the user)
+  std::function<void()> onFocusOut;                // the window has lost the keyboard focus
 };
 
 struct WindowConfig {

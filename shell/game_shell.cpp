@@ -66,6 +66,8 @@ platform::WindowConfig MakeWindowConfig(GameShell& shell) {
   if (config.hasKeyTable) {
     handlers.onKeyDown = [&shell](int vk) { shell.keyTable.Set(vk, 1); };
     handlers.onKeyUp = [&shell](int vk) { shell.keyTable.Set(vk, 0); };
+    // The releases of held keys go to the window that has the focus now, so they count as released.
+    handlers.onFocusOut = [&shell] { shell.keyTable.Clear(); };
   }
   handlers.onMouseMove = LockedMouseHandler(shell, config.mouseMove);
   handlers.onLButtonDown = LockedMouseHandler(shell, config.lButtonDown);

@@ -1,5 +1,5 @@
 // The shell's window on a real X server: handlers and ticks that hold the frame lock while they
-// ask for a paint or a box.
+// ask for a paint or a box, and the key table when the window loses the focus.
 #include <glib.h>
 #include <gtest/gtest.h>
 
@@ -186,6 +186,35 @@ TEST_F(GameWindowTest, ABoxFromAReturnCallbackShowsWhileFramesGoOnAndTheGameGoes
   EXPECT_EQ(failure, "");
   EXPECT_GE(framesUnderBox.size(), 3u) << "frames painted while the box was open";
   EXPECT_EQ(clickPoints, std::vector<std::string>{"6,6"}) << "clicks that reached the game";
+}
+
+TEST_F(GameWindowTest, KeysHeldWhenTheWindowLosesTheFocusCountAsReleased) {
+  config.hasKeyTable = true;
+  const e2e::WindowId id = Open();
+  ASSERT_NE(id, 0u);
+  std::vector<int> otherKeyUps;
+  platform::WindowConfig otherConfig;
+  otherConfig.className = "__TK_OTHER_WINDOW";
+  otherConfig.title = "ほかの窓";
+  otherConfig.clientWidth = 100;
+  otherConfig.clientHeight = 100;
+  otherConfig.centred = false;
+  otherConfig.handlers.onKeyUp = [&](int vk) { otherKeyUps.push_back(vk); };
+  const std::unique_ptr<platform::Window> other = platform::Window::Create(otherConfig);
+  ASSERT_TRUE(other);
+  other->Show();
+  other->Update();
+  const e2e::WindowId otherId = e2e::WaitForWindow(Display().Name(), e2e::ByName("ほかの窓"), 5000);
+  ASSERT_NE(otherId, 0u);
+
+  ASSERT_TRUE(e2e::Focus(Display().Name(), id));
+  ASSERT_TRUE(e2e::KeyDown(Display().Name(), "Left"));
+  ASSERT_TRUE(Pump([&] { return shell.keyTable.Get(platform::vk::Left) == 1; })) << "the press did not arrive";
+  // The player clicks elsewhere and lets go of the key there.
+  ASSERT_TRUE(e2e::Focus(Display().Name(), otherId));
+  ASSERT_TRUE(e2e::KeyUp(Display().Name(), "Left"));
+  ASSERT_TRUE(Pump([&] { return !otherKeyUps.empty(); })) << "the release did not reach the other window";
+  EXPECT_EQ(shell.keyTable.Get(platform::vk::Left), 0) << "the key still counts as held in the game";
 }
 
 }  // namespace
