@@ -1,3 +1,5 @@
+#include "shell/key_table.h"
+
 #include "shell/game_shell.h"
 
 namespace shell {
