@@ -14,15 +14,11 @@
 #include "platform/timer_queue.h"
 #include "platform/window.h"
 #include "shell/key_table.h"
+#include "shell/tick_guard.h"
 
 namespace shell {
 
-constexpr std::uint32_t MinTickInterval = 10;  // ms; closer calls draw nothing
 constexpr std::uint32_t ReturnDelayMs = 10000;  // from the first end-screen frame to the return
-
-// The guard of a tick: updates lastTickTime and tells whether this call may draw.
-// Elapsed time is taken in wrapping unsigned 32-bit arithmetic.
-bool PassesTickGuard(std::uint32_t& lastTickTime, std::uint32_t now);
 
 struct GameShell;
 
