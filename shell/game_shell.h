@@ -14,23 +14,12 @@
 #include "platform/graphics.h"
 #include "platform/timer_queue.h"
 #include "platform/window.h"
+#include "shell/key_table.h"
+#include "shell/tick_guard.h"
 
 namespace shell {
 
-constexpr std::uint32_t MinTickInterval = 10;  // ms; closer calls draw nothing
 constexpr std::uint32_t ReturnDelayMs = 10000;  // from the first end-screen frame to the return
-
-// Held-key flags by virtual-key code; written by the window thread, read by frames.
-struct KeyTable {
-  std::atomic<std::int32_t> keys[256] = {};
-  std::int32_t Get(int vk) const;  // 0 for codes outside 0..255
-  void Set(int vk, std::int32_t value);
-  void Clear();
-};
-
-// The guard of a tick: updates lastTickTime and tells whether this call may draw.
-// Elapsed time is taken in wrapping unsigned 32-bit arithmetic.
-bool PassesTickGuard(std::uint32_t& lastTickTime, std::uint32_t now);
 
 struct GameShell;
 
