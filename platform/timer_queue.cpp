@@ -1,5 +1,7 @@
 #include "platform/timer_queue.h"
 
+#include <pthread.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -48,6 +50,7 @@ struct QueueState {
 thread_local const void* currentQueueState = nullptr;
 
 void RunDispatcher(const std::shared_ptr<QueueState>& s) {
+  pthread_setname_np(pthread_self(), "tk-timer");  // so that a profile tells the queue's threads apart
   std::unique_lock lock(s->mutex);
   while (!s->stopping) {
     if (s->dueOrder.empty()) {
@@ -86,6 +89,7 @@ void RunDispatcher(const std::shared_ptr<QueueState>& s) {
 }
 
 void RunWorker(const std::shared_ptr<QueueState>& s) {
+  pthread_setname_np(pthread_self(), "tk-timer");
   currentQueueState = s.get();
   std::unique_lock lock(s->mutex);
   for (;;) {

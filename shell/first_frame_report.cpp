@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -35,6 +36,13 @@ long MillisecondsSinceProcessStart() {
   const long long startMs = std::stoll(field) * 1000LL / ticksPerSecond;
   const long long nowMs = static_cast<long long>(now.tv_sec) * 1000LL + now.tv_nsec / 1000000;
   return static_cast<long>(nowMs - startMs);
+}
+
+void PrintFirstFrameReport() {
+  timespec wall{};
+  clock_gettime(CLOCK_REALTIME, &wall);
+  std::fprintf(stderr, "first frame painted after %ld ms, at %lld.%06ld s\n", MillisecondsSinceProcessStart(),
+               static_cast<long long>(wall.tv_sec), wall.tv_nsec / 1000);
 }
 
 }  // namespace shell

@@ -32,6 +32,11 @@ void PaintWindow(GameShell& shell, platform::Graphics& graphics) {
   if (shell.hooks.paint) {
     std::lock_guard lock(shell.frameLock);
     shell.hooks.paint(shell, graphics);
+    // A game that paints itself shows its first frame in its first paint.
+    if (shell.reportFirstFrame) {
+      shell.reportFirstFrame = false;
+      PrintFirstFrameReport();
+    }
   } else if (config.hasBackBuffer) {
     PaintBackBuffer(shell, graphics);
   } else {
@@ -152,7 +157,7 @@ void PaintBackBuffer(GameShell& shell, platform::Graphics& graphics) {
   if (shell.backBuffer.GetStatus() == platform::Status::Ok) graphics.DrawImage(shell.backBuffer, 0, 0);
   if (shell.reportFirstFrame && shell.framesDrawn > 0) {
     shell.reportFirstFrame = false;
-    std::fprintf(stderr, "first frame painted after %ld ms\n", MillisecondsSinceProcessStart());
+    PrintFirstFrameReport();
   }
 }
 
