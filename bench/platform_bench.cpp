@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 
 #include "platform/graphics.h"
 
@@ -42,6 +43,21 @@ void BM_DrawImageBackground(benchmark::State& state) {
   for (auto _ : state) g.DrawImage(background, 0, 0);
 }
 BENCHMARK(BM_DrawImageBackground)->Arg(0)->Arg(1);
+
+// One full-window copy: an opaque picture over the whole window, as every frame begins.
+void BM_CopyWindow(benchmark::State& state) {
+  int w, h;
+  Size(state, &w, &h);
+  Bitmap picture = Bitmap::FromFile(std::string(TK_MEDIA_DIR) + (w == 320 ? "/landerback.png" : "/sshipback.png"));
+  if (!picture.IsOpaque()) {
+    state.SkipWithError("media/landerback.png or sshipback.png missing or not opaque");
+    return;
+  }
+  Bitmap target = Bitmap::Create(w, h);
+  Graphics g = Graphics::FromImage(target);
+  for (auto _ : state) g.DrawImage(picture, 0, 0);
+}
+BENCHMARK(BM_CopyWindow)->Arg(0)->Arg(1);
 
 void BM_DrawImagePointRectSprite(benchmark::State& state) {
   int w, h;

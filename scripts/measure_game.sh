@@ -47,8 +47,8 @@ case "$game" in
     ;;
   spaceshipgame) period_ms=80 ;;
 esac
-copy_bench="platform_bench BM_DrawImageBackground/0"
-[ "$game" = spaceshipgame ] && copy_bench="platform_bench BM_DrawImageBackground/1"
+copy_bench="platform_bench BM_CopyWindow/0"
+[ "$game" = spaceshipgame ] && copy_bench="platform_bench BM_CopyWindow/1"
 
 work=$(mktemp -d)
 xvfb_pid=""
