@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -23,22 +22,18 @@ struct Timer {
   std::shared_ptr<TimerCallback> callback;
   Clock::time_point due;
   Clock::duration period{0};  // zero: one-shot
-  bool queued = false;        // a call waits for a worker; no second one is queued behind it
 };
 
-struct Job {
-  TimerHandle handle;
-  std::shared_ptr<TimerCallback> callback;
-};
-
+// No dispatcher: one of the workers, the leader, waits for the next due time and runs that call
+// itself, so a tick costs one wake-up instead of a hand-off from one thread to another.
 struct QueueState {
   std::mutex mutex;
-  std::condition_variable dispatcherWake;
-  std::condition_variable workerWake;
+  std::condition_variable leaderWake;    // the leader: an earlier timer, or stopping
+  std::condition_variable followerWake;  // idle workers: the lead is free
   std::map<TimerHandle, Timer> timers;
-  std::set<std::pair<Clock::time_point, TimerHandle>> dueOrder;  // timers still to be queued
-  std::deque<Job> ready;
+  std::set<std::pair<Clock::time_point, TimerHandle>> dueOrder;  // every live timer's next call
   TimerHandle nextHandle = 1;
+  bool leaderWaiting = false;  // a worker waits for the next due time
   bool stopping = false;
 
   std::mutex deleteMutex;  // serialises Delete; held while joining
@@ -49,67 +44,69 @@ struct QueueState {
 // Set on our worker threads, so Delete from inside a callback does not join its own thread.
 thread_local const void* currentQueueState = nullptr;
 
-void RunDispatcher(const std::shared_ptr<QueueState>& s) {
-  pthread_setname_np(pthread_self(), "tk-timer");  // so that a profile tells the queue's threads apart
-  std::unique_lock lock(s->mutex);
-  while (!s->stopping) {
-    if (s->dueOrder.empty()) {
-      s->dispatcherWake.wait(lock);
-      continue;
-    }
-    const Clock::time_point next = s->dueOrder.begin()->first;
-    if (Clock::now() < next) {
-      s->dispatcherWake.wait_until(lock, next);
-      continue;
-    }
-    const Clock::time_point now = Clock::now();
-    int queuedCount = 0;
-    while (!s->dueOrder.empty() && s->dueOrder.begin()->first <= now) {
-      const TimerHandle handle = s->dueOrder.begin()->second;
-      s->dueOrder.erase(s->dueOrder.begin());
-      Timer& timer = s->timers.at(handle);
-      if (!timer.queued) {
-        timer.queued = true;
-        s->ready.push_back(Job{handle, timer.callback});
-        ++queuedCount;
-      }
-      if (timer.period.count() > 0) {
-        // Fixed rate; periods missed while we were far behind are skipped, not run in a burst.
-        Clock::time_point due = timer.due + timer.period;
-        if (due <= now) {
-          due = due + timer.period * ((now - due) / timer.period + 1);
-        }
-        timer.due = due;
-        s->dueOrder.emplace(due, handle);
-      }
-    }
-    // One waiting worker per job; waking them all each tick costs CPU for nothing.
-    for (int i = 0; i < queuedCount; ++i) s->workerWake.notify_one();
+// Whether another timer than this one has a call pending, which must not wait for this call.
+bool OthersPending(const QueueState& s, TimerHandle running) {
+  for (const auto& entry : s.dueOrder) {
+    if (entry.second != running) return true;
   }
+  return false;
+}
+
+// As the leader: waits until a call is due and takes it off the schedule; false when stopping.
+bool TakeDueCall(QueueState& s, std::unique_lock<std::mutex>& lock, TimerHandle* handle,
+                 std::shared_ptr<TimerCallback>* callback) {
+  while (!s.stopping) {
+    if (s.dueOrder.empty()) {
+      s.leaderWake.wait(lock);
+      continue;
+    }
+    const Clock::time_point next = s.dueOrder.begin()->first;
+    const Clock::time_point now = Clock::now();
+    if (now < next) {
+      s.leaderWake.wait_until(lock, next);
+      continue;
+    }
+    *handle = s.dueOrder.begin()->second;
+    s.dueOrder.erase(s.dueOrder.begin());
+    auto it = s.timers.find(*handle);
+    *callback = it->second.callback;
+    Timer& timer = it->second;
+    if (timer.period.count() > 0) {
+      // Fixed rate; periods missed while we were far behind are skipped, not run in a burst.
+      Clock::time_point due = timer.due + timer.period;
+      if (due <= now) {
+        due = due + timer.period * ((now - due) / timer.period + 1);
+      }
+      timer.due = due;
+      s.dueOrder.emplace(due, *handle);
+    } else {
+      s.timers.erase(it);
+    }
+    return true;
+  }
+  return false;
 }
 
 void RunWorker(const std::shared_ptr<QueueState>& s) {
-  pthread_setname_np(pthread_self(), "tk-timer");
+  pthread_setname_np(pthread_self(), "tk-timer");  // so that a profile tells the queue's threads apart
   currentQueueState = s.get();
   std::unique_lock lock(s->mutex);
-  for (;;) {
-    s->workerWake.wait(lock, [&] { return s->stopping || !s->ready.empty(); });
-    if (s->stopping) {
-      return;
+  while (!s->stopping) {
+    if (s->leaderWaiting) {
+      s->followerWake.wait(lock);
+      continue;
     }
-    Job job = std::move(s->ready.front());
-    s->ready.pop_front();
-    auto it = s->timers.find(job.handle);
-    if (it == s->timers.end()) {
-      continue;  // deleted while it waited
-    }
-    it->second.queued = false;
-    if (it->second.period.count() == 0) {
-      s->timers.erase(it);
-    }
+    s->leaderWaiting = true;
+    TimerHandle handle = 0;
+    std::shared_ptr<TimerCallback> callback;
+    const bool taken = TakeDueCall(*s, lock, &handle, &callback);
+    s->leaderWaiting = false;
+    if (!taken) break;
+    // The next call of this same timer may wait for this one; any other timer gets a new leader.
+    if (OthersPending(*s, handle)) s->followerWake.notify_one();
     lock.unlock();
-    (*job.callback)();
-    job.callback.reset();  // the callable's captures go away outside the lock too
+    (*callback)();
+    callback.reset();  // the callable's captures go away outside the lock too
     lock.lock();
   }
 }
@@ -120,7 +117,6 @@ struct TimerQueue::State : QueueState {};
 
 TimerQueue::TimerQueue() : state_(std::make_shared<State>()) {
   std::lock_guard lock(state_->mutex);
-  state_->threads.emplace_back([s = std::shared_ptr<QueueState>(state_)] { RunDispatcher(s); });
   for (int i = 0; i < WorkerCount; i++) {
     state_->threads.emplace_back([s = std::shared_ptr<QueueState>(state_)] { RunWorker(s); });
   }
@@ -145,8 +141,10 @@ TimerHandle TimerQueue::CreateTimer(TimerCallback callback, std::uint32_t dueMs,
   const bool first = s.dueOrder.empty() || timer.due < s.dueOrder.begin()->first;
   s.dueOrder.emplace(timer.due, handle);
   s.timers.emplace(handle, std::move(timer));
-  if (first) {
-    s.dispatcherWake.notify_one();
+  if (!s.leaderWaiting) {
+    s.followerWake.notify_one();  // every worker may be in a call; the first one back leads
+  } else if (first) {
+    s.leaderWake.notify_one();
   }
   return handle;
 }
@@ -172,16 +170,14 @@ void TimerQueue::Delete() {
   }
   s.deleted = true;
   std::map<TimerHandle, Timer> timers;
-  std::deque<Job> ready;
   {
     std::lock_guard lock(s.mutex);
     s.stopping = true;
     timers.swap(s.timers);
-    ready.swap(s.ready);
     s.dueOrder.clear();
   }
-  s.dispatcherWake.notify_all();
-  s.workerWake.notify_all();
+  s.leaderWake.notify_all();
+  s.followerWake.notify_all();
   const bool onOwnWorker = currentQueueState == &s;
   for (std::thread& thread : s.threads) {
     if (onOwnWorker && thread.get_id() == std::this_thread::get_id()) {

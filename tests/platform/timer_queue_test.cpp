@@ -94,6 +94,42 @@ TEST(TimerQueue, PeriodicTimerDoesNotBurstAfterTheWorkersWereBusy) {
   EXPECT_GE(calls, 1);
 }
 
+TEST(TimerQueue, AnotherTimerFiresWhileALongCallRuns) {
+  struct Case {
+    const char* name;
+    bool madeDuringTheCall;  // else made before the long call starts
+  };
+  for (const Case& c : {Case{"made before the call", false}, Case{"made during the call", true}}) {
+    SCOPED_TRACE(c.name);
+    platform::TimerQueue queue;
+    // Time for every worker to start and go idle, so that none is still on its way in by chance
+    // (this only keeps the test sharp; a slow start cannot make it fail).
+    std::this_thread::sleep_for(milliseconds(100));
+    std::atomic<bool> callStarted{false};
+    std::atomic<bool> otherFired{false};
+    std::atomic<bool> callDone{false};
+    std::atomic<bool> firedDuringCall{false};
+    auto makeOther = [&] { queue.CreateTimer([&] { otherFired = true; }, 30, 0); };
+    if (!c.madeDuringTheCall) makeOther();
+    // The first call holds its thread until the other timer has fired, or for 10 s.
+    queue.CreateTimer(
+        [&] {
+          if (callStarted.exchange(true)) return;
+          WaitFor([&] { return otherFired.load(); }, 10000);
+          firedDuringCall = otherFired.load();
+          callDone = true;
+        },
+        0, 20);
+    if (c.madeDuringTheCall) {
+      ASSERT_TRUE(WaitFor([&] { return callStarted.load(); }, 5000));
+      makeOther();
+    }
+    ASSERT_TRUE(WaitFor([&] { return callDone.load(); }, 20000));
+    EXPECT_TRUE(firedDuringCall) << "the other timer waited for the long call to end";
+    queue.Delete();
+  }
+}
+
 TEST(TimerQueue, CallbackCanDeleteItsOwnTimerAndCreateAnother) {
   platform::TimerQueue queue;
   std::atomic<int> calls{0};
