@@ -59,6 +59,17 @@ void BM_CopyWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyWindow)->Arg(0)->Arg(1);
 
+// The paint of an animated game: its back buffer over the white class background.
+void BM_ClearAndDrawImage(benchmark::State& state) {
+  int w, h;
+  Size(state, &w, &h);
+  Bitmap window = Bitmap::Create(w, h);
+  Bitmap backBuffer = Background(w, h);
+  Graphics g = Graphics::FromImage(window);
+  for (auto _ : state) g.ClearAndDrawImage(0xFFFFFFFF, backBuffer, 0, 0);
+}
+BENCHMARK(BM_ClearAndDrawImage)->Arg(0)->Arg(1);
+
 void BM_DrawImagePointRectSprite(benchmark::State& state) {
   int w, h;
   Size(state, &w, &h);

@@ -4,8 +4,13 @@
 
 #include <cairo.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -188,6 +193,109 @@ Status Graphics::Clear(Argb color) {
   cairo_paint(cr_);
   cairo_restore(cr_);
   return native::FromCairo(cairo_status(cr_));
+}
+
+bool Graphics::CoversWholeTarget(int width, int height) const {
+  cairo_surface_t* target = cairo_get_target(cr_);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+  const cairo_format_t format = cairo_image_surface_get_format(target);
+  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
+  if (cairo_image_surface_get_width(target) != width || cairo_image_surface_get_height(target) != height) return false;
+  double offsetX = 0, offsetY = 0;
+  cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+  cairo_matrix_t m;
+  cairo_get_matrix(cr_, &m);
+  if (offsetX != 0 || offsetY != 0 || m.xx != 1 || m.yx != 0 || m.xy != 0 || m.yy != 1 || m.x0 != 0 || m.y0 != 0) {
+    return false;
+  }
+  if (!clip_.empty()) return false;
+  // A clip of the context we were handed, from the window layer say.
+  cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr_);
+  const bool whole = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1 && clip->rectangles[0].x <= 0 &&
+                     clip->rectangles[0].y <= 0 && clip->rectangles[0].x + clip->rectangles[0].width >= width &&
+                     clip->rectangles[0].y + clip->rectangles[0].height >= height;
+  cairo_rectangle_list_destroy(clip);
+  return whole;
+}
+
+namespace {
+
+// One row of premultiplied pixels over an opaque colour: each channel gains the colour times what the
+// alpha leaves, rounded as the blend of Clear and DrawImage rounds it; the alpha becomes 255.
+void OverOpaqueColorRow(std::uint32_t* out, const std::uint32_t* in, int count, Argb color) {
+  const std::uint32_t red = (color >> 16) & 0xFF, green = (color >> 8) & 0xFF, blue = color & 0xFF;
+  int i = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time in 16-bit lanes, as the blend itself runs: the same rounding, the same result.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i half = _mm_set1_epi16(128);
+  const __m128i channels = _mm_set_epi16(0, static_cast<short>(red), static_cast<short>(green),
+                                         static_cast<short>(blue), 0, static_cast<short>(red),
+                                         static_cast<short>(green), static_cast<short>(blue));
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  auto share = [&](__m128i pixels16) {
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels16, 0xFF), 0xFF);
+    __m128i m = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(full, alpha), channels), half);
+    return _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), 8);
+  };
+  // Over white each channel gains exactly 255 - alpha: no multiplication. The result goes straight
+  // to memory, for a window's pixels are read next by the display server, not by us.
+  if ((color & 0xFFFFFF) == 0xFFFFFF && reinterpret_cast<std::uintptr_t>(out) % 16 == 0) {
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    for (; i + 4 <= count; i += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+      const __m128i rest = _mm_xor_si128(_mm_srli_epi32(p, 24), byte);
+      const __m128i added = _mm_or_si128(rest, _mm_or_si128(_mm_slli_epi32(rest, 8), _mm_slli_epi32(rest, 16)));
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_adds_epu8(p, added), opaque));
+    }
+  }
+  for (; i + 4 <= count; i += 4) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i added = _mm_packus_epi16(share(_mm_unpacklo_epi8(p, zero)), share(_mm_unpackhi_epi8(p, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_adds_epu8(p, added), opaque));
+  }
+#endif
+  for (; i < count; i++) {
+    const std::uint32_t p = in[i];
+    const std::uint32_t rest = 255 - (p >> 24);
+    auto channel = [&](int shift, std::uint32_t background) {
+      std::uint32_t m = rest * background + 128;
+      m = (m + (m >> 8)) >> 8;
+      return std::min<std::uint32_t>(255, ((p >> shift) & 0xFF) + m) << shift;
+    };
+    out[i] = 0xFF000000u | channel(16, red) | channel(8, green) | channel(0, blue);
+  }
+}
+
+}  // namespace
+
+Status Graphics::ClearAndDrawImage(Argb color, const Bitmap& image, int x, int y) {
+  if (!cr_ || !image.NativeSurface() || image.GetStatus() != Status::Ok) return Status::InvalidParameter;
+  const int width = image.GetWidth(), height = image.GetHeight();
+  if ((color >> 24) != 0xFF || x != 0 || y != 0 || !CoversWholeTarget(width, height)) {
+    Clear(color);
+    return DrawImage(image, x, y);
+  }
+  cairo_surface_t* target = cairo_get_target(cr_);
+  cairo_surface_t* source = image.NativeSurface();
+  cairo_surface_flush(target);
+  cairo_surface_flush(source);
+  const int targetStride = cairo_image_surface_get_stride(target);
+  const int sourceStride = cairo_image_surface_get_stride(source);
+  unsigned char* targetRow = cairo_image_surface_get_data(target);
+  const unsigned char* sourceRow = cairo_image_surface_get_data(source);
+  for (int row = 0; row < height; row++) {
+    OverOpaqueColorRow(reinterpret_cast<std::uint32_t*>(targetRow), reinterpret_cast<const std::uint32_t*>(sourceRow),
+                       width, color);
+    targetRow += targetStride;
+    sourceRow += sourceStride;
+  }
+#if defined(__SSE2__)
+  _mm_sfence();  // the streamed stores are done before anyone reads the pixels
+#endif
+  cairo_surface_mark_dirty(target);
+  return Status::Ok;
 }
 
 Status Graphics::DrawImage(const Bitmap& image, int x, int y) {

@@ -226,6 +226,9 @@ class Graphics {
   // Every pixel inside the clip takes the colour, without blending.
   Status Clear(Argb color);
 
+  // Clear(color), then DrawImage(image, x, y): in one pass over the pixels where the image covers the
+  // whole unclipped, untransformed target and the colour is opaque.
+  Status ClearAndDrawImage(Argb color, const Bitmap& image, int x, int y);
   // Unscaled, top-left at the point (in world coordinates).
   Status DrawImage(const Bitmap& image, int x, int y);
   Status DrawImage(const Bitmap& image, float x, float y);
@@ -256,6 +259,8 @@ class Graphics {
  private:
   Graphics(cairo_t* cr, bool owned);
   void ApplyClip();
+  // Whether drawing reaches every pixel of the target as it is, with no clip and no transform.
+  bool CoversWholeTarget(int width, int height) const;
   // Draws the surface at (x, y) in world units: as a plain shift when it lands on whole pixels
   // unscaled (copied if opaque), filtered otherwise.
   void PaintImage(cairo_surface_t* surface, bool opaque, double x, double y, int width, int height);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/keys_native.h"
+#include "platform/shm_upload.h"
 #include "platform/window_native.h"
 
 namespace platform {
@@ -59,6 +60,8 @@ struct Window::Impl {
   std::shared_ptr<native::WindowLink> link = std::make_shared<native::WindowLink>();
   std::vector<std::unique_ptr<PushButton>> buttons;
   cairo_surface_t* paintSurface = nullptr;  // where a direct paint is composed before it is shown
+  std::unique_ptr<native::ShmUpload> upload;  // where a direct paint is composed, if the display allows
+  bool uploadTried = false;
 };
 
 namespace {
@@ -230,6 +233,7 @@ void OnDestroy(GtkWidget*, gpointer data) {
   impl->destroyed = true;
   impl->link->alive = false;
   DisconnectFrameClock(impl);
+  impl->upload.reset();
   impl->toplevel = nullptr;
   impl->fixed = nullptr;
   impl->area = nullptr;
@@ -251,8 +255,35 @@ bool CanPaintDirectly(const Window::Impl* impl) {
   return window != nullptr && gdk_window_is_viewable(window);
 }
 
+// Composes the picture in shared memory and puts it on the window in one request, with no copy
+// between and no wait for the server; false where the display cannot take it.
+bool PaintThroughSharedMemory(Window::Impl* impl) {
+  const int width = impl->clientWidth, height = impl->clientHeight;
+  if (impl->upload && (impl->upload->Width() != width || impl->upload->Height() != height)) {
+    impl->upload.reset();
+    impl->uploadTried = false;
+  }
+  if (!impl->uploadTried) {
+    impl->uploadTried = true;
+    impl->upload = native::ShmUpload::Create(gtk_widget_get_window(impl->area), width, height);
+  }
+  if (!impl->upload) return false;
+  cairo_t* composed = cairo_create(impl->upload->Begin());
+  {
+    Graphics graphics = Graphics::FromNative(composed);
+    impl->config.handlers.onPaint(graphics);
+  }
+  cairo_destroy(composed);
+  impl->upload->Put();
+  return true;
+}
+
 // Composes the picture in memory, then puts it on the window in one copy, so nothing half-drawn shows.
 void PaintDirectly(Window::Impl* impl) {
+  if (PaintThroughSharedMemory(impl)) {
+    impl->drawCount++;
+    return;
+  }
   const int width = impl->clientWidth, height = impl->clientHeight;
   if (!impl->paintSurface || cairo_image_surface_get_width(impl->paintSurface) != width ||
       cairo_image_surface_get_height(impl->paintSurface) != height) {

@@ -10,7 +10,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-noto-core
-  libx11-dev libxtst-dev
+  libx11-dev libxext-dev libxtst-dev
   xvfb xauth xdotool x11-utils x11-apps openbox imagemagick
   lame sox procps
   dpkg-dev desktop-file-utils appstream man-db

@@ -153,8 +153,11 @@ void FrameTick(GameShell& shell) {
 
 void PaintBackBuffer(GameShell& shell, platform::Graphics& graphics) {
   std::lock_guard lock(shell.frameLock);
-  graphics.Clear(ClassBackground);
-  if (shell.backBuffer.GetStatus() == platform::Status::Ok) graphics.DrawImage(shell.backBuffer, 0, 0);
+  if (shell.backBuffer.GetStatus() == platform::Status::Ok) {
+    graphics.ClearAndDrawImage(ClassBackground, shell.backBuffer, 0, 0);
+  } else {
+    graphics.Clear(ClassBackground);
+  }
   if (shell.reportFirstFrame && shell.framesDrawn > 0) {
     shell.reportFirstFrame = false;
     PrintFirstFrameReport();

@@ -1,0 +1,147 @@
+#include "platform/shm_upload.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
+#include <gdk/gdkx.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <utility>
+
+namespace platform::native {
+
+namespace {
+
+constexpr int BufferCount = 2;  // one the server may still read, one to compose the next picture in
+constexpr int HostByteOrder = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst;
+
+struct Buffer {
+  XShmSegmentInfo segment{};
+  XImage* image = nullptr;
+  cairo_surface_t* surface = nullptr;
+  bool attached = false;
+  bool sent = false;              // a put of it has been sent
+  unsigned long putSerial = 0;    // the request number of its last put
+};
+
+}  // namespace
+
+struct ShmUpload::Impl {
+  GdkDisplay* gdkDisplay = nullptr;
+  Display* display = nullptr;
+  ::Window drawable = 0;
+  GC gc = nullptr;
+  int width = 0;
+  int height = 0;
+  Buffer buffers[BufferCount];
+  int current = 0;
+
+  ~Impl() {
+    for (Buffer& buffer : buffers) {
+      if (buffer.surface) cairo_surface_destroy(buffer.surface);
+      if (buffer.attached) XShmDetach(display, &buffer.segment);
+      if (buffer.segment.shmaddr != nullptr && buffer.segment.shmaddr != reinterpret_cast<char*>(-1)) {
+        shmdt(buffer.segment.shmaddr);
+      }
+      if (buffer.image) {
+        buffer.image->data = nullptr;  // the segment, not Xlib's to free
+        XDestroyImage(buffer.image);
+      }
+    }
+    if (gc) XFreeGC(display, gc);
+    if (display) XFlush(display);
+  }
+
+  // Whether the server has handled the buffer's last put: the completion it sends moves Xlib's count.
+  bool Done(const Buffer& buffer) const {
+    return !buffer.sent || static_cast<long>(LastKnownRequestProcessed(display) - buffer.putSerial) >= 0;
+  }
+};
+
+std::unique_ptr<ShmUpload> ShmUpload::Create(GdkWindow* window, int width, int height) {
+  if (!window || width <= 0 || height <= 0) return nullptr;
+  GdkDisplay* gdkDisplay = gdk_window_get_display(window);
+  if (!GDK_IS_X11_DISPLAY(gdkDisplay) || gdk_window_get_scale_factor(window) != 1) return nullptr;
+  Display* display = GDK_DISPLAY_XDISPLAY(gdkDisplay);
+  if (!XShmQueryExtension(display)) return nullptr;
+  GdkVisual* gdkVisual = gdk_window_get_visual(window);
+  Visual* visual = GDK_VISUAL_XVISUAL(gdkVisual);
+  // Cairo's RGB24 layout: the only one composed into in place here.
+  if (gdk_visual_get_depth(gdkVisual) != 24 || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
+      visual->blue_mask != 0xFF) {
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->gdkDisplay = gdkDisplay;
+  impl->display = display;
+  impl->drawable = GDK_WINDOW_XID(window);
+  impl->width = width;
+  impl->height = height;
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+  for (Buffer& buffer : impl->buffers) {
+    buffer.image = XShmCreateImage(display, visual, 24, ZPixmap, nullptr, &buffer.segment, width, height);
+    if (!buffer.image || buffer.image->bits_per_pixel != 32 || buffer.image->bytes_per_line != stride ||
+        buffer.image->byte_order != HostByteOrder) {
+      return nullptr;
+    }
+    buffer.segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(stride) * height, IPC_CREAT | 0600);
+    if (buffer.segment.shmid < 0) return nullptr;
+    buffer.segment.shmaddr = static_cast<char*>(shmat(buffer.segment.shmid, nullptr, 0));
+    if (buffer.segment.shmaddr == reinterpret_cast<char*>(-1)) {
+      shmctl(buffer.segment.shmid, IPC_RMID, nullptr);
+      return nullptr;
+    }
+    buffer.image->data = buffer.segment.shmaddr;
+    buffer.segment.readOnly = False;
+  }
+  // A display on another machine says yes to the extension but cannot attach; that error is ours.
+  gdk_x11_display_error_trap_push(gdkDisplay);
+  for (Buffer& buffer : impl->buffers) buffer.attached = XShmAttach(display, &buffer.segment) != 0;
+  XSync(display, False);
+  const bool failed = gdk_x11_display_error_trap_pop(gdkDisplay) != 0;
+  // Attached on both sides now: the segments go away once both let go of them.
+  for (Buffer& buffer : impl->buffers) shmctl(buffer.segment.shmid, IPC_RMID, nullptr);
+  if (failed) {
+    for (Buffer& buffer : impl->buffers) buffer.attached = false;
+    return nullptr;
+  }
+  for (Buffer& buffer : impl->buffers) {
+    if (!buffer.attached) return nullptr;
+    buffer.surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(buffer.segment.shmaddr),
+                                                         CAIRO_FORMAT_RGB24, width, height, stride);
+    if (cairo_surface_status(buffer.surface) != CAIRO_STATUS_SUCCESS) return nullptr;
+  }
+  impl->gc = XCreateGC(display, impl->drawable, 0, nullptr);
+  return std::unique_ptr<ShmUpload>(new ShmUpload(std::move(impl)));
+}
+
+ShmUpload::ShmUpload(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+ShmUpload::~ShmUpload() = default;
+
+int ShmUpload::Width() const { return impl_->width; }
+
+int ShmUpload::Height() const { return impl_->height; }
+
+cairo_surface_t* ShmUpload::Begin() {
+  Impl& s = *impl_;
+  s.current = (s.current + 1) % BufferCount;
+  Buffer& buffer = s.buffers[s.current];
+  // Only when the server is far behind: a frame period has normally passed since that put.
+  if (!s.Done(buffer)) XSync(s.display, False);
+  return buffer.surface;
+}
+
+void ShmUpload::Put() {
+  Impl& s = *impl_;
+  Buffer& buffer = s.buffers[s.current];
+  cairo_surface_flush(buffer.surface);
+  buffer.putSerial = NextRequest(s.display);
+  // With a completion event, which is what tells Done that the buffer is free again.
+  XShmPutImage(s.display, s.drawable, s.gc, buffer.image, 0, 0, 0, 0, static_cast<unsigned>(s.width),
+               static_cast<unsigned>(s.height), True);
+  buffer.sent = true;
+  XFlush(s.display);
+}
+
+}  // namespace platform::native
