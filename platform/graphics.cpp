@@ -143,7 +143,7 @@ void Graphics::PaintImage(cairo_surface_t* surface, bool opaque, double x, doubl
     } else {
       cairo_paint(cr_);
     }
-  } else {
+  } else if (!native::PaintResampledSparingly(cr_, surface, x, y)) {
     cairo_set_source_surface(cr_, surface, x, y);
     cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
     cairo_paint(cr_);

@@ -1,0 +1,227 @@
+// Drawing a large image under an enlarging transform without resampling where it is one colour.
+//
+// Bilinear sampling of four equal pixels gives that pixel exactly, so wherever every pixel that a
+// part of the target samples has one value, that part is a plain fill of it: the same result as the
+// resampled draw, at the cost of a fill. A zoomed picture of a veil with some text on it is mostly that.
+
+#include <cairo.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/graphics_native.h"
+
+namespace platform::native {
+
+namespace {
+
+constexpr int CellSize = 2;  // source pixels per side of one cell of the uniformity map
+constexpr int TileSize = 8;  // target pixels per side of one tile that is either filled or resampled
+constexpr int MinPixels = 128 * 128;  // smaller images are resampled whole
+
+// Which cells of a part of the image hold only the reference pixel, as counts of other cells, summed.
+class UniformMap {
+ public:
+  // The part from (left, top) to (right, bottom), exclusive, within the image; left and top are
+  // multiples of CellSize.
+  UniformMap(const unsigned char* data, int stride, int left, int top, int right, int bottom, std::uint32_t reference)
+      : left_(left), top_(top), columns_((right - left + CellSize - 1) / CellSize),
+        rows_((bottom - top + CellSize - 1) / CellSize), sums_(static_cast<std::size_t>(columns_ + 1) * (rows_ + 1), 0) {
+    std::vector<unsigned char> differs(static_cast<std::size_t>(columns_) * rows_, 0);
+    for (int y = top; y < bottom; y++) {
+      const unsigned char* row = data + static_cast<std::ptrdiff_t>(stride) * y;
+      unsigned char* cells = &differs[static_cast<std::size_t>((y - top) / CellSize) * columns_] - left / CellSize;
+      int x = left;
+#if defined(__SSE2__)
+      // Four pixels, two cells, at a time.
+      const __m128i wanted = _mm_set1_epi32(static_cast<int>(reference));
+      for (; x + 4 <= right; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * 4));
+        const int same = _mm_movemask_epi8(_mm_cmpeq_epi32(p, wanted));
+        cells[x / CellSize] |= (same & 0x00FF) != 0x00FF;
+        cells[x / CellSize + 1] |= (same & 0xFF00) != 0xFF00;
+      }
+#endif
+      for (; x < right; x++) {
+        std::uint32_t p;
+        std::memcpy(&p, row + x * 4, 4);
+        cells[x / CellSize] |= p != reference;
+      }
+    }
+    for (int cy = 0; cy < rows_; cy++) {
+      int rowSum = 0;
+      for (int cx = 0; cx < columns_; cx++) {
+        rowSum += differs[static_cast<std::size_t>(cy) * columns_ + cx];
+        Sum(cx + 1, cy + 1) = Sum(cx + 1, cy) + rowSum;
+      }
+    }
+  }
+
+  // Whether every pixel from (x0, y0) to (x1, y1) inclusive is the reference; all inside the part.
+  bool Uniform(int x0, int y0, int x1, int y1) const {
+    const int cx0 = (x0 - left_) / CellSize, cy0 = (y0 - top_) / CellSize;
+    const int cx1 = (x1 - left_) / CellSize + 1, cy1 = (y1 - top_) / CellSize + 1;
+    return Sum(cx1, cy1) - Sum(cx0, cy1) - Sum(cx1, cy0) + Sum(cx0, cy0) == 0;
+  }
+
+ private:
+  int& Sum(int cx, int cy) { return sums_[static_cast<std::size_t>(cy) * (columns_ + 1) + cx]; }
+  int Sum(int cx, int cy) const { return sums_[static_cast<std::size_t>(cy) * (columns_ + 1) + cx]; }
+  int left_, top_, columns_, rows_;
+  std::vector<int> sums_;
+};
+
+enum class TileKind { Nothing, Fill, Resample };
+
+// Runs of tiles of one kind along a row of tiles, as rectangles in target pixels.
+void AddRun(cairo_t* cr, int tileX0, int tileX1, int tileY, const cairo_rectangle_int_t& area) {
+  const int x0 = area.x + tileX0 * TileSize, y0 = area.y + tileY * TileSize;
+  const int x1 = std::min(area.x + area.width, area.x + tileX1 * TileSize);
+  const int y1 = std::min(area.y + area.height, y0 + TileSize);
+  cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+}
+
+}  // namespace
+
+bool PaintResampledSparingly(cairo_t* cr, cairo_surface_t* image, double x, double y) {
+  cairo_surface_t* target = cairo_get_target(cr);
+  if (cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(image) != CAIRO_FORMAT_ARGB32) {
+    return false;
+  }
+  const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+  if (static_cast<long long>(width) * height < MinPixels) return false;
+  // Only where the filter is bilinear: no direction shrinks (a shrinking one is filtered wider).
+  double offsetX = 0, offsetY = 0;
+  cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+  if (offsetX != 0 || offsetY != 0) return false;
+  cairo_matrix_t toTarget;
+  cairo_get_matrix(cr, &toTarget);
+  const double columnX = std::hypot(toTarget.xx, toTarget.yx), columnY = std::hypot(toTarget.xy, toTarget.yy);
+  const double skew = std::fabs(toTarget.xx * toTarget.xy + toTarget.yx * toTarget.yy);
+  if (!(columnX >= 1.0 && columnY >= 1.0 && skew < 1e-6 * columnX * columnY)) return false;
+  cairo_matrix_t toImage = toTarget;
+  if (cairo_matrix_invert(&toImage) != CAIRO_STATUS_SUCCESS) return false;
+
+  cairo_surface_flush(image);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  std::uint32_t reference;
+  std::memcpy(&reference, data, 4);
+
+  // The tiles over the part of the target that the clip leaves.
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  double clipX0, clipY0, clipX1, clipY1;
+  cairo_clip_extents(cr, &clipX0, &clipY0, &clipX1, &clipY1);
+  cairo_rectangle_int_t area;
+  area.x = std::max(0, static_cast<int>(std::floor(clipX0)));
+  area.y = std::max(0, static_cast<int>(std::floor(clipY0)));
+  area.width = std::min(cairo_image_surface_get_width(target), static_cast<int>(std::ceil(clipX1))) - area.x;
+  area.height = std::min(cairo_image_surface_get_height(target), static_cast<int>(std::ceil(clipY1))) - area.y;
+  if (area.width <= 0 || area.height <= 0) {
+    cairo_restore(cr);
+    return true;
+  }
+  const int tileColumns = (area.width + TileSize - 1) / TileSize, tileRows = (area.height + TileSize - 1) / TileSize;
+  std::vector<TileKind> tiles(static_cast<std::size_t>(tileColumns) * tileRows);
+  // The first tile's top-left corner in the image, and the steps to the next tile across and down.
+  double originX = area.x, originY = area.y;
+  cairo_matrix_transform_point(&toImage, &originX, &originY);
+  originX -= x;
+  originY -= y;
+  struct Step {
+    double x, y;
+  };
+  Step stepX{TileSize, 0}, stepY{0, TileSize};
+  cairo_matrix_transform_distance(&toImage, &stepX.x, &stepX.y);
+  cairo_matrix_transform_distance(&toImage, &stepY.x, &stepY.y);
+  // Only the part of the image that the tiles reach is looked at: a small one when enlarged much.
+  double reachX0 = 1e300, reachY0 = 1e300, reachX1 = -1e300, reachY1 = -1e300;
+  for (int corner = 0; corner < 4; corner++) {
+    const double cx = originX + (corner & 1) * tileColumns * stepX.x + (corner >> 1) * tileRows * stepY.x;
+    const double cy = originY + (corner & 1) * tileColumns * stepX.y + (corner >> 1) * tileRows * stepY.y;
+    reachX0 = std::min(reachX0, cx);
+    reachY0 = std::min(reachY0, cy);
+    reachX1 = std::max(reachX1, cx);
+    reachY1 = std::max(reachY1, cy);
+  }
+  auto clampTo = [](double v, int limit) { return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit))); };
+  const int mapLeft = clampTo(std::floor(reachX0) - 2, width) / CellSize * CellSize;
+  const int mapTop = clampTo(std::floor(reachY0) - 2, height) / CellSize * CellSize;
+  const int mapRight = std::max(mapLeft, clampTo(std::ceil(reachX1) + 2, width));
+  const int mapBottom = std::max(mapTop, clampTo(std::ceil(reachY1) + 2, height));
+  const UniformMap map(data, stride, mapLeft, mapTop, mapRight, mapBottom, reference);
+  bool anyFill = false, anyResample = false;
+  for (int ty = 0; ty < tileRows; ty++) {
+    for (int tx = 0; tx < tileColumns; tx++) {
+      // The tile's corners in the image; the filter reaches half a pixel beyond the sample points.
+      const double cornerX = originX + tx * stepX.x + ty * stepY.x, cornerY = originY + tx * stepX.y + ty * stepY.y;
+      const double lowX = cornerX + std::min(0.0, stepX.x) + std::min(0.0, stepY.x);
+      const double highX = cornerX + std::max(0.0, stepX.x) + std::max(0.0, stepY.x);
+      const double lowY = cornerY + std::min(0.0, stepX.y) + std::min(0.0, stepY.y);
+      const double highY = cornerY + std::max(0.0, stepX.y) + std::max(0.0, stepY.y);
+      TileKind& kind = tiles[static_cast<std::size_t>(ty) * tileColumns + tx];
+      const int x0 = static_cast<int>(std::floor(lowX)) - 1, y0 = static_cast<int>(std::floor(lowY)) - 1;
+      const int x1 = static_cast<int>(std::ceil(highX)) + 1, y1 = static_cast<int>(std::ceil(highY)) + 1;
+      if (x1 < -1 || y1 < -1 || x0 > width || y0 > height) {
+        kind = TileKind::Nothing;  // wholly beside the image, where it is transparent
+      } else if (x0 >= 0 && y0 >= 0 && x1 < width && y1 < height && map.Uniform(x0, y0, x1, y1)) {
+        kind = (reference >> 24) == 0 ? TileKind::Nothing : TileKind::Fill;
+      } else {
+        kind = TileKind::Resample;
+      }
+      anyFill = anyFill || kind == TileKind::Fill;
+      anyResample = anyResample || kind == TileKind::Resample;
+    }
+  }
+  auto addTiles = [&](TileKind wanted) {
+    cairo_new_path(cr);
+    for (int ty = 0; ty < tileRows; ty++) {
+      int runStart = -1;
+      for (int tx = 0; tx <= tileColumns; tx++) {
+        const bool match = tx < tileColumns && tiles[static_cast<std::size_t>(ty) * tileColumns + tx] == wanted;
+        if (match && runStart < 0) runStart = tx;
+        if (!match && runStart >= 0) {
+          AddRun(cr, runStart, tx, ty, area);
+          runStart = -1;
+        }
+      }
+    }
+  };
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  if (anyFill) {
+    // The reference pixel itself, premultiplied as it is stored, so the fill blends exactly like it.
+    cairo_surface_t* pixel = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_surface_flush(pixel);
+    std::memcpy(cairo_image_surface_get_data(pixel), &reference, 4);
+    cairo_surface_mark_dirty(pixel);
+    cairo_set_source_surface(cr, pixel, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    addTiles(TileKind::Fill);
+    cairo_fill(cr);
+    cairo_surface_destroy(pixel);
+  }
+  if (anyResample) {
+    addTiles(TileKind::Resample);
+    cairo_clip(cr);
+    cairo_set_matrix(cr, &toTarget);
+    cairo_set_source_surface(cr, image, x, y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+  }
+  cairo_restore(cr);
+  return true;
+}
+
+}  // namespace platform::native
