@@ -166,13 +166,16 @@ void PaintBackBuffer(GameShell& shell, platform::Graphics& graphics) {
 
 bool StartFrameClock(GameShell& shell, std::uint32_t periodMs) {
   shell.timerQueue = std::make_unique<platform::TimerQueue>();
+  {
+    // Taken before the timer exists, so its first call is judged from a time no later than its start.
+    std::lock_guard lock(shell.frameLock);
+    shell.lastTickTime = shell.clock();
+  }
+  // The first call comes as soon as the guard lets it through: one at once would only be skipped,
+  // and the first frame would wait a whole period.
   shell.frameTimer =
-      shell.timerQueue->CreateTimer([&shell] { FrameTick(shell); }, 0, periodMs);
-  if (shell.frameTimer == 0) return false;
-  // The first tick may already be running; it reads lastTickTime under the lock.
-  std::lock_guard lock(shell.frameLock);
-  shell.lastTickTime = shell.clock();
-  return true;
+      shell.timerQueue->CreateTimer([&shell] { FrameTick(shell); }, MinTickInterval, periodMs);
+  return shell.frameTimer != 0;
 }
 
 void ArmReturnTimer(GameShell& shell) {

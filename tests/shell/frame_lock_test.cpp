@@ -93,4 +93,20 @@ TEST(FrameLock, StartFrameClockTicksAtItsPeriod) {
   EXPECT_LE(f.frames.load(), 14);
 }
 
+TEST(FrameLock, TheFirstCallOfTheClockDrawsAFrame) {
+  TornFrameFixture f;
+  std::atomic<int> calls{0};
+  f.shell.clock = [&calls] {
+    calls++;
+    return platform::TimeGetTime();
+  };
+  // A period far beyond the wait: only the first call can draw within it.
+  ASSERT_TRUE(shell::StartFrameClock(f.shell, 60000));
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (f.frames.load() == 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+  f.shell.timerQueue.reset();
+  // StartFrameClock reads the clock once; every tick after it once more.
+  EXPECT_EQ(f.frames.load(), 1) << "the first call of the tick fell to the guard; ticks so far: " << calls.load() - 1;
+}
+
 }  // namespace
