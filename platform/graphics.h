@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 typedef struct _cairo cairo_t;
@@ -152,6 +153,20 @@ class Font {
   float emSize_;
   FontStyle style_;
   std::shared_ptr<PangoFontDescription> description_;
+};
+
+// Sets up the fonts of the generic family on a helper thread (the font configuration, the faces,
+// glyphs at the usual sizes), so that the first text a game draws finds most of that work done;
+// waits for the helper when destroyed.
+class TextWarmUp {
+ public:
+  TextWarmUp();
+  ~TextWarmUp();
+  TextWarmUp(const TextWarmUp&) = delete;
+  TextWarmUp& operator=(const TextWarmUp&) = delete;
+
+ private:
+  std::thread thread_;
 };
 
 enum class StringAlignment { Near = 0, Center = 1, Far = 2 };

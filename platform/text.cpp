@@ -176,6 +176,22 @@ PangoLayout* CreateTextLayout(cairo_t* cr, std::string_view text, const Font& fo
 
 }  // namespace native
 
+TextWarmUp::TextWarmUp()
+    : thread_([] {
+        Bitmap scratch = Bitmap::Create(64, 64);
+        Graphics graphics = Graphics::FromImage(scratch);
+        graphics.SetTextRenderingHint(TextRenderingHint::AntiAlias);
+        const SolidBrush brush(0xFFFFFFFF);
+        const FontFamily family = FontFamily::GenericSansSerif();
+        for (FontStyle style : {FontStyle::Regular, FontStyle::Bold}) {
+          for (float size : {16.0f, 48.0f}) {
+            graphics.DrawString("あ漢A0", Font(family, size, style), RectF{0.0f, 0.0f, 0.0f, 0.0f}, nullptr, brush);
+          }
+        }
+      }) {}
+
+TextWarmUp::~TextWarmUp() { thread_.join(); }
+
 FontFamily FontFamily::GenericSansSerif() { return FontFamily("Noto Sans CJK JP, Noto Sans, sans-serif"); }
 
 Font::Font(const FontFamily& family, float emSizePixels, FontStyle style)

@@ -1,6 +1,7 @@
 #include "shell/game_shell.h"
 
 #include <cstdio>
+#include <thread>
 
 #include "shell/first_frame_report.h"
 
@@ -11,13 +12,16 @@ namespace {
 constexpr platform::Argb ClassBackground = 0xFFFFFFFF;  // the white class brush
 const char* const ImageFailureText = "画像ファイルが開けません";
 
-// Loads every image first, then looks at them in load order; false after the box for the first failure.
-bool LoadImages(GameShell& shell) {
+// Every image of the configuration, in load order.
+std::vector<platform::Bitmap> ReadImages(const ShellParams& config) {
+  std::vector<platform::Bitmap> images;
+  for (const std::string& path : config.images) images.push_back(platform::Bitmap::FromFile(path));
+  return images;
+}
+
+// Looks at the images, all loaded, in load order; false after the box for the first failure.
+bool CheckImages(GameShell& shell) {
   const ShellParams& config = *shell.config;
-  shell.images.clear();
-  for (const std::string& path : config.images) {
-    shell.images.push_back(platform::Bitmap::FromFile(path));
-  }
   for (const platform::Bitmap& image : shell.images) {
     if (image.GetStatus() != platform::Status::Ok) {
       platform::ShowMessageBox(nullptr, ImageFailureText, config.title);
@@ -115,12 +119,25 @@ void Teardown(GameShell& shell) {
 int detail::RunBoundShell(GameShell& shell) {
   const ShellParams& config = *shell.config;
   shell.reportFirstFrame = FirstFrameReportWanted();
+  // Decoding the pictures and setting up the fonts need no display: they go on while it opens.
+  std::vector<platform::Bitmap> images;
+  std::thread imageReader([&config, &images] { images = ReadImages(config); });
+  const std::unique_ptr<platform::TextWarmUp> textWarmUp =
+      config.drawsText ? std::make_unique<platform::TextWarmUp>() : nullptr;
+  struct Joiner {
+    std::thread& thread;
+    ~Joiner() {
+      if (thread.joinable()) thread.join();
+    }
+  } joiner{imageReader};
   if (!platform::InitWindowing()) {
     std::fprintf(stderr, "%s: cannot open the display\n", config.title.c_str());
     return 0;
   }
   if (shell.hooks.earlySteps && !shell.hooks.earlySteps(shell)) return 0;
-  if (!LoadImages(shell)) return 0;
+  imageReader.join();
+  shell.images = std::move(images);
+  if (!CheckImages(shell)) return 0;
   if (config.hasBackBuffer) {
     shell.backBuffer = platform::Bitmap::Create(config.clientWidth, config.clientHeight);
     if (shell.backBuffer.GetStatus() != platform::Status::Ok) return 0;

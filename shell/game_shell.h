@@ -36,6 +36,7 @@ struct ShellParams {
   bool hasBackBuffer = false;
   std::uint32_t tickPeriodMs = 0;       // 0: no frame clock
   std::uint32_t afterPaintPauseMs = 0;  // the pause of afterPaint's pauseAndRepaint
+  bool drawsText = false;  // its fonts are set up on a helper thread while the window opens
 };
 
 // A mouse handler of the game: either plain, or telling whether the window needs a repaint.
