@@ -155,9 +155,9 @@ class Font {
   std::shared_ptr<PangoFontDescription> description_;
 };
 
-// Sets up the fonts of the generic family on a helper thread (the font configuration, the faces,
-// glyphs at the usual sizes), so that the first text a game draws finds most of that work done;
-// waits for the helper when destroyed.
+// Loads the font configuration and looks up the generic family on a helper thread, so that the
+// first text a game draws finds that done; waits for the helper when destroyed. (Drawing text there
+// too would save a little more but keep a second copy of the faces and glyphs, some 3 MB.)
 class TextWarmUp {
  public:
   TextWarmUp();

@@ -12,7 +12,8 @@ namespace platform::native {
 
 namespace {
 
-constexpr int BufferCount = 2;  // one the server may still read, one to compose the next picture in
+// One buffer: a frame period passes between two puts, long enough for the server to have read it.
+constexpr int BufferCount = 1;
 constexpr int HostByteOrder = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst;
 
 struct Buffer {

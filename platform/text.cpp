@@ -1,6 +1,7 @@
 // Fonts and text on pango: layout shared by drawn text and text outlines.
 
 #include <glib.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <array>
@@ -178,16 +179,15 @@ PangoLayout* CreateTextLayout(cairo_t* cr, std::string_view text, const Font& fo
 
 TextWarmUp::TextWarmUp()
     : thread_([] {
-        Bitmap scratch = Bitmap::Create(64, 64);
-        Graphics graphics = Graphics::FromImage(scratch);
-        graphics.SetTextRenderingHint(TextRenderingHint::AntiAlias);
-        const SolidBrush brush(0xFFFFFFFF);
-        const FontFamily family = FontFamily::GenericSansSerif();
-        for (FontStyle style : {FontStyle::Regular, FontStyle::Bold}) {
-          for (float size : {16.0f, 48.0f}) {
-            graphics.DrawString("あ漢A0", Font(family, size, style), RectF{0.0f, 0.0f, 0.0f, 0.0f}, nullptr, brush);
-          }
-        }
+        FcInit();
+        const std::string family = FontFamily::GenericSansSerif().Name();
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result;
+        FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+        if (set) FcFontSetDestroy(set);
+        FcPatternDestroy(pattern);
       }) {}
 
 TextWarmUp::~TextWarmUp() { thread_.join(); }

@@ -38,6 +38,7 @@ program=$bin_dir/$game/$game
 # Tick period, and the benchmark of the frame body on the screen that a run shows.
 period_ms=0
 body_bench=""
+class_name=__TK_LANDER_WINDOW
 case "$game" in
   landinggame) period_ms=40; body_bench="lander_bench BM_LanderFrameFlyingKeysHeld" ;;
   seabedlanding)
@@ -115,8 +116,14 @@ wait_first_frame() {
 # Space starts the flight; then the up key is held and released in turns of 0.8 s (20 frames each
 # way), which keeps the speed between -4.5 and +4.5 and the ship between about y = 45 and y = 70.
 work_keys() {
-  xdotool key space
-  sleep 0.4
+  local window
+  window=$(xdotool search --sync --classname "$1" | head -1)
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  # Held over a few frames: a frame sees only the keys held while it runs.
+  xdotool keydown space
+  sleep 0.2
+  xdotool keyup space
+  sleep 0.2
   while :; do
     xdotool keydown Up
     sleep 0.8
@@ -148,7 +155,7 @@ for run in $(seq 1 "$runs"); do
   # Start-up is over once the first frame is on the screen; the steady share is taken after it.
   wait_first_frame "$work/stderr" "$game_pid" || true
   if [ "$play" = 1 ]; then
-    work_keys >/dev/null 2>&1 &
+    work_keys "$class_name" >/dev/null 2>&1 &
     keys_pid=$!
   fi
   sleep 1
