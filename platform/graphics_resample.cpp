@@ -88,6 +88,68 @@ void AddRun(cairo_t* cr, int tileX0, int tileX1, int tileY, const cairo_rectangl
   cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
 }
 
+#if defined(__SSE2__)
+// Bilinear samples of the image, blended over the target's pixels from (x0, y) to (x1, y), for a
+// target that nothing clips: pixman's sample points and 7-bit weights, and its arithmetic but for
+// the last bits of two products.
+void BlendBilinearRow(unsigned char* targetRow, int x0, int x1, int y, const cairo_matrix_t& toImage, double imageX,
+                      double imageY, const unsigned char* image, int stride, int width, int height) {
+  constexpr double One = 65536.0;
+  // The sample point of a pixel's centre, half a pixel back, as pixman takes it.
+  const double startX = toImage.xx * (x0 + 0.5) + toImage.xy * (y + 0.5) + toImage.x0 - imageX - 0.5;
+  const double startY = toImage.yx * (x0 + 0.5) + toImage.yy * (y + 0.5) + toImage.y0 - imageY - 0.5;
+  std::int64_t fx = std::llround(startX * One), fy = std::llround(startY * One);
+  const std::int64_t stepX = std::llround(toImage.xx * One), stepY = std::llround(toImage.yx * One);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(256);
+  const __m128i half = _mm_set1_epi16(128);
+  const __m128i max = _mm_set1_epi16(255);
+  auto* out = reinterpret_cast<std::uint32_t*>(targetRow);
+  for (int x = x0; x < x1; x++, fx += stepX, fy += stepY) {
+    const std::int64_t ix = fx >> 16, iy = fy >> 16;
+    const int wx = static_cast<int>((fx >> 9) & 0x7F) << 1, wy = static_cast<int>((fy >> 9) & 0x7F) << 1;
+    std::uint32_t taps[4] = {0, 0, 0, 0};  // top left, top right, bottom left, bottom right
+    if (ix >= 0 && iy >= 0 && ix + 1 < width && iy + 1 < height) {
+      const unsigned char* top = image + iy * stride + ix * 4;
+      std::memcpy(taps, top, 8);
+      std::memcpy(taps + 2, top + stride, 8);
+    } else {
+      if (ix < -1 || iy < -1 || ix >= width || iy >= height) continue;  // every tap outside: nothing
+      for (int tap = 0; tap < 4; tap++) {
+        const std::int64_t tx = ix + (tap & 1), ty = iy + (tap >> 1);
+        if (tx >= 0 && ty >= 0 && tx < width && ty < height) std::memcpy(&taps[tap], image + ty * stride + tx * 4, 4);
+      }
+    }
+    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(taps)), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(taps + 2)), zero);
+    // Down, then across, as pixman weighs the four taps: the sum down is exact in 16 bits, and the
+    // products across keep 16 bits each (a weight of 256 is taken as 255.996).
+    const __m128i weightY = _mm_set1_epi16(static_cast<short>(wy));
+    const __m128i down = _mm_add_epi16(_mm_mullo_epi16(top, _mm_sub_epi16(full, weightY)), _mm_mullo_epi16(bottom, weightY));
+    const auto left = static_cast<short>(std::min(65535, (256 - wx) << 8)), right = static_cast<short>(wx << 8);
+    const __m128i across = _mm_mulhi_epu16(down, _mm_set_epi16(right, right, right, right, left, left, left, left));
+    const __m128i source = _mm_srli_epi16(_mm_add_epi16(across, _mm_srli_si128(across, 8)), 8);
+    // Over the target: its channels times what the sample's alpha leaves, rounded as a blend rounds.
+    const __m128i alpha = _mm_shufflelo_epi16(source, 0xFF);
+    const __m128i below = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(out[x])), zero);
+    __m128i m = _mm_add_epi16(_mm_mullo_epi16(below, _mm_sub_epi16(max, alpha)), half);
+    m = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), 8);
+    out[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(m, source), zero)));
+  }
+}
+
+// Whether the context's clip is the whole of that area, so that writing the pixels directly is right.
+bool Unclipped(cairo_t* cr, const cairo_rectangle_int_t& area) {
+  cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+  const bool whole = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1 && clip->rectangles[0].x <= area.x &&
+                     clip->rectangles[0].y <= area.y &&
+                     clip->rectangles[0].x + clip->rectangles[0].width >= area.x + area.width &&
+                     clip->rectangles[0].y + clip->rectangles[0].height >= area.y + area.height;
+  cairo_rectangle_list_destroy(clip);
+  return whole;
+}
+#endif
+
 }  // namespace
 
 bool PaintResampledSparingly(cairo_t* cr, cairo_surface_t* image, double x, double y) {
@@ -212,6 +274,27 @@ bool PaintResampledSparingly(cairo_t* cr, cairo_surface_t* image, double x, doub
     cairo_fill(cr);
     cairo_surface_destroy(pixel);
   }
+#if defined(__SSE2__)
+  if (anyResample && cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 && Unclipped(cr, area)) {
+    // Nothing clips: the resampled tiles are blended straight into the target's pixels.
+    cairo_surface_flush(target);
+    unsigned char* pixels = cairo_image_surface_get_data(target);
+    const int targetStride = cairo_image_surface_get_stride(target);
+    for (int ty = 0; ty < tileRows; ty++) {
+      const int y0 = area.y + ty * TileSize, y1 = std::min(area.y + area.height, y0 + TileSize);
+      for (int tx = 0; tx < tileColumns; tx++) {
+        if (tiles[static_cast<std::size_t>(ty) * tileColumns + tx] != TileKind::Resample) continue;
+        const int x0 = area.x + tx * TileSize, x1 = std::min(area.x + area.width, x0 + TileSize);
+        for (int row = y0; row < y1; row++) {
+          BlendBilinearRow(pixels + static_cast<std::ptrdiff_t>(targetStride) * row, x0, x1, row, toImage, x, y, data,
+                           stride, width, height);
+        }
+      }
+    }
+    cairo_surface_mark_dirty(target);
+    anyResample = false;
+  }
+#endif
   if (anyResample) {
     addTiles(TileKind::Resample);
     cairo_clip(cr);
