@@ -46,7 +46,9 @@ CommandResult RunCommand(const std::string& command, const std::string& display 
 // Xvfb on a display number it picks itself (-displayfd), so parallel tests never collide.
 class VirtualDisplay {
  public:
-  explicit VirtualDisplay(int width = 1280, int height = 1024, int depth = 24);
+  // serverOptions go to Xvfb after the screen, as "-extension", "MIT-SHM" to turn one off.
+  explicit VirtualDisplay(int width = 1280, int height = 1024, int depth = 24,
+                          const std::vector<std::string>& serverOptions = {});
   ~VirtualDisplay();  // stops the window manager and the server
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;

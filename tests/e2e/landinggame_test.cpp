@@ -75,6 +75,7 @@ class ShipFinder {
 };
 
 struct Game {
+  explicit Game(const std::vector<std::string>& serverOptions = {}) : display(1280, 1024, 24, serverOptions) {}
   e2e::VirtualDisplay display;
   e2e::Process process;
   e2e::WindowId window = 0;
@@ -160,6 +161,20 @@ TEST(LandingGame, WithoutKeysTheShipFallsStraightAndFreezesBelowTheLine) {
       << "moved to " << later.x << "," << later.y << " after the flight ended";
   EXPECT_EQ(game.Close(), 0);
   EXPECT_EQ(game.process.Stderr(), "") << "a normal run writes nothing on stderr";
+}
+
+// A display on another machine shares no memory with the game; its frames then go by the socket.
+TEST(LandingGame, FramesReachADisplayWithoutSharedMemory) {
+  const ShipFinder finder;
+  ASSERT_TRUE(finder.Usable());
+  Game game({"-extension", "MIT-SHM"});
+  ASSERT_TRUE(game.Start()) << game.process.Stderr();
+  const Spot frozen = WaitUntilFrozen(game, finder, 6000);
+  ASSERT_TRUE(frozen.found) << "no frame with the ship reached the display";
+  EXPECT_EQ(frozen.x, FrozenShipX);
+  EXPECT_EQ(frozen.y, FrozenShipY);
+  EXPECT_EQ(game.Close(), 0);
+  EXPECT_EQ(game.process.Stderr(), "");
 }
 
 TEST(LandingGame, ArrowKeysSteerTheShip) {

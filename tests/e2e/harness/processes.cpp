@@ -216,7 +216,8 @@ CommandResult RunCommand(const std::string& command, const std::string& display,
   return result;
 }
 
-VirtualDisplay::VirtualDisplay(int width, int height, int depth) : width_(width), height_(height) {
+VirtualDisplay::VirtualDisplay(int width, int height, int depth, const std::vector<std::string>& serverOptions)
+    : width_(width), height_(height) {
   logDir_ = MakeTempDir("tk_e2e_display_");
   if (logDir_.empty()) {
     return;
@@ -228,9 +229,10 @@ VirtualDisplay::VirtualDisplay(int width, int height, int depth) : width_(width)
   fcntl(ready[0], F_SETFD, FD_CLOEXEC);
   fcntl(ready[1], F_SETFD, FD_CLOEXEC);  // Spawn opens it for the server alone
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
-  serverPid_ = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp",
-                      "-noreset"},
-                     {}, "", logDir_ + "/xvfb.out", logDir_ + "/xvfb.err", ready[1]);
+  std::vector<std::string> command = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen,
+                                      "-nolisten", "tcp", "-noreset"};
+  command.insert(command.end(), serverOptions.begin(), serverOptions.end());
+  serverPid_ = Spawn(command, {}, "", logDir_ + "/xvfb.out", logDir_ + "/xvfb.err", ready[1]);
   close(ready[1]);
   std::string number;
   pollfd wait{ready[0], POLLIN, 0};
