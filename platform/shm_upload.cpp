@@ -137,11 +137,15 @@ void ShmUpload::Put() {
   Impl& s = *impl_;
   Buffer& buffer = s.buffers[s.current];
   cairo_surface_flush(buffer.surface);
+  // A window that the server has destroyed before we heard of it refuses the put; that is no error
+  // of the program's (ignoring it costs no round trip).
+  gdk_x11_display_error_trap_push(s.gdkDisplay);
   buffer.putSerial = NextRequest(s.display);
   // With a completion event, which is what tells Done that the buffer is free again.
   XShmPutImage(s.display, s.drawable, s.gc, buffer.image, 0, 0, 0, 0, static_cast<unsigned>(s.width),
                static_cast<unsigned>(s.height), True);
   buffer.sent = true;
+  gdk_x11_display_error_trap_pop_ignored(s.gdkDisplay);
   XFlush(s.display);
 }
 
