@@ -98,8 +98,9 @@ void BlendBilinearRow(unsigned char* targetRow, int x0, int x1, int y, const cai
   // The sample point of a pixel's centre, half a pixel back, as pixman takes it.
   const double startX = toImage.xx * (x0 + 0.5) + toImage.xy * (y + 0.5) + toImage.x0 - imageX - 0.5;
   const double startY = toImage.yx * (x0 + 0.5) + toImage.yy * (y + 0.5) + toImage.y0 - imageY - 0.5;
-  std::int64_t fx = std::llround(startX * One), fy = std::llround(startY * One);
-  const std::int64_t stepX = std::llround(toImage.xx * One), stepY = std::llround(toImage.yx * One);
+  auto fixed = [](double v) { return static_cast<std::int64_t>(v * One + (v < 0 ? -0.5 : 0.5)); };
+  std::int64_t fx = fixed(startX), fy = fixed(startY);
+  const std::int64_t stepX = fixed(toImage.xx), stepY = fixed(toImage.yx);
   const __m128i zero = _mm_setzero_si128();
   const __m128i full = _mm_set1_epi16(256);
   const __m128i half = _mm_set1_epi16(128);
@@ -232,9 +233,13 @@ bool PaintResampledSparingly(cairo_t* cr, cairo_surface_t* image, double x, doub
       const double lowY = cornerY + std::min(0.0, stepX.y) + std::min(0.0, stepY.y);
       const double highY = cornerY + std::max(0.0, stepX.y) + std::max(0.0, stepY.y);
       TileKind& kind = tiles[static_cast<std::size_t>(ty) * tileColumns + tx];
-      const int x0 = static_cast<int>(std::floor(lowX)) - 1, y0 = static_cast<int>(std::floor(lowY)) - 1;
-      const int x1 = static_cast<int>(std::ceil(highX)) + 1, y1 = static_cast<int>(std::ceil(highY)) + 1;
-      if (x1 < -1 || y1 < -1 || x0 > width || y0 > height) {
+      // The taps of a sample point s are floor(s - 1/2) and the pixel after it; the slack covers
+      // the rounding of pixman's fixed-point sample points.
+      constexpr double Slack = 1.0 / 1024;
+      const int x0 = static_cast<int>(std::floor(lowX - 0.5 - Slack)), y0 = static_cast<int>(std::floor(lowY - 0.5 - Slack));
+      const int x1 = static_cast<int>(std::floor(highX - 0.5 + Slack)) + 1;
+      const int y1 = static_cast<int>(std::floor(highY - 0.5 + Slack)) + 1;
+      if (x1 < 0 || y1 < 0 || x0 >= width || y0 >= height) {
         kind = TileKind::Nothing;  // wholly beside the image, where it is transparent
       } else if (x0 >= 0 && y0 >= 0 && x1 < width && y1 < height && map.Uniform(x0, y0, x1, y1)) {
         kind = (reference >> 24) == 0 ? TileKind::Nothing : TileKind::Fill;
@@ -282,13 +287,20 @@ bool PaintResampledSparingly(cairo_t* cr, cairo_surface_t* image, double x, doub
     const int targetStride = cairo_image_surface_get_stride(target);
     for (int ty = 0; ty < tileRows; ty++) {
       const int y0 = area.y + ty * TileSize, y1 = std::min(area.y + area.height, y0 + TileSize);
-      for (int tx = 0; tx < tileColumns; tx++) {
-        if (tiles[static_cast<std::size_t>(ty) * tileColumns + tx] != TileKind::Resample) continue;
-        const int x0 = area.x + tx * TileSize, x1 = std::min(area.x + area.width, x0 + TileSize);
+      // Each run of such tiles along the row, one span of pixels per line.
+      for (int tx = 0; tx < tileColumns;) {
+        if (tiles[static_cast<std::size_t>(ty) * tileColumns + tx] != TileKind::Resample) {
+          tx++;
+          continue;
+        }
+        int end = tx;
+        while (end < tileColumns && tiles[static_cast<std::size_t>(ty) * tileColumns + end] == TileKind::Resample) end++;
+        const int x0 = area.x + tx * TileSize, x1 = std::min(area.x + area.width, area.x + end * TileSize);
         for (int row = y0; row < y1; row++) {
           BlendBilinearRow(pixels + static_cast<std::ptrdiff_t>(targetStride) * row, x0, x1, row, toImage, x, y, data,
                            stride, width, height);
         }
+        tx = end;
       }
     }
     cairo_surface_mark_dirty(target);
