@@ -291,7 +291,6 @@ void PaintInvalidated(native::WindowLink& link) {
 void RunPostQuit(int code) {
   quitPosted = true;
   quitCode = code;
-  if (gtk_main_level() > 0) gtk_main_quit();
 }
 
 gboolean RunPosted(gpointer data) {
@@ -318,8 +317,12 @@ GtkWindow* Toplevel(const Window& window) {
   return impl->destroyed || !impl->toplevel ? nullptr : GTK_WINDOW(impl->toplevel);
 }
 
+// One dispatch at a time, so that each nested loop (a box's) sees its own end, in whatever order
+// the ends come; a quit of GTK's own loop would end only the innermost one.
 void RunLoopUntil(const std::function<bool()>& done) {
-  while (!done() && !quitPosted) gtk_main();
+  while (!done() && !quitPosted) g_main_context_iteration(nullptr, TRUE);
+  // What the last dispatch asked of the server (a box taken down) reaches it now, as after gtk_main.
+  gdk_display_flush(gdk_display_get_default());
 }
 
 }  // namespace native
