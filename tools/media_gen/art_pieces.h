@@ -11,6 +11,7 @@ void LanderJetArt(cairo_t* cr);   // its downward jet in the 32 x 32 frame just 
 void LanderPadArt(cairo_t* cr);   // the pad in its 128 x 50 picture, deck top at y 7
 void SeabedWeedArt(cairo_t* cr, double x, double y, double height, uint32_t seed);
 void SeabedRockArt(cairo_t* cr, double cx, double baseY, double w, double h, uint32_t seed);
+void SpaceshipHullArt(cairo_t* cr);  // the frigate in its 384 x 384 picture, nose to the right
 // One card without the table, centred on the origin (108 x 144); face 0 to 5 as in trumpset.png, else the back.
 void CardArt(cairo_t* cr, int face);
 

@@ -188,6 +188,30 @@ void PairsArt(cairo_t* cr) {
 
 void PairsIcon(cairo_t* cr) { Tile(cr, FeltFill, PairsArt); }
 
+void SpaceFill(cairo_t* cr) {
+  SetRadial(cr, 70, 60, 10, 260, {{0, Hex(0x2A2F6B), 1}, {0.5, Hex(0x11163A), 1}, {1, Hex(0x05071A), 1}});
+  cairo_paint(cr);
+  const double stars[][3] = {{40, 190, 2.2}, {62, 70, 1.6}, {200, 40, 2.4}, {214, 210, 1.8}, {120, 222, 1.4}, {30, 120, 1.2}};
+  for (const auto& s : stars) {
+    SetRadial(cr, s[0], s[1], 0, s[2] * 3, {{0, Hex(0xFFFFFF), 0.9}, {0.35, Hex(0xCFE0FF), 0.35}, {1, Hex(0xCFE0FF), 0}});
+    cairo_arc(cr, s[0], s[1], s[2] * 3, 0, 2 * M_PI);
+    cairo_fill(cr);
+  }
+}
+
+// スペースシップゲーム: the frigate of the shipyard, climbing to the upper right.
+void SpaceshipArt(cairo_t* cr) {
+  cairo_save(cr);
+  cairo_translate(cr, 130, 128);
+  cairo_rotate(cr, -32 * M_PI / 180);
+  cairo_scale(cr, 0.56, 0.56);
+  cairo_translate(cr, -196, -192);
+  SpaceshipHullArt(cr);
+  cairo_restore(cr);
+}
+
+void SpaceshipIcon(cairo_t* cr) { Tile(cr, SpaceFill, SpaceshipArt); }
+
 struct IconArt {
   const char* program;
   void (*draw)(cairo_t*);
@@ -196,6 +220,7 @@ constexpr IconArt Icons[] = {
     {"landinggame", LandingIcon},
     {"seabedlanding", SeabedIcon},
     {"pairsgame", PairsIcon},
+    {"spaceshipgame", SpaceshipIcon},
 };
 
 bool WritePng(const IconArt& icon, int size, const std::string& dir) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/media_gen/art_kit.h"
+#include "tools/media_gen/art_pieces.h"
 #include "tools/media_gen/spaceship_art.h"
 
 namespace media_gen {
@@ -420,6 +421,8 @@ const std::array<HullSection, ShipAreaCount>& HullSections() {
   static const std::array<HullSection, ShipAreaCount> sections = MakeSections();
   return sections;
 }
+
+void SpaceshipHullArt(cairo_t* cr) { DrawHull(cr); }
 
 bool WriteShipBody(const std::string& path) {
   Canvas canvas(BodySize, BodySize);
