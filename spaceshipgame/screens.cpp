@@ -1,8 +1,6 @@
 // The frame body of every screen, the two end screens, the return to the shipyard and the routing
 // of mouse messages by screen.
 
-#include <cstdio>
-
 #include "platform/window.h"
 #include "spaceshipgame/battle.h"
 #include "spaceshipgame/shipyard.h"
@@ -69,8 +67,8 @@ void ShowReloadFailure(SpaceshipGame& game) {
     game.res.showBox(SettingsFailureText, GameTitle);
     return;
   }
-  // The caller holds the frame lock, off the window thread or inside a mouse handler: no box can wait here.
-  std::fprintf(stderr, "%s: %s\n", GameTitle, SettingsFailureText);
+  // The caller holds the frame lock (the return timer, or a launch press): the box must not wait here.
+  platform::ShowMessageBoxLater(nullptr, SettingsFailureText, GameTitle);
 }
 
 void OnMouseMove(SpaceshipGame& game, int x, int y) {

@@ -66,7 +66,8 @@ struct ScreensTest : ::testing::Test {
 TEST_F(ScreensTest, EveryDrawnFrameIsCountedInEveryScreenAndTheCountWraps) {
   h.Tick();
   EXPECT_EQ(h.game.FrameCount, 1u) << "the first frame";
-  shell::FrameTick(h.shell, h.now + 3);  // inside the tick guard: not a frame
+  h.now += 3;
+  shell::FrameTick(h.shell);  // inside the tick guard: not a frame
   EXPECT_EQ(h.game.FrameCount, 1u) << "a tick the guard stops is not counted";
   for (std::int32_t screen : {std::int32_t{Battle}, std::int32_t{GameOver}, std::int32_t{MissionClear}, std::int32_t{Shipyard}, std::int32_t{7}}) {
     const std::uint32_t before = h.game.FrameCount;

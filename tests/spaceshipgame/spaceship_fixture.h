@@ -110,6 +110,7 @@ struct SpaceshipHarness {
       shell.images.push_back(Pattern(96, 32, [](int, int) { return EnemyColor; }));
     }
     shell.backBuffer = platform::Bitmap::Create(800, 600);
+    shell.clock = [this] { return now; };  // read by Tick() on the test's thread
     config.className = "__TK_SPACESHIP_WINDOW";
     config.title = spaceship::GameTitle;
     config.clientWidth = 800;
@@ -139,7 +140,7 @@ struct SpaceshipHarness {
   // One tick that passes the guard, as the frame clock runs it.
   void Tick() {
     now += 80;
-    shell::FrameTick(shell, now);
+    shell::FrameTick(shell);
   }
   // The frame body alone, for tests that look at one frame's drawing.
   void Frame() {
