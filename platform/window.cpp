@@ -271,6 +271,8 @@ void PaintDirectly(Window::Impl* impl) {
   G_GNUC_END_IGNORE_DEPRECATIONS
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, impl->paintSurface, 0, 0);
+  // The window may be scaled by the desktop: each picture pixel a sharp block of device pixels.
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_paint(cr);
   cairo_destroy(cr);
   gdk_display_flush(gdk_display_get_default());
