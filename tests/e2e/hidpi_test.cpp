@@ -279,4 +279,37 @@ TEST_F(HiDpiPairsGame, AClickTurnsUpTheCardUnderThePointer) {
   shot_.SavePng(ShotDir() + "/pairs_scale2_pair.png");
 }
 
+TEST(HiDpiMouse, APointerOneDevicePixelOutsideTheClientAreaIsOutsideIt) {
+  ScaledProgram probe;
+  ASSERT_TRUE(probe.Start(TK_BIN_DIR "/tests/mouse_probe", "__TK_MOUSE_PROBE_WINDOW")) << probe.process.Stderr();
+  ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::IsWindowVisible(probe.display.Name(), probe.window); }, 5000));
+  const std::string& d = probe.display.Name();
+  // Pressed inside, dragged one device pixel past the left and the top edge, released there: that
+  // is half a game pixel outside, not pixel 0.
+  ASSERT_TRUE(e2e::MouseMove(d, probe.window, 10, 10));
+  ASSERT_TRUE(e2e::MouseDown(d));
+  ASSERT_TRUE(e2e::MouseMove(d, probe.window, -1, 10));
+  ASSERT_TRUE(e2e::MouseMove(d, probe.window, 10, -1));
+  ASSERT_TRUE(e2e::MouseUp(d));
+  // The last device pixel inside is the last game pixel.
+  ASSERT_TRUE(e2e::Click(d, probe.window, 199, 199));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return probe.process.Stdout().find("up 99,99\n") != std::string::npos; }, 5000))
+      << "the click at the last device pixel did not arrive as game pixel 99,99; the probe printed:\n"
+      << probe.process.Stdout();
+  std::vector<std::string> buttons, outside;
+  std::string line;
+  for (char ch : probe.process.Stdout()) {
+    if (ch != '\n') {
+      line += ch;
+      continue;
+    }
+    if (line.rfind("move ", 0) != 0) buttons.push_back(line);
+    if (line == "move 0,5" || line == "move 5,0" || line == "up 0,5" || line == "up 5,0") outside.push_back(line);
+    line.clear();
+  }
+  EXPECT_EQ(buttons, (std::vector<std::string>{"down 5,5", "down 99,99", "up 99,99"}));
+  EXPECT_TRUE(outside.empty()) << "events from outside the client area were reported at its edge: "
+                               << testing::PrintToString(outside);
+}
+
 }  // namespace
