@@ -167,7 +167,7 @@ TEST(HiDpiLandingGame, ShowsEveryGamePixelAsASharpTwoByTwoBlock) {
       const std::uint32_t seen = shot.Pixel(edgeX * Scale + dx, edgeY * Scale + dy);
       hard = hard && e2e::ColorDistance(seen, dx < Scale ? left : right) <= Tolerance;
     }
-    across += " " + e2e::ColorText(shot.Pixel(edgeX * Scale + dx, edgeY * Scale));
+    across.append(" ").append(e2e::ColorText(shot.Pixel(edgeX * Scale + dx, edgeY * Scale)));
   }
   EXPECT_TRUE(hard) << "the edge between game pixels " << Point(edgeX, edgeY) << " (" << e2e::ColorText(left)
                     << ") and " << Point(edgeX + 1, edgeY) << " (" << e2e::ColorText(right)
