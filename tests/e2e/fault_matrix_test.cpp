@@ -1,7 +1,8 @@
 // Every file that a program reads, spoilt in each way a player's media folder can spoil it: the
 // program shows the box it should within 2 s of its start, never opens its game window, and ends
-// with 0 once the box is dismissed. One case per program, file and fault, each on a display and in
-// a working directory of its own (media/ holds links to the real files and the spoilt one).
+// with 0 once the box is dismissed; where what is left is still a usable file, it starts as with the
+// whole one. One case per program, file and fault, each on a display and in a working directory of
+// its own (media/ holds links to the real files and the spoilt one).
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/harness.h"
@@ -31,11 +34,11 @@ constexpr long long BoxDeadlineMs = 2000;  // from the program's start to its bo
 constexpr int ExitTimeoutMs = 5000;
 const std::string SourceMedia = std::string(TK_SOURCE_DIR) + "/media";
 
-enum class FileKind { Picture, Sound };
+enum class FileKind { Picture, Sound, Data };
 
 enum class Fault {
-  Missing, Empty, CutAt10, CutAtHalf, RandomBytes, PictureAsSound, SoundAsPicture, JpegAsPng, Directory, Fifo,
-  SymlinkLoop, HugePicture
+  Missing, Empty, CutAt10, CutAtHalf, RandomBytes, PictureAsSound, PictureAsData, SoundAsPicture, JpegAsPng,
+  Directory, Fifo, SymlinkLoop, HugePicture
 };
 
 struct FaultName {
@@ -49,6 +52,7 @@ constexpr FaultName FaultNames[] = {
     {Fault::CutAtHalf, "cut_at_half"},
     {Fault::RandomBytes, "random_bytes"},
     {Fault::PictureAsSound, "picture_as_sound"},
+    {Fault::PictureAsData, "picture_as_data"},
     {Fault::SoundAsPicture, "sound_as_picture"},
     {Fault::JpegAsPng, "jpeg_as_png"},
     {Fault::Directory, "directory"},
@@ -68,10 +72,16 @@ const char* NameOf(Fault fault) {
 std::vector<Fault> FaultsFor(FileKind kind) {
   std::vector<Fault> faults = {Fault::Missing,     Fault::Empty,     Fault::CutAt10, Fault::CutAtHalf,
                                Fault::RandomBytes, Fault::Directory, Fault::Fifo,    Fault::SymlinkLoop};
-  if (kind == FileKind::Picture) {
-    faults.insert(faults.end(), {Fault::SoundAsPicture, Fault::JpegAsPng, Fault::HugePicture});
-  } else {
-    faults.push_back(Fault::PictureAsSound);
+  switch (kind) {
+    case FileKind::Picture:
+      faults.insert(faults.end(), {Fault::SoundAsPicture, Fault::JpegAsPng, Fault::HugePicture});
+      break;
+    case FileKind::Sound:
+      faults.push_back(Fault::PictureAsSound);
+      break;
+    case FileKind::Data:
+      faults.push_back(Fault::PictureAsData);
+      break;
   }
   return faults;
 }
@@ -83,11 +93,15 @@ struct Box {
 
 const char* const ImageBoxText = "画像ファイルが開けません";
 const Box SoundBox{"ファイル読み込みエラー", "Do ZudovoReri Rediro"};
+const std::string Spaceship = "スペースシップゲーム";
+const Box ShipAreasBox{"船艦領域データの読み込みに失敗", Spaceship};
+const Box SettingsBox{"ゲーム設定の読み込み、初期化に失敗", Spaceship};
 
 struct MediaFile {
   std::string name;  // in media/
   FileKind kind;
   Box box;  // what the program shows when it cannot use the file
+  std::vector<Fault> stillLoads = {};  // spoilt so that what is left is still a file the game can use
 };
 
 struct Program {
@@ -99,7 +113,11 @@ struct Program {
 MediaFile Picture(const std::string& name, const std::string& title) {
   return {name, FileKind::Picture, {ImageBoxText, title}};
 }
-MediaFile Sound(const std::string& name) { return {name, FileKind::Sound, SoundBox}; }
+// A sound cut in half still plays its first half.
+MediaFile Sound(const std::string& name) { return {name, FileKind::Sound, SoundBox, {Fault::CutAtHalf}}; }
+MediaFile Data(const std::string& name, const Box& box, std::vector<Fault> stillLoads = {}) {
+  return {name, FileKind::Data, box, std::move(stillLoads)};
+}
 
 // Every program that reads files, with every file it reads.
 const std::vector<Program>& Programs() {
@@ -115,6 +133,15 @@ const std::vector<Program>& Programs() {
       {"pairsgame",
        "__TK_SUIJYAKU_WINDOW",
        {Picture("trumpset.png", "神経衰弱"), Picture("trumpback.png", "神経衰弱")}},
+      {"spaceshipgame",
+       "__TK_SPACESHIP_WINDOW",
+       {Sound("music01.mp3"), Sound("bom.wav"), Sound("laser.wav"), Sound("fire.wav"), Sound("clash.wav"),
+        Sound("power.wav"), Picture("sshipback.png", Spaceship), Picture("sshipbody.png", Spaceship),
+        Picture("weapons.png", Spaceship), Picture("enemies.png", Spaceship), Data("starshippart.txt", ShipAreasBox),
+        // Every pattern that the map names must be there; a cut pattern file loses some.
+        Data("enemypattern.txt", SettingsBox),
+        // No entries, or entries up to a cut that still ends in a whole one: a battle with fewer enemies.
+        Data("enemymap.txt", SettingsBox, {Fault::Empty, Fault::CutAt10, Fault::CutAtHalf})}},
   };
   return programs;
 }
@@ -135,15 +162,6 @@ std::string CaseName(const Case& c) {
 
 void PrintTo(const Case& c, std::ostream* out) { *out << CaseName(c); }
 
-// Faults of the sound layer that are being mended elsewhere: such a case is skipped when it fails,
-// with what it saw. The second one does not fail every time.
-const char* KnownFault(const Case& c) {
-  if (c.file->kind != FileKind::Sound) return nullptr;
-  if (c.fault == Fault::Fifo) return "opening a FIFO as a sound waits for a writer that never comes";
-  if (c.fault == Fault::PictureAsSound) return "a file without an audio stream loads as a silent sound";
-  return nullptr;
-}
-
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
   for (const Program& program : Programs()) {
@@ -154,8 +172,9 @@ std::vector<Case> AllCases() {
   return cases;
 }
 
-// A sound cut in half still plays its first half: the program starts as with the whole file.
-bool StillPlayable(const Case& c) { return c.file->kind == FileKind::Sound && c.fault == Fault::CutAtHalf; }
+bool StillLoads(const Case& c) {
+  return std::find(c.file->stillLoads.begin(), c.file->stillLoads.end(), c.fault) != c.file->stillLoads.end();
+}
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -244,6 +263,7 @@ bool MakeFault(const Case& c, const fs::path& media) {
       return WriteBytes(path, noise);
     }
     case Fault::PictureAsSound:
+    case Fault::PictureAsData:
       return WriteBytes(path, ReadBytes(SourceMedia + "/landerbase.png"));
     case Fault::SoundAsPicture:
       return WriteBytes(path, ReadBytes(SourceMedia + "/bom.wav"));
@@ -401,7 +421,7 @@ std::string RunCase(const Case& c, long long* boxMs) {
     return sawGameWindow;
   };
 
-  if (StillPlayable(c)) {
+  if (StillLoads(c)) {
     e2e::WindowQuery shown = e2e::ByClass(gameClass);
     shown.pid = game.Pid();
     e2e::WindowId window = 0;
@@ -412,7 +432,7 @@ std::string RunCase(const Case& c, long long* boxMs) {
           return window != 0 || !game.IsRunning();
         },
         10000);
-    if (window == 0) return Describe("the sound still plays, but the game window never showed", game);
+    if (window == 0) return Describe("what is left of the file is still usable, but no game window showed", game);
     if (FindBox(display.Name(), caption, game.Pid(), gameClass) != 0) return "a box came with the game window";
     e2e::CloseWindow(display.Name(), window);
     const int code = game.WaitForExit(ExitTimeoutMs);
@@ -476,8 +496,6 @@ TEST_P(FaultMatrix, ShowsTheRightBoxAndEndsWithZeroWithoutItsWindow) {
   long long boxMs = -1;
   const std::string failure = RunCase(GetParam(), &boxMs);
   if (boxMs >= 0) std::printf("box after %lld ms\n", boxMs);
-  const char* known = KnownFault(GetParam());
-  if (known != nullptr && !failure.empty()) GTEST_SKIP() << "known fault: " << known << "; saw: " << failure;
   if (!failure.empty()) ADD_FAILURE() << failure;
 }
 
