@@ -5,6 +5,7 @@
 
 #include "platform/window.h"
 #include "platform/window_native.h"
+#include "platform/x_errors_native.h"
 
 namespace platform {
 
@@ -28,7 +29,7 @@ gboolean OnMessageBoxMap(GtkWidget* widget, GdkEvent*, gpointer) {
 }
 
 void OnMessageBoxRealize(GtkWidget* widget, gpointer) {
-  native::TrapPaintErrors(widget);
+  native::ExpectPaintErrors(widget);
   // One close button in the caption, as a message box has.
   GdkWindow* gdkWindow = gtk_widget_get_window(widget);
   gdk_window_set_functions(gdkWindow, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));

@@ -13,6 +13,7 @@
 
 #include "platform/keys_native.h"
 #include "platform/window_native.h"
+#include "platform/x_errors_native.h"
 
 namespace platform {
 
@@ -185,42 +186,6 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   return FALSE;  // the push buttons next
 }
 
-// Another client may destroy a window on the server while a paint of it is on its way there; the
-// errors such a paint earns are expected, so every paint phase of the window runs in an error trap.
-struct PaintTrap {
-  GdkFrameClock* clock = nullptr;  // one reference
-  gulong before = 0;
-  gulong after = 0;
-  bool open = false;
-};
-
-constexpr const char* PaintTrapKey = "tk-paint-trap";
-
-void OpenPaintTrap(GdkFrameClock*, gpointer data) {
-  auto* trap = static_cast<PaintTrap*>(data);
-  if (trap->open) return;
-  gdk_x11_display_error_trap_push(gdk_display_get_default());
-  trap->open = true;
-}
-
-void ClosePaintTrap(GdkFrameClock*, gpointer data) {
-  auto* trap = static_cast<PaintTrap*>(data);
-  if (!trap->open) return;
-  gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
-  trap->open = false;
-}
-
-void FreePaintTrap(gpointer data) {
-  std::unique_ptr<PaintTrap> trap(static_cast<PaintTrap*>(data));
-  ClosePaintTrap(trap->clock, trap.get());
-  g_signal_handler_disconnect(trap->clock, trap->before);
-  g_signal_handler_disconnect(trap->clock, trap->after);
-  g_object_unref(trap->clock);
-}
-
-// The clock goes with the GDK window.
-void OnPaintTrapUnrealize(GtkWidget* widget, gpointer) { g_object_set_data(G_OBJECT(widget), PaintTrapKey, nullptr); }
-
 void OnAfterPaint(GdkFrameClock*, gpointer data) {
   auto* impl = static_cast<Window::Impl*>(data);
   if (!impl->paintedThisFrame) return;
@@ -238,7 +203,7 @@ void OnRealize(GtkWidget* widget, gpointer data) {
                            static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_MINIMIZE | GDK_FUNC_CLOSE));
   gdk_window_set_decorations(gdkWindow, static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE |
                                                                      GDK_DECOR_MENU | GDK_DECOR_MINIMIZE));
-  native::TrapPaintErrors(widget);
+  native::ExpectPaintErrors(widget);
   impl->frameClock = gdk_window_get_frame_clock(gdkWindow);
   if (impl->frameClock) {
     g_object_ref(impl->frameClock);
@@ -308,8 +273,7 @@ void PaintDirectly(Window::Impl* impl) {
   }
   cairo_destroy(composed);
   cairo_surface_flush(impl->paintSurface);
-  GdkDisplay* display = gdk_display_get_default();
-  gdk_x11_display_error_trap_push(display);  // as for the paint phase (PaintTrap)
+  native::ExpectedXErrors expected;  // the window may be gone on the server already
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   cairo_t* cr = gdk_cairo_create(gtk_widget_get_window(impl->area));
   G_GNUC_END_IGNORE_DEPRECATIONS
@@ -319,8 +283,7 @@ void PaintDirectly(Window::Impl* impl) {
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_paint(cr);
   cairo_destroy(cr);
-  gdk_display_flush(display);
-  gdk_x11_display_error_trap_pop_ignored(display);
+  gdk_display_flush(gdk_display_get_default());
   impl->drawCount++;
 }
 
@@ -351,8 +314,8 @@ void FreePosted(gpointer data) {
 
 // A window of ours destroyed by another X client (xdotool windowclose): closed as by its close
 // button, before GDK finds its window gone from under it and complains. Our own destroys pass.
-GdkFilterReturn OnForeignDestroy(GdkXEvent* native, GdkEvent*, gpointer) {
-  const auto* xevent = static_cast<const XEvent*>(native);
+GdkFilterReturn OnForeignDestroy(GdkXEvent* raw, GdkEvent*, gpointer) {
+  const auto* xevent = static_cast<const XEvent*>(raw);
   if (xevent->type != DestroyNotify) return GDK_FILTER_CONTINUE;
   GdkDisplay* display = gdk_display_get_default();
   GdkWindow* gone = gdk_x11_window_lookup_for_display(display, xevent->xdestroywindow.window);
@@ -360,35 +323,15 @@ GdkFilterReturn OnForeignDestroy(GdkXEvent* native, GdkEvent*, gpointer) {
   gpointer widget = nullptr;
   gdk_window_get_user_data(gdk_window_get_toplevel(gone), &widget);
   if (!widget || !GTK_IS_WINDOW(widget)) return GDK_FILTER_CONTINUE;
-  // The X window is gone already, so the requests that destroy it fail on the server, and so do
-  // those GDK sends after it from its idle work; the trap ends once that work is done.
-  gdk_x11_display_error_trap_push(display);
+  native::NoteWindowGone(xevent->xdestroywindow.window);
+  native::ExpectedXErrors expected;  // the requests that destroy it meet a window that is gone
   gtk_widget_destroy(GTK_WIDGET(widget));
-  g_idle_add_full(
-      G_PRIORITY_LOW,
-      [](gpointer data) {
-        gdk_x11_display_error_trap_pop_ignored(static_cast<GdkDisplay*>(data));
-        return G_SOURCE_REMOVE;
-      },
-      display, nullptr);
   return GDK_FILTER_CONTINUE;
 }
 
 }  // namespace
 
 namespace native {
-
-void TrapPaintErrors(GtkWidget* toplevel) {
-  GdkWindow* window = gtk_widget_get_window(toplevel);
-  GdkFrameClock* clock = window ? gdk_window_get_frame_clock(window) : nullptr;
-  if (!clock || g_object_get_data(G_OBJECT(toplevel), PaintTrapKey)) return;
-  auto trap = std::make_unique<PaintTrap>();
-  trap->clock = GDK_FRAME_CLOCK(g_object_ref(clock));
-  trap->before = g_signal_connect(clock, "before-paint", G_CALLBACK(OpenPaintTrap), trap.get());
-  trap->after = g_signal_connect_after(clock, "after-paint", G_CALLBACK(ClosePaintTrap), trap.get());
-  g_object_set_data_full(G_OBJECT(toplevel), PaintTrapKey, trap.release(), FreePaintTrap);
-  g_signal_connect(toplevel, "unrealize", G_CALLBACK(OnPaintTrapUnrealize), nullptr);
-}
 
 bool OnWindowThread() { return std::this_thread::get_id() == windowThread; }
 
@@ -421,6 +364,7 @@ bool InitWindowing() {
   if (!gtk_init_check(nullptr, nullptr)) return false;
   g_object_set(gtk_settings_get_default(), "gtk-font-name", UiFont, nullptr);
   gdk_window_add_filter(nullptr, OnForeignDestroy, nullptr);
+  native::IgnoreErrorsOnOwnWindows();
   windowThread = std::this_thread::get_id();
   windowingStarted = true;
   return true;
@@ -523,13 +467,11 @@ void Window::Update() {
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
   }
   if (impl->destroyed) return;
-  GdkDisplay* display = gdk_display_get_default();
-  gdk_x11_display_error_trap_push(display);  // as for the paint phase (PaintTrap)
+  native::ExpectedXErrors expected;  // the window may be gone on the server already
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   gdk_window_process_updates(gtk_widget_get_window(impl->toplevel), TRUE);
   G_GNUC_END_IGNORE_DEPRECATIONS
-  gdk_display_flush(display);
-  gdk_x11_display_error_trap_pop_ignored(display);
+  gdk_display_flush(gdk_display_get_default());
 }
 
 void Window::Invalidate() {

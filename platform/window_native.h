@@ -23,10 +23,6 @@ Window* LinkedWindow(const WindowLink& link);
 // The window's top-level GTK window; null once it has been destroyed.
 GtkWindow* Toplevel(const Window& window);
 
-// Once the top-level widget is realized: X errors of its paints are ignored, since another client
-// may destroy the window on the server while a paint is on its way.
-void TrapPaintErrors(GtkWidget* toplevel);
-
 // Runs nested loops until done() holds or a quit is posted (which the outer loop then sees too).
 void RunLoopUntil(const std::function<bool()>& done);
 

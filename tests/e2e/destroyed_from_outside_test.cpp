@@ -1,7 +1,7 @@
 // A window destroyed by another X client (as `xdotool windowclose` does) is a close: the program
-// ends with 0 through its usual teardown and says nothing. The animated games paint 25 times a
-// second, so a paint may reach the server after the window is gone; many runs, at staggered
-// moments, give that race its chance.
+// ends with 0 through its usual teardown and says nothing. The animated games paint 12 or 25 times
+// a second, and GDK sends requests of its own, so a request may reach the server after the window
+// is gone; many runs, at staggered moments from the first paint on, give those races their chance.
 
 #include <gtest/gtest.h>
 
@@ -63,6 +63,7 @@ TEST_P(DestroyedFromOutside, EndsWithZeroAndNothingOnStderr) {
 INSTANTIATE_TEST_SUITE_P(Programs, DestroyedFromOutside,
                          ::testing::Values(Program{"landinggame", "__TK_LANDER_WINDOW", 16},
                                            Program{"seabedlanding", "__TK_LANDER_WINDOW", 16},
+                                           Program{"spaceshipgame", "__TK_SPACESHIP_WINDOW", 16},
                                            Program{"pairsgame", "__TK_SUIJYAKU_WINDOW", 4},
                                            Program{"testwindow", "__MyTest Window", 4}),
                          [](const ::testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
