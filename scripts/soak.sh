@@ -97,12 +97,14 @@ play_seabedlanding() {
   done
 }
 
-# The shipyard: drag a part from the palette onto the ship, then launch; the battle takes no input.
+# The shipyard: drag a part from the palette onto the ship, then launch; the battle takes no input,
+# and ten seconds after its end screen the shipyard is back.
 play_spaceshipgame() {
-  local cell=$(pick 3)
-  xdotool mousemove --window "$window" 130 $(( 185 + 76 * cell )) mousedown 1
-  xdotool mousemove --window "$window" $(( 260 + $(pick 300) )) $(( 140 + $(pick 320) )) sleep 0.05 mouseup 1
-  xdotool mousemove --window "$window" 624 450 click 1
+  local cell
+  cell=$(pick 3)
+  xdotool mousemove --window "$window" 144 $(( 178 + 76 * cell )) mousedown 1
+  xdotool mousemove --window "$window" $(( 270 + $(pick 320) )) $(( 160 + $(pick 260) )) sleep 0.05 mouseup 1
+  xdotool mousemove --window "$window" 650 425 click 1
   sleep 1
 }
 
