@@ -1,5 +1,10 @@
-# tk_program(NAME LIBS...): NAME/*.cpp without main.cpp becomes tk_NAME; main.cpp the program NAME.
+# tk_program(NAME LIBS...): one program folder. NAME/*.cpp without main.cpp becomes the library
+# tk_NAME (linked with LIBS), main.cpp the program NAME in the build folder NAME/. A folder not
+# written yet is skipped. Tests, benchmarks and the end-to-end tests find the programs in TK_PROGRAMS.
 function(tk_program name)
+  if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${name})
+    return()
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${name}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(sources)
@@ -12,5 +17,7 @@ function(tk_program name)
   if(EXISTS ${CMAKE_SOURCE_DIR}/${name}/main.cpp)
     add_executable(${name} ${CMAKE_SOURCE_DIR}/${name}/main.cpp)
     target_link_libraries(${name} PRIVATE tk_${name})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${name})
   endif()
+  set_property(GLOBAL APPEND PROPERTY TK_PROGRAMS ${name})
 endfunction()

@@ -1,15 +1,12 @@
-// Bitmaps, matrices and drawing contexts on cairo image surfaces.
+// Drawing contexts on cairo image surfaces.
 
 #include "platform/graphics.h"
 
 #include <cairo.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <numbers>
 #include <utility>
 
 #include "platform/graphics_native.h"
@@ -19,6 +16,23 @@ namespace platform {
 namespace {
 
 bool Finite(float v) { return std::isfinite(v); }
+
+void SetSourceArgb(cairo_t* cr, Argb color) {
+  cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
+                        (color >> 24) / 255.0);
+}
+
+cairo_matrix_t ToCairo(const Matrix& m) {
+  float e[6];
+  m.GetElements(e);
+  cairo_matrix_t c;
+  cairo_matrix_init(&c, e[0], e[1], e[2], e[3], e[4], e[5]);
+  return c;
+}
+
+}  // namespace
+
+namespace native {
 
 Status FromCairo(cairo_status_t status) {
   switch (status) {
@@ -39,237 +53,7 @@ Status FromCairo(cairo_status_t status) {
   }
 }
 
-void SetSourceArgb(cairo_t* cr, Argb color) {
-  cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
-                        (color >> 24) / 255.0);
-}
-
-cairo_matrix_t ToCairo(const Matrix& m) {
-  float e[6];
-  m.GetElements(e);
-  cairo_matrix_t c;
-  cairo_matrix_init(&c, e[0], e[1], e[2], e[3], e[4], e[5]);
-  return c;
-}
-
-// Cairo reports some files that are no PNG at all as out of memory; the signature tells them apart.
-bool HasPngSignature(const std::string& path) {
-  static const unsigned char Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  unsigned char head[8] = {};
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  std::size_t got = std::fread(head, 1, sizeof head, file);
-  std::fclose(file);
-  return got == sizeof head && std::memcmp(head, Signature, sizeof head) == 0;
-}
-
-// Cairo keeps only one pixel format for drawing with alpha; PNGs without alpha come in as RGB24.
-cairo_surface_t* ToArgb32(cairo_surface_t* surface) {
-  if (cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) return surface;
-  cairo_surface_t* converted = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(surface),
-                                                          cairo_image_surface_get_height(surface));
-  if (cairo_surface_status(converted) == CAIRO_STATUS_SUCCESS) {
-    cairo_t* cr = cairo_create(converted);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-  }
-  cairo_surface_destroy(surface);
-  return converted;
-}
-
-}  // namespace
-
-// ---- Bitmap
-
-Bitmap::Bitmap() = default;
-
-Bitmap::~Bitmap() {
-  if (surface_) cairo_surface_destroy(surface_);
-}
-
-Bitmap::Bitmap(Bitmap&& other) noexcept
-    : surface_(std::exchange(other.surface_, nullptr)),
-      status_(std::exchange(other.status_, Status::GenericError)),
-      locked_(std::exchange(other.locked_, false)),
-      opaque_(std::exchange(other.opaque_, false)) {}
-
-Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
-  if (this != &other) {
-    if (surface_) cairo_surface_destroy(surface_);
-    surface_ = std::exchange(other.surface_, nullptr);
-    status_ = std::exchange(other.status_, Status::GenericError);
-    locked_ = std::exchange(other.locked_, false);
-    opaque_ = std::exchange(other.opaque_, false);
-  }
-  return *this;
-}
-
-Bitmap Bitmap::FromFile(std::string_view path) {
-  Bitmap bitmap;
-  std::string resolved = ResolveMediaPath(path);
-  struct stat info {};
-  if (resolved.empty() || stat(resolved.c_str(), &info) != 0) {
-    bitmap.status_ = Status::FileNotFound;
-    return bitmap;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    bitmap.status_ = Status::UnknownImageFormat;
-    return bitmap;
-  }
-  if (!HasPngSignature(resolved)) {
-    bitmap.status_ = Status::UnknownImageFormat;
-    return bitmap;
-  }
-  cairo_surface_t* surface = cairo_image_surface_create_from_png(resolved.c_str());
-  cairo_status_t status = cairo_surface_status(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    bitmap.status_ = FromCairo(status);
-    if (bitmap.status_ == Status::GenericError) bitmap.status_ = Status::UnknownImageFormat;
-    return bitmap;
-  }
-  const bool opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
-  surface = ToArgb32(surface);
-  status = cairo_surface_status(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    bitmap.status_ = FromCairo(status);
-    return bitmap;
-  }
-  bitmap.surface_ = surface;
-  bitmap.status_ = Status::Ok;
-  bitmap.opaque_ = opaque;
-  return bitmap;
-}
-
-Bitmap Bitmap::Create(int width, int height) {
-  Bitmap bitmap;
-  if (width <= 0 || height <= 0) {
-    bitmap.status_ = Status::InvalidParameter;
-    return bitmap;
-  }
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_status_t status = cairo_surface_status(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    bitmap.status_ = FromCairo(status);
-    return bitmap;
-  }
-  cairo_surface_flush(surface);
-  std::memset(cairo_image_surface_get_data(surface), 0,
-              static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) * static_cast<std::size_t>(height));
-  cairo_surface_mark_dirty(surface);
-  bitmap.surface_ = surface;
-  bitmap.status_ = Status::Ok;
-  return bitmap;
-}
-
-int Bitmap::GetWidth() const { return surface_ ? cairo_image_surface_get_width(surface_) : 0; }
-
-int Bitmap::GetHeight() const { return surface_ ? cairo_image_surface_get_height(surface_) : 0; }
-
-Status Bitmap::LockBits(const Rect& rect, ImageLockMode mode, PixelFormat format, BitmapData* data) {
-  if (!surface_ || !data) return Status::InvalidParameter;
-  if (locked_) return Status::GenericError;
-  int modeBits = static_cast<int>(mode);
-  if (modeBits < 1 || modeBits > 3 || format != PixelFormat::Argb32Premultiplied) return Status::InvalidParameter;
-  if (rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 || rect.x > GetWidth() - rect.width ||
-      rect.y > GetHeight() - rect.height) {
-    return Status::InvalidParameter;
-  }
-  if (modeBits & static_cast<int>(ImageLockMode::Write)) opaque_ = false;
-  cairo_surface_flush(surface_);
-  int stride = cairo_image_surface_get_stride(surface_);
-  unsigned char* pixels = cairo_image_surface_get_data(surface_);
-  data->width = rect.width;
-  data->height = rect.height;
-  data->stride = stride;
-  data->format = PixelFormat::Argb32Premultiplied;
-  data->scan0 = pixels + static_cast<std::ptrdiff_t>(rect.y) * stride + static_cast<std::ptrdiff_t>(rect.x) * 4;
-  data->rect = rect;
-  locked_ = true;
-  return Status::Ok;
-}
-
-Status Bitmap::UnlockBits(BitmapData* data) {
-  if (!surface_ || !data) return Status::InvalidParameter;
-  if (!locked_) return Status::GenericError;
-  cairo_surface_mark_dirty(surface_);
-  locked_ = false;
-  return Status::Ok;
-}
-
-Argb Bitmap::GetPixel(int x, int y) const {
-  if (!surface_ || x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight()) return 0;
-  cairo_surface_flush(surface_);
-  const unsigned char* row = cairo_image_surface_get_data(surface_) +
-                             static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface_);
-  std::uint32_t p;
-  std::memcpy(&p, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
-  std::uint32_t a = p >> 24;
-  if (a == 0) return 0;
-  if (a == 255) return p;
-  auto unpremultiply = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-  return (a << 24) | (unpremultiply((p >> 16) & 0xFF) << 16) | (unpremultiply((p >> 8) & 0xFF) << 8) |
-         unpremultiply(p & 0xFF);
-}
-
-Status Bitmap::SaveAsPng(const std::string& path) const {
-  if (!surface_) return Status::InvalidParameter;
-  return FromCairo(cairo_surface_write_to_png(surface_, path.c_str()));
-}
-
-// ---- Matrix
-
-namespace {
-
-// Row-vector product: points go through a first, then b.
-void MultiplyRows(const float a[6], const float b[6], float out[6]) {
-  float r[6];
-  r[0] = a[0] * b[0] + a[1] * b[2];
-  r[1] = a[0] * b[1] + a[1] * b[3];
-  r[2] = a[2] * b[0] + a[3] * b[2];
-  r[3] = a[2] * b[1] + a[3] * b[3];
-  r[4] = a[4] * b[0] + a[5] * b[2] + b[4];
-  r[5] = a[4] * b[1] + a[5] * b[3] + b[5];
-  std::memcpy(out, r, sizeof r);
-}
-
-}  // namespace
-
-Matrix::Matrix(float m11, float m12, float m21, float m22, float dx, float dy) : m_{m11, m12, m21, m22, dx, dy} {}
-
-void Matrix::Multiply(const Matrix& other, MatrixOrder order) {
-  if (order == MatrixOrder::Prepend) {
-    MultiplyRows(other.m_, m_, m_);
-  } else {
-    MultiplyRows(m_, other.m_, m_);
-  }
-}
-
-void Matrix::Translate(float dx, float dy, MatrixOrder order) { Multiply(Matrix(1, 0, 0, 1, dx, dy), order); }
-
-void Matrix::Scale(float sx, float sy, MatrixOrder order) { Multiply(Matrix(sx, 0, 0, sy, 0, 0), order); }
-
-void Matrix::Rotate(float degrees, MatrixOrder order) {
-  double radians = static_cast<double>(degrees) * std::numbers::pi / 180.0;
-  float c = static_cast<float>(std::cos(radians));
-  float s = static_cast<float>(std::sin(radians));
-  Multiply(Matrix(c, s, -s, c, 0, 0), order);
-}
-
-void Matrix::GetElements(float elements[6]) const { std::memcpy(elements, m_, sizeof m_); }
-
-PointF Matrix::TransformPoint(PointF p) const {
-  float x = p.x * m_[0] + p.y * m_[2] + m_[4];
-  float y = p.x * m_[1] + p.y * m_[3] + m_[5];
-  return {x, y};
-}
-
-// ---- Graphics
+}  // namespace native
 
 Graphics::Graphics(cairo_t* cr, bool owned) : cr_(cr), owned_(owned) {
   if (!cr_) return;
@@ -403,7 +187,7 @@ Status Graphics::Clear(Argb color) {
   SetSourceArgb(cr_, color);
   cairo_paint(cr_);
   cairo_restore(cr_);
-  return FromCairo(cairo_status(cr_));
+  return native::FromCairo(cairo_status(cr_));
 }
 
 Status Graphics::DrawImage(const Bitmap& image, int x, int y) {
@@ -415,7 +199,7 @@ Status Graphics::DrawImage(const Bitmap& image, float x, float y) {
   if (!Finite(x) || !Finite(y)) return Status::InvalidParameter;
   PrepareShape();
   PaintImage(image.NativeSurface(), image.IsOpaque(), x, y, image.GetWidth(), image.GetHeight());
-  return FromCairo(cairo_status(cr_));
+  return native::FromCairo(cairo_status(cr_));
 }
 
 Status Graphics::DrawImagePointRect(const Bitmap& image, int x, int y, int srcX, int srcY, int srcWidth,
@@ -436,7 +220,7 @@ Status Graphics::DrawImagePointRect(const Bitmap& image, int x, int y, int srcX,
   PrepareShape();
   PaintImage(part, image.IsOpaque(), destX, destY, right - left, bottom - top);
   cairo_surface_destroy(part);
-  return FromCairo(cairo_status(cr_));
+  return native::FromCairo(cairo_status(cr_));
 }
 
 Status Graphics::FillRectangle(const SolidBrush& brush, int x, int y, int width, int height) {
@@ -446,7 +230,7 @@ Status Graphics::FillRectangle(const SolidBrush& brush, int x, int y, int width,
   cairo_rectangle(cr_, x, y, width, height);
   SetSourceArgb(cr_, brush.GetColor());
   cairo_fill(cr_);
-  return FromCairo(cairo_status(cr_));
+  return native::FromCairo(cairo_status(cr_));
 }
 
 Status Graphics::FillEllipse(const SolidBrush& brush, float x, float y, float width, float height) {
@@ -459,7 +243,7 @@ Status Graphics::FillEllipse(const SolidBrush& brush, float x, float y, float wi
   native::AppendPath(cr_, ellipse);
   SetSourceArgb(cr_, brush.GetColor());
   cairo_fill(cr_);
-  return FromCairo(cairo_status(cr_));
+  return native::FromCairo(cairo_status(cr_));
 }
 
 Status Graphics::FillPath(const SolidBrush& brush, const Path& path) {
@@ -469,7 +253,7 @@ Status Graphics::FillPath(const SolidBrush& brush, const Path& path) {
   cairo_set_fill_rule(cr_, native::FillRule(path.GetFillMode()));
   SetSourceArgb(cr_, brush.GetColor());
   cairo_fill(cr_);
-  return FromCairo(cairo_status(cr_));
+  return native::FromCairo(cairo_status(cr_));
 }
 
 namespace {
@@ -502,7 +286,7 @@ Status Graphics::DrawRectangle(const Pen& pen, int x, int y, int width, int heig
   cairo_rectangle(cr_, x, y, width, height);
   StrokeWithPen(cr_, pen);
   ApplyMatrix();
-  return FromCairo(cairo_status(cr_));
+  return native::FromCairo(cairo_status(cr_));
 }
 
 Status Graphics::DrawPath(const Pen& pen, const Path& path) {
@@ -511,7 +295,7 @@ Status Graphics::DrawPath(const Pen& pen, const Path& path) {
   native::AppendPath(cr_, path);
   StrokeWithPen(cr_, pen);
   ApplyMatrix();
-  return FromCairo(cairo_status(cr_));
+  return native::FromCairo(cairo_status(cr_));
 }
 
 Status Graphics::SetWorldTransform(const Matrix& matrix) {
@@ -573,7 +357,7 @@ Status Graphics::SetClipPath(const Path& path, CombineMode mode) {
       return Status::InvalidParameter;
   }
   ApplyClip();
-  return FromCairo(cairo_status(cr_));
+  return native::FromCairo(cairo_status(cr_));
 }
 
 Status Graphics::ResetClip() {

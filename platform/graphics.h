@@ -42,7 +42,8 @@ struct BitmapData {
   Rect rect;
 };
 
-// Maps a media path as the games write it ("media\\name.png") to a path below the working directory.
+// Maps a media path as the games write it ("media\\name.png") to the file to open: below the working
+// directory, else in the installed media folder (FindMediaFile in platform/media_path.h).
 std::string ResolveMediaPath(std::string_view path);
 
 class Bitmap {

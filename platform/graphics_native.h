@@ -10,6 +10,9 @@
 
 namespace platform::native {
 
+// Our status for a cairo status.
+Status FromCairo(cairo_status_t status);
+
 // A context on a 1x1 image of this thread, for geometry queries; identity matrix, empty path.
 cairo_t* ScratchContext();
 

@@ -1,12 +1,17 @@
 #include "platform/window.h"
 
-#include <gdk/gdkkeysyms.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/keys_native.h"
+#include "platform/window_native.h"
 
 namespace platform {
 
@@ -15,6 +20,7 @@ namespace {
 constexpr const char* UiFont = "Noto Sans CJK JP 10";
 
 bool windowingStarted = false;
+std::thread::id windowThread;  // set once by InitWindowing, before other threads ask for it
 bool quitPosted = false;  // window thread only
 int quitCode = 0;
 // The frame around a client area as the window manager last drew it; guessed for new windows.
@@ -27,12 +33,13 @@ struct PushButton {
 
 }  // namespace
 
-// State that other threads reach through Invalidate; outlives the window while a request is queued.
-struct InvalidateTarget {
+// What other threads and posted work keep of a window; outlives it while work for it is queued.
+struct native::WindowLink {
   std::atomic<bool> alive{true};
-  std::atomic<bool> pending{false};
-  GtkWidget* area = nullptr;  // window thread only, valid while alive
+  std::atomic<bool> pending{false};  // a paint has been asked for and not yet handed on
+  GtkWidget* area = nullptr;     // window thread only, valid while alive
   Window::Impl* impl = nullptr;  // window thread only, valid while alive
+  Window* window = nullptr;      // window thread only, valid while alive
 };
 
 struct Window::Impl {
@@ -49,75 +56,29 @@ struct Window::Impl {
   bool paintedThisFrame = false;   // a paint happened since the last after-paint
   GdkFrameClock* frameClock = nullptr;
   gulong afterPaintHandler = 0;
-  std::shared_ptr<InvalidateTarget> target = std::make_shared<InvalidateTarget>();
+  std::shared_ptr<native::WindowLink> link = std::make_shared<native::WindowLink>();
   std::vector<std::unique_ptr<PushButton>> buttons;
   cairo_surface_t* paintSurface = nullptr;  // where a direct paint is composed before it is shown
 };
 
 namespace {
 
-// Virtual-key code of an unshifted keysym, or 0 for a key the games never see.
-int VirtualKeyFromKeyval(guint keyval) {
-  if (keyval >= GDK_KEY_a && keyval <= GDK_KEY_z) return 0x41 + static_cast<int>(keyval - GDK_KEY_a);
-  if (keyval >= GDK_KEY_A && keyval <= GDK_KEY_Z) return 0x41 + static_cast<int>(keyval - GDK_KEY_A);
-  if (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9) return 0x30 + static_cast<int>(keyval - GDK_KEY_0);
-  if (keyval >= GDK_KEY_KP_0 && keyval <= GDK_KEY_KP_9) return 0x60 + static_cast<int>(keyval - GDK_KEY_KP_0);
-  if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) return 0x70 + static_cast<int>(keyval - GDK_KEY_F1);
-  struct Entry {
-    guint keyval;
-    int vk;
-  };
-  static constexpr Entry Table[] = {
-      {GDK_KEY_BackSpace, vk::Back}, {GDK_KEY_Tab, vk::Tab}, {GDK_KEY_ISO_Left_Tab, vk::Tab},
-      {GDK_KEY_Return, vk::Return}, {GDK_KEY_KP_Enter, vk::Return}, {GDK_KEY_Shift_L, vk::Shift},
-      {GDK_KEY_Shift_R, vk::Shift}, {GDK_KEY_Control_L, vk::Control}, {GDK_KEY_Control_R, vk::Control},
-      {GDK_KEY_Pause, 0x13}, {GDK_KEY_Caps_Lock, 0x14}, {GDK_KEY_Escape, vk::Escape},
-      {GDK_KEY_space, vk::Space}, {GDK_KEY_KP_Space, vk::Space}, {GDK_KEY_Prior, 0x21}, {GDK_KEY_KP_Prior, 0x21},
-      {GDK_KEY_Next, 0x22}, {GDK_KEY_KP_Next, 0x22}, {GDK_KEY_End, 0x23}, {GDK_KEY_KP_End, 0x23},
-      {GDK_KEY_Home, 0x24}, {GDK_KEY_KP_Home, 0x24}, {GDK_KEY_Left, vk::Left}, {GDK_KEY_KP_Left, vk::Left},
-      {GDK_KEY_Up, vk::Up}, {GDK_KEY_KP_Up, vk::Up}, {GDK_KEY_Right, vk::Right}, {GDK_KEY_KP_Right, vk::Right},
-      {GDK_KEY_Down, vk::Down}, {GDK_KEY_KP_Down, vk::Down}, {GDK_KEY_KP_Begin, 0x0C}, {GDK_KEY_Insert, 0x2D},
-      {GDK_KEY_KP_Insert, 0x2D}, {GDK_KEY_Delete, 0x2E}, {GDK_KEY_KP_Delete, 0x2E}, {GDK_KEY_Super_L, 0x5B},
-      {GDK_KEY_Super_R, 0x5C}, {GDK_KEY_Menu, 0x5D}, {GDK_KEY_KP_Multiply, 0x6A}, {GDK_KEY_KP_Add, 0x6B},
-      {GDK_KEY_KP_Separator, 0x6C}, {GDK_KEY_KP_Subtract, 0x6D}, {GDK_KEY_KP_Decimal, 0x6E},
-      {GDK_KEY_KP_Divide, 0x6F}, {GDK_KEY_Num_Lock, 0x90}, {GDK_KEY_Scroll_Lock, 0x91},
-      {GDK_KEY_semicolon, 0xBA}, {GDK_KEY_equal, 0xBB}, {GDK_KEY_comma, 0xBC}, {GDK_KEY_minus, 0xBD},
-      {GDK_KEY_period, 0xBE}, {GDK_KEY_slash, 0xBF}, {GDK_KEY_grave, 0xC0}, {GDK_KEY_bracketleft, 0xDB},
-      {GDK_KEY_backslash, 0xDC}, {GDK_KEY_bracketright, 0xDD}, {GDK_KEY_apostrophe, 0xDE},
-  };
-  for (const Entry& entry : Table) {
-    if (entry.keyval == keyval) return entry.vk;
-  }
-  return 0;
-}
-
-bool IsAltKey(guint keyval) {
-  return keyval == GDK_KEY_Alt_L || keyval == GDK_KEY_Alt_R || keyval == GDK_KEY_Meta_L || keyval == GDK_KEY_Meta_R;
-}
-
-// Press and release of one physical key give the same code: the level-0 keysym, NumLock as it is.
-int VirtualKeyFromEvent(const GdkEventKey* event) {
-  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event->window));
-  guint keyval = 0;
-  const auto state = static_cast<GdkModifierType>(event->state & GDK_MOD2_MASK);
-  if (!gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode, state, 0, &keyval, nullptr, nullptr,
-                                           nullptr)) {
-    keyval = event->keyval;
-  }
-  if (IsAltKey(keyval) || IsAltKey(event->keyval) || keyval == GDK_KEY_F10) return 0;
-  return VirtualKeyFromKeyval(keyval);
-}
-
 gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
   auto* impl = static_cast<Window::Impl*>(data);
   // Keys with Alt are the system's (menus, Alt+F4), as are F10 and Alt itself.
   if (event->state & GDK_MOD1_MASK) return FALSE;
-  const int code = VirtualKeyFromEvent(event);
+  const int code = native::VirtualKeyFromEvent(event);
   if (code == 0) return FALSE;
   const auto& handler = event->type == GDK_KEY_PRESS ? impl->config.handlers.onKeyDown : impl->config.handlers.onKeyUp;
   if (!handler) return FALSE;
   handler(code);
   return TRUE;
+}
+
+gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
+  auto* impl = static_cast<Window::Impl*>(data);
+  if (impl->config.handlers.onFocusOut) impl->config.handlers.onFocusOut();
+  return FALSE;  // GTK keeps its own focus bookkeeping
 }
 
 bool InsideClient(const Window::Impl* impl, int x, int y) {
@@ -267,7 +228,7 @@ gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer data) {
 void OnDestroy(GtkWidget*, gpointer data) {
   auto* impl = static_cast<Window::Impl*>(data);
   impl->destroyed = true;
-  impl->target->alive = false;
+  impl->link->alive = false;
   DisconnectFrameClock(impl);
   impl->toplevel = nullptr;
   impl->fixed = nullptr;
@@ -316,36 +277,52 @@ void PaintDirectly(Window::Impl* impl) {
   impl->drawCount++;
 }
 
-gboolean RunInvalidate(gpointer data) {
-  auto* target = static_cast<std::shared_ptr<InvalidateTarget>*>(data);
-  (*target)->pending = false;
-  if (!(*target)->alive) return G_SOURCE_REMOVE;
-  if (CanPaintDirectly((*target)->impl)) {
-    PaintDirectly((*target)->impl);
+// The window thread's end of Invalidate: paint now if a plain picture, else leave it to GTK's cycle.
+void PaintInvalidated(native::WindowLink& link) {
+  link.pending = false;
+  if (!link.alive) return;
+  if (CanPaintDirectly(link.impl)) {
+    PaintDirectly(link.impl);
   } else {
-    gtk_widget_queue_draw((*target)->area);
+    gtk_widget_queue_draw(link.area);
   }
-  return G_SOURCE_REMOVE;
 }
 
-void FreeInvalidate(gpointer data) {
-  std::unique_ptr<std::shared_ptr<InvalidateTarget>> owned(static_cast<std::shared_ptr<InvalidateTarget>*>(data));
-}
-
-gboolean RunPostQuit(gpointer data) {
+void RunPostQuit(int code) {
   quitPosted = true;
-  quitCode = GPOINTER_TO_INT(data);
+  quitCode = code;
   if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+gboolean RunPosted(gpointer data) {
+  (*static_cast<std::function<void()>*>(data))();
   return G_SOURCE_REMOVE;
 }
 
-// Runs nested loops until done() holds or a quit is posted (which the outer loop then sees too).
-template <typename Done>
-void RunLoopUntil(Done done) {
-  while (!done() && !quitPosted) gtk_main();
+void FreePosted(gpointer data) {
+  std::unique_ptr<std::function<void()>> owned(static_cast<std::function<void()>*>(data));
 }
 
 }  // namespace
+
+namespace native {
+
+bool OnWindowThread() { return std::this_thread::get_id() == windowThread; }
+
+std::shared_ptr<WindowLink> LinkOf(const Window& window) { return window.impl()->link; }
+
+Window* LinkedWindow(const WindowLink& link) { return link.alive ? link.window : nullptr; }
+
+GtkWindow* Toplevel(const Window& window) {
+  const Window::Impl* impl = window.impl();
+  return impl->destroyed || !impl->toplevel ? nullptr : GTK_WINDOW(impl->toplevel);
+}
+
+void RunLoopUntil(const std::function<bool()>& done) {
+  while (!done() && !quitPosted) gtk_main();
+}
+
+}  // namespace native
 
 bool InitWindowing() {
   if (windowingStarted) return true;
@@ -356,6 +333,7 @@ bool InitWindowing() {
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) return false;
   g_object_set(gtk_settings_get_default(), "gtk-font-name", UiFont, nullptr);
+  windowThread = std::this_thread::get_id();
   windowingStarted = true;
   return true;
 }
@@ -376,7 +354,7 @@ Window::Window() : impl_(std::make_unique<Impl>()) {}
 
 Window::~Window() {
   Impl* impl = impl_.get();
-  impl->target->alive = false;
+  impl->link->alive = false;
   if (impl->paintSurface) cairo_surface_destroy(impl->paintSurface);
   impl->paintSurface = nullptr;
   if (impl->destroyed || !impl->toplevel) return;
@@ -408,8 +386,9 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
   gtk_widget_set_has_window(impl->fixed, TRUE);
   gtk_container_add(GTK_CONTAINER(impl->toplevel), impl->fixed);
   impl->area = impl->fixed;
-  impl->target->area = impl->area;
-  impl->target->impl = impl;
+  impl->link->area = impl->area;
+  impl->link->impl = impl;
+  impl->link->window = window.get();
   gtk_widget_add_events(impl->area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
 
   int clientWidth = config.clientWidth, clientHeight = config.clientHeight;
@@ -424,6 +403,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
 
   g_signal_connect(impl->toplevel, "key-press-event", G_CALLBACK(OnKey), impl);
   g_signal_connect(impl->toplevel, "key-release-event", G_CALLBACK(OnKey), impl);
+  g_signal_connect(impl->toplevel, "focus-out-event", G_CALLBACK(OnFocusOut), impl);
   g_signal_connect(impl->toplevel, "realize", G_CALLBACK(OnRealize), impl);
   g_signal_connect(impl->toplevel, "unrealize", G_CALLBACK(OnUnrealize), impl);
   g_signal_connect(impl->toplevel, "map-event", G_CALLBACK(OnMap), impl);
@@ -450,7 +430,7 @@ void Window::Update() {
   // The window is painted once it is on the screen; wait for that, then for any paint still owed.
   const gint64 end = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
   const unsigned long before = impl->drawCount;
-  const bool owed = before == 0 || impl->target->pending;
+  const bool owed = before == 0 || impl->link->pending;
   while (!impl->destroyed && owed && impl->drawCount == before && !quitPosted && g_get_monotonic_time() < end) {
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
   }
@@ -462,10 +442,10 @@ void Window::Update() {
 }
 
 void Window::Invalidate() {
-  const std::shared_ptr<InvalidateTarget>& target = impl_->target;
-  if (!target->alive || target->pending.exchange(true)) return;
-  auto holder = std::make_unique<std::shared_ptr<InvalidateTarget>>(target);
-  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, RunInvalidate, holder.release(), FreeInvalidate);
+  const std::shared_ptr<native::WindowLink>& link = impl_->link;
+  if (!link->alive || link->pending.exchange(true)) return;
+  // Never paints here: the caller may hold the frame lock that painting takes, or be a worker.
+  PostToWindowThread([link] { PaintInvalidated(*link); });
 }
 
 Rect Window::GetWindowRect() const {
@@ -505,112 +485,24 @@ void Window::Present() {
 }
 
 int RunMessageLoop() {
-  RunLoopUntil([] { return false; });
+  native::RunLoopUntil([] { return false; });
   quitPosted = false;  // the quit is used up, as the loop's own message would be
   return quitCode;
 }
 
 void PostQuitMessage(int code) {
-  g_main_context_invoke(nullptr, RunPostQuit, GINT_TO_POINTER(code));
-}
-
-namespace {
-
-struct MessageBoxState {
-  GtkWidget* box = nullptr;
-  bool closed = false;
-};
-
-void OnMessageBoxDestroy(GtkWidget*, gpointer data) {
-  auto* state = static_cast<MessageBoxState*>(data);
-  state->closed = true;
-  if (gtk_main_level() > 0) gtk_main_quit();
-}
-
-void OnMessageBoxOk(GtkButton*, gpointer data) { gtk_widget_destroy(static_cast<MessageBoxState*>(data)->box); }
-
-gboolean OnMessageBoxMap(GtkWidget* widget, GdkEvent*, gpointer) {
-  gdk_window_focus(gtk_widget_get_window(widget), gtk_get_current_event_time());
-  return FALSE;
-}
-
-void OnMessageBoxRealize(GtkWidget* widget, gpointer) {
-  // One close button in the caption, as a message box has.
-  GdkWindow* gdkWindow = gtk_widget_get_window(widget);
-  gdk_window_set_functions(gdkWindow, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
-  gdk_window_set_decorations(gdkWindow,
-                             static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
-}
-
-gboolean OnMessageBoxKey(GtkWidget* widget, GdkEventKey* event, gpointer) {
-  if (event->keyval != GDK_KEY_Escape) return FALSE;
-  gtk_widget_destroy(widget);
-  return TRUE;
-}
-
-}  // namespace
-
-void ShowMessageBox(Window* owner, const std::string& text, const std::string& caption) {
-  if (!InitWindowing()) return;
-  GtkWindow* parent = nullptr;
-  if (owner && !owner->IsDestroyed()) parent = GTK_WINDOW(owner->impl()->toplevel);
-
-  MessageBoxState state;
-  state.box = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  GtkWindow* box = GTK_WINDOW(state.box);
-  gtk_window_set_title(box, caption.c_str());
-  gtk_window_set_resizable(box, FALSE);
-  gtk_window_set_type_hint(box, GDK_WINDOW_TYPE_HINT_DIALOG);
-  gtk_window_set_skip_taskbar_hint(box, parent != nullptr);
-  gtk_window_set_position(box, parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
-
-  GtkWidget* layout = gtk_box_new(GTK_ORIENTATION_VERTICAL, 16);
-  gtk_widget_set_size_request(layout, 240, -1);  // room for the caption
-  gtk_container_set_border_width(GTK_CONTAINER(layout), 16);
-  GtkWidget* label = gtk_label_new(text.c_str());
-  gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
-  gtk_widget_set_margin_start(label, 12);
-  gtk_widget_set_margin_end(label, 12);
-  gtk_widget_set_margin_top(label, 8);
-  GtkWidget* buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
-  gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_CENTER);
-  GtkWidget* ok = gtk_button_new_with_label("OK");
-  gtk_widget_set_size_request(ok, 88, -1);
-  gtk_container_add(GTK_CONTAINER(buttons), ok);
-  gtk_box_pack_start(GTK_BOX(layout), label, TRUE, TRUE, 0);
-  gtk_box_pack_end(GTK_BOX(layout), buttons, FALSE, FALSE, 0);
-  gtk_container_add(GTK_CONTAINER(box), layout);
-  gtk_widget_set_can_default(ok, TRUE);
-  gtk_window_set_default(box, ok);
-  gtk_widget_grab_focus(ok);
-
-  // Modal for its owner only: the owner and the box form a group of their own, other windows work on.
-  GtkWindowGroup* group = nullptr;
-  if (parent) {
-    gtk_window_set_transient_for(box, parent);
-    group = gtk_window_group_new();
-    gtk_window_group_add_window(group, parent);
-    gtk_window_group_add_window(group, box);
+  if (native::OnWindowThread()) {
+    RunPostQuit(code);
+  } else {
+    PostToWindowThread([code] { RunPostQuit(code); });
   }
-  gtk_window_set_modal(box, TRUE);
+}
 
-  g_signal_connect(ok, "clicked", G_CALLBACK(OnMessageBoxOk), &state);
-  g_signal_connect(state.box, "key-press-event", G_CALLBACK(OnMessageBoxKey), nullptr);
-  g_signal_connect(state.box, "realize", G_CALLBACK(OnMessageBoxRealize), nullptr);
-  g_signal_connect(state.box, "map-event", G_CALLBACK(OnMessageBoxMap), nullptr);
-  g_signal_connect(state.box, "destroy", G_CALLBACK(OnMessageBoxDestroy), &state);
-  gtk_widget_show_all(state.box);
-  gtk_window_present(box);
-
-  RunLoopUntil([&] { return state.closed; });
-  if (!state.closed) {
-    g_signal_handlers_disconnect_by_data(state.box, &state);
-    gtk_widget_destroy(state.box);
-  }
-  if (group) {
-    if (owner && !owner->IsDestroyed()) gtk_window_group_remove_window(group, parent);
-    g_object_unref(group);
-  }
+void PostToWindowThread(std::function<void()> fn) {
+  if (!fn) return;
+  auto owned = std::make_unique<std::function<void()>>(std::move(fn));
+  // An idle source of the default context runs only from the window thread's loop, never here.
+  g_idle_add_full(G_PRIORITY_DEFAULT, RunPosted, owned.release(), FreePosted);
 }
 
 void Sleep(unsigned milliseconds) { g_usleep(static_cast<gulong>(milliseconds) * 1000); }

@@ -1,6 +1,7 @@
 #pragma once
 // Top-level windows, input, the event loop and message boxes.
-// Every call here is for the window thread, except Window::Invalidate and PostQuitMessage.
+// The window thread is the one that called InitWindowing. Every call here is for it, except
+// Window::Invalidate, PostToWindowThread, PostQuitMessage and the message boxes, which any thread may call.
 
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@ struct WindowHandlers {
   std::function<void(int x, int y)> onLButtonUp;
   std::function<void(int id)> onCommand;           // a push button with this id was pressed
   std::function<void()> onDestroy;                 // the window is going away (closed by the user)
+  std::function<void()> onFocusOut;                // the window has lost the keyboard focus
 };
 
 struct WindowConfig {
@@ -66,8 +68,10 @@ class Window {
   void Show();
   // Paints at once if anything is invalid, so the first paint comes before the first frame.
   void Update();
-  // Marks the client area for painting without erasing; safe from any thread while this object
-  // lives, and a no-op once the window is gone. Requests before the next paint make one paint.
+  // Marks the client area for painting without erasing, and returns: the paint comes later from
+  // the window thread's loop, never from inside this call, so a caller may hold a lock that painting
+  // takes. Safe from any thread while this object lives, and a no-op once the window is gone.
+  // Requests before the next paint make one paint.
   void Invalidate();
   // Outer frame in screen coordinates.
   Rect GetWindowRect() const;
@@ -86,10 +90,21 @@ class Window {
 
 // Runs the event loop until PostQuitMessage; returns the code it was given.
 int RunMessageLoop();
+// From another thread the quit reaches the loop through PostToWindowThread.
 void PostQuitMessage(int code);
 
-// Modal box with one OK button; returns after it is closed. Owner may be null.
+// Runs fn on the window thread from its event loop (or a box's), after the caller has returned;
+// posted functions run in the order they were posted. Safe from any thread, also one that holds a
+// lock the window thread's handlers take (a timer worker in a frame).
+void PostToWindowThread(std::function<void()> fn);
+
+// Box with one OK button, modal to its owner (null: no owner, nothing blocked). On the window
+// thread it returns after the box is closed; from any other thread it is ShowMessageBoxLater.
 void ShowMessageBox(Window* owner, const std::string& text, const std::string& caption);
+// The same box, shown through PostToWindowThread: returns at once, and the caller's frames go on
+// while the box is open. For callers on the window thread that hold the frame lock (mouse handlers).
+// A box whose owner is destroyed before its turn comes is not shown.
+void ShowMessageBoxLater(Window* owner, const std::string& text, const std::string& caption);
 
 // Blocks the calling thread.
 void Sleep(unsigned milliseconds);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds one build tree: scripts/build.sh DIR [cmake options...] [-- targets...]
+# Warnings are errors here (TK_WERROR=ON) unless the options say otherwise.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1
@@ -15,7 +16,7 @@ while [ $# -gt 0 ]; do
   options+=("$1")
   shift
 done
-cmake -S "$top" -B "$dir" -G Ninja "${options[@]}" >/dev/null
+cmake -S "$top" -B "$dir" -G Ninja -DTK_WERROR=ON "${options[@]}" >/dev/null
 if [ ${#targets[@]} -gt 0 ]; then
   cmake --build "$dir" --target "${targets[@]}"
 else

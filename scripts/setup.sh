@@ -13,6 +13,7 @@ packages=(
   libx11-dev libxtst-dev
   xvfb xauth xdotool x11-utils x11-apps openbox imagemagick
   lame sox procps
+  dpkg-dev desktop-file-utils appstream man-db
 )
 
 sudo_cmd=()

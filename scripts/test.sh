@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: the normal build (unit and
-# end-to-end tests under virtual displays), the unit tests under AddressSanitizer with
-# UndefinedBehaviorSanitizer, and the threading tests under ThreadSanitizer.
+# end-to-end tests under virtual displays), the packagers' Release build with its unit tests, the
+# unit tests under AddressSanitizer with UndefinedBehaviorSanitizer, and the threading tests under
+# ThreadSanitizer. Every build treats warnings as errors (scripts/build.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -12,6 +13,11 @@ echo "== build"
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== tests"
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 300)
+
+# The optimiser of a Release build (-O3) finds warnings that the others do not.
+echo "== Release build and its unit tests"
+bash scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release
+(cd build-release && ctest --output-on-failure -j "$jobs" -LE e2e --timeout 300)
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTK_SANITIZE=address -DTK_BENCH=OFF

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "platform/clock.h"
 #include "shell/first_frame_report.h"
 
 namespace shell {
@@ -74,6 +73,8 @@ platform::WindowConfig MakeWindowConfig(GameShell& shell) {
   if (config.hasKeyTable) {
     handlers.onKeyDown = [&shell](int vk) { shell.keyTable.Set(vk, 1); };
     handlers.onKeyUp = [&shell](int vk) { shell.keyTable.Set(vk, 0); };
+    // The releases of held keys go to the window that has the focus now, so they count as released.
+    handlers.onFocusOut = [&shell] { shell.keyTable.Clear(); };
   }
   handlers.onMouseMove = LockedMouseHandler(shell, shell.hooks.mouseMove);
   handlers.onLButtonDown = LockedMouseHandler(shell, shell.hooks.lButtonDown);
@@ -120,8 +121,7 @@ int detail::RunBoundShell(GameShell& shell) {
     if (shell.backBuffer.GetStatus() != platform::Status::Ok) return 0;
   }
   if (shell.hooks.lateSteps && !shell.hooks.lateSteps(shell)) return 0;
-  shell.window = platform::Window::Create(MakeWindowConfig(shell));
-  if (!shell.window) return 0;
+  if (!CreateGameWindow(shell)) return 0;
   shell.window->Show();
   shell.window->Update();
   if (config.tickPeriodMs > 0 && !StartFrameClock(shell, config.tickPeriodMs)) return 0;
@@ -130,9 +130,14 @@ int detail::RunBoundShell(GameShell& shell) {
   return 0;
 }
 
-void FrameTick(GameShell& shell, std::uint32_t now) {
+bool CreateGameWindow(GameShell& shell) {
+  shell.window = platform::Window::Create(MakeWindowConfig(shell));
+  return shell.window != nullptr;
+}
+
+void FrameTick(GameShell& shell) {
   std::lock_guard lock(shell.frameLock);
-  if (!PassesTickGuard(shell.lastTickTime, now)) return;
+  if (!PassesTickGuard(shell.lastTickTime, shell.clock())) return;
   if (shell.backBuffer.GetStatus() != platform::Status::Ok) return;
   platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
   if (shell.hooks.frameBody) shell.hooks.frameBody(shell, graphics);
@@ -154,11 +159,11 @@ void PaintBackBuffer(GameShell& shell, platform::Graphics& graphics) {
 bool StartFrameClock(GameShell& shell, std::uint32_t periodMs) {
   shell.timerQueue = std::make_unique<platform::TimerQueue>();
   shell.frameTimer =
-      shell.timerQueue->CreateTimer([&shell] { FrameTick(shell, platform::TimeGetTime()); }, 0, periodMs);
+      shell.timerQueue->CreateTimer([&shell] { FrameTick(shell); }, 0, periodMs);
   if (shell.frameTimer == 0) return false;
   // The first tick may already be running; it reads lastTickTime under the lock.
   std::lock_guard lock(shell.frameLock);
-  shell.lastTickTime = platform::TimeGetTime();
+  shell.lastTickTime = shell.clock();
   return true;
 }
 

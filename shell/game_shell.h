@@ -10,26 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/timer_queue.h"
 #include "platform/window.h"
+#include "shell/key_table.h"
+#include "shell/tick_guard.h"
 
 namespace shell {
 
-constexpr std::uint32_t MinTickInterval = 10;  // ms; closer calls draw nothing
 constexpr std::uint32_t ReturnDelayMs = 10000;  // from the first end-screen frame to the return
-
-// Held-key flags by virtual-key code; written by the window thread, read by frames.
-struct KeyTable {
-  std::atomic<std::int32_t> keys[256] = {};
-  std::int32_t Get(int vk) const;  // 0 for codes outside 0..255
-  void Set(int vk, std::int32_t value);
-  void Clear();
-};
-
-// The guard of a tick: updates lastTickTime and tells whether this call may draw.
-// Elapsed time is taken in wrapping unsigned 32-bit arithmetic.
-bool PassesTickGuard(std::uint32_t& lastTickTime, std::uint32_t now);
 
 struct GameShell;
 
@@ -107,6 +97,8 @@ struct GameShell {
   platform::TimerHandle frameTimer = 0;
   platform::TimerHandle returnTimer = 0;  // the last one armed
   std::uint32_t lastTickTime = 0;         // under the frame lock
+  // ms; read by a tick once it holds the frame lock, so that a tick that waited is judged by now
+  std::function<std::uint32_t()> clock = platform::TimeGetTime;
   std::atomic<std::int32_t> returnPending{0};
   std::uint32_t returnDelayMs = ReturnDelayMs;  // tests shorten it
   std::uint64_t framesDrawn = 0;  // frame bodies run so far; under the frame lock
@@ -173,15 +165,18 @@ int RunGameShell(GameShell& shell, Game& game, const GameShellConfig<Game>& conf
 // The window the shell opens, with handlers that route to the hooks under their locks.
 platform::WindowConfig MakeWindowConfig(GameShell& shell);
 
-// One call of the periodic frame callback at time now (ms): takes the frame lock, applies the
-// guard, runs the frame body on the back buffer and invalidates the window.
-void FrameTick(GameShell& shell, std::uint32_t now);
+// The centred window of shell.config with the shell's handlers, into shell.window; false on failure.
+bool CreateGameWindow(GameShell& shell);
+// One call of the periodic frame callback: takes the frame lock, then the time, applies the guard,
+// runs the frame body on the back buffer and invalidates the window.
+void FrameTick(GameShell& shell);
 // The paint handler of the animated programs: the back buffer over the white class background.
 void PaintBackBuffer(GameShell& shell, platform::Graphics& graphics);
 // Creates the timer queue and the periodic tick (first call at once); false on failure.
 bool StartFrameClock(GameShell& shell, std::uint32_t periodMs);
 // Arms the one-shot return to the start screen (hooks.returnToStart, after returnDelayMs) once per
-// end screen; called from a frame body.
+// end screen; called from a frame body. The return runs on a worker thread under the frame lock; a box
+// it asks for with platform::ShowMessageBox is posted to the window thread and does not wait.
 void ArmReturnTimer(GameShell& shell);
 
 }  // namespace shell

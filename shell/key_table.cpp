@@ -1,4 +1,4 @@
-#include "shell/game_shell.h"
+#include "shell/key_table.h"
 
 namespace shell {
 
@@ -14,12 +14,6 @@ void KeyTable::Set(int vk, std::int32_t value) {
 
 void KeyTable::Clear() {
   for (auto& key : keys) key.store(0, std::memory_order_relaxed);
-}
-
-bool PassesTickGuard(std::uint32_t& lastTickTime, std::uint32_t now) {
-  const std::uint32_t elapsed = now - lastTickTime;
-  lastTickTime = now;
-  return elapsed >= MinTickInterval;
 }
 
 }  // namespace shell

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/hang_watch.h"
 #include "tests/e2e/harness.h"
 
 namespace {
@@ -322,6 +323,81 @@ TEST_F(WindowTest, ClickDuringAfterPaintPauseIsHandledBeforeTheNextPaint) {
   EXPECT_EQ(events_, (std::vector<std::string>{"click 10,10", "lbutton up 10,10", "paint", "pause", "click 50,50",
                                                "lbutton up 50,50", "paint"}))
       << "with " << events_.size() << " events";
+}
+
+TEST_F(WindowTest, InvalidateNeverPaintsInsideItsCallerOnlyFromTheLoopAfterIt) {
+  // A plain picture window: the kind that is repainted straight from memory.
+  platform::WindowConfig config = Config();
+  const std::thread::id windowThread = std::this_thread::get_id();
+  std::atomic<platform::Argb> colour{0xFFFFFFFF};
+  std::atomic<int> paints{0};
+  std::atomic<bool> paintedOffThread{false};
+  config.handlers.onPaint = [&](platform::Graphics& graphics) {
+    if (std::this_thread::get_id() != windowThread) paintedOffThread = true;
+    graphics.Clear(colour);
+    paints++;
+  };
+  int paintsInsideHandler = -1;
+  config.handlers.onLButtonDown = [&](int, int) {
+    const int before = paints;
+    colour = 0xFF20C040;
+    window_->Invalidate();
+    paintsInsideHandler = paints - before;
+  };
+  const e2e::WindowId id = Open(config);
+  ASSERT_NE(id, 0u);
+  auto shows = [&](platform::Argb expected) {
+    return e2e::Screenshot(Display().Name(), id).Pixel(200, 100) == expected;
+  };
+
+  // On the window thread, from a handler (which in a game holds the frame lock that painting takes).
+  ASSERT_TRUE(e2e::Click(Display().Name(), id, 10, 10));
+  ASSERT_TRUE(Pump([&] { return paintsInsideHandler >= 0; }));
+  EXPECT_EQ(paintsInsideHandler, 0) << "Invalidate painted inside the click handler";
+  EXPECT_TRUE(Pump([&] { return shows(0xFF20C040); })) << "no paint followed the handler's Invalidate";
+
+  // On another thread while the window thread is out of its loop, as a frame tick can be.
+  const int before = paints;
+  colour = 0xFF2040C0;
+  std::thread([&] { window_->Invalidate(); }).join();
+  EXPECT_EQ(paints - before, 0) << "Invalidate painted on the thread that called it";
+  EXPECT_TRUE(Pump([&] { return shows(0xFF2040C0); })) << "no paint followed the other thread's Invalidate";
+  EXPECT_FALSE(paintedOffThread) << "a paint ran off the window thread";
+}
+
+TEST_F(WindowTest, PostedWorkRunsLaterOnTheWindowThreadInPostingOrder) {
+  const std::thread::id windowThread = std::this_thread::get_id();
+  std::vector<std::string> ran;
+  bool ranOffThread = false;
+  auto work = [&](std::string name) {
+    return [&, name] {
+      if (std::this_thread::get_id() != windowThread) ranOffThread = true;
+      ran.push_back(name);
+    };
+  };
+  platform::PostToWindowThread(work("window 1"));
+  platform::PostToWindowThread(work("window 2"));
+  EXPECT_TRUE(ran.empty()) << "posted work ran inside the post";
+  std::thread([&] {
+    platform::PostToWindowThread(work("worker 1"));
+    platform::PostToWindowThread(work("worker 2"));
+  }).join();
+  EXPECT_TRUE(ran.empty()) << "posted work ran before the window thread's loop did";
+  ASSERT_TRUE(Pump([&] { return ran.size() >= 4; })) << ran.size() << " of 4 posted functions ran";
+  EXPECT_EQ(ran, (std::vector<std::string>{"window 1", "window 2", "worker 1", "worker 2"}));
+  EXPECT_FALSE(ranOffThread);
+}
+
+TEST_F(WindowTest, ABoxLeftForLaterIsNotShownOnceItsOwnerIsGone) {
+  ASSERT_NE(Open(Config()), 0u);
+  const e2e::HangWatch watch("a box for an owner that has gone", 30000);
+  platform::ShowMessageBoxLater(window_.get(), "クリックされた", "winapp");
+  window_.reset();
+  bool later = false;
+  platform::PostToWindowThread([&] { later = true; });
+  // Posts run in order: once this one has run, the box has had its turn.
+  ASSERT_TRUE(Pump([&] { return later; }));
+  EXPECT_TRUE(e2e::FindWindows(Display().Name(), e2e::ByName("winapp")).empty());
 }
 
 TEST_F(WindowTest, MessageBoxTakesTheKeyboardAndClosesWithReturnWithOrWithoutOwner) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <sstream>
 
 #include "seabedlanding/effects.h"
 #include "tests/seabedlanding/seabed_fixture.h"
@@ -48,8 +49,11 @@ struct IrisFixture : ::testing::Test {
         const platform::Argb seen = frame.GetPixel(x, y);
         if (seabed_test::Distance(seen, expected) > Tolerance) {
           if (wrong++ == 0) {
-            *first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") expected " + seabed_test::Hex(expected) +
-                     " saw " + seabed_test::Hex(seen);
+            // A stream, not string +: GCC 12 at -O3 warns falsely (-Wrestrict) on that chain here.
+            std::ostringstream text;
+            text << "(" << x << ", " << y << ") expected " << seabed_test::Hex(expected) << " saw "
+                 << seabed_test::Hex(seen);
+            *first = text.str();
           }
         }
       }

@@ -58,6 +58,7 @@ TEST_F(SeabedFixture, EachEndScreenArmsOneReturnAndNoneReachesTheNextGame) {
   constexpr int Rounds = 40;
   int returns = 0, endScreens = 0;
   std::uint32_t now = 1000;
+  shell.clock = [&now] { return now; };  // ticks run on this thread only
   Observation last = observe();
   std::vector<platform::TimerHandle> armed;
   const auto deadline = Clock::now() + std::chrono::seconds(30);
@@ -66,7 +67,7 @@ TEST_F(SeabedFixture, EachEndScreenArmsOneReturnAndNoneReachesTheNextGame) {
     const bool landing = returns % 2 == 1;
     shell.keyTable.Set(platform::vk::Up, landing && game.velocityY > 3.0f ? 1 : 0);
     now += 40;  // the tick guard sees 40 ms, however fast the frames really come
-    shell::FrameTick(shell, now);
+    shell::FrameTick(shell);
     Observation seen;
     {
       std::lock_guard lock(shell.frameLock);
@@ -106,7 +107,7 @@ TEST_F(SeabedFixture, EachEndScreenArmsOneReturnAndNoneReachesTheNextGame) {
   EXPECT_EQ(armed.size(), static_cast<std::size_t>(Rounds)) << "exactly one return armed per end screen";
   // Nothing stale left to fire: the game in flight is not pulled back.
   now += 40;
-  shell::FrameTick(shell, now);
+  shell::FrameTick(shell);
   shell.keyTable.Set(platform::vk::Space, 0);
   const std::int32_t before = observe().screen;
   EXPECT_EQ(before, seabed::Playing);

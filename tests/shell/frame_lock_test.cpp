@@ -50,8 +50,9 @@ TEST(FrameLock, TicksNeverOverlapAndPaintNeverSeesHalfAFrame) {
   TornFrameFixture f;
   f.shell.timerQueue = std::make_unique<platform::TimerQueue>();
   // Each call claims 10 ms more, so the guard lets every one through and several workers compete.
+  f.shell.clock = [&f] { return f.fakeNow.fetch_add(10); };
   for (int t = 0; t < 3; t++) {
-    f.shell.timerQueue->CreateTimer([&f] { shell::FrameTick(f.shell, f.fakeNow.fetch_add(10)); }, 0, 1);
+    f.shell.timerQueue->CreateTimer([&f] { shell::FrameTick(f.shell); }, 0, 1);
   }
   platform::Bitmap window = platform::Bitmap::Create(Size, Size);
   int paints = 0;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/game_shell.h"
@@ -12,10 +15,17 @@ namespace {
 struct HeadlessShell {
   shell::GameShell shell;
   int framesRun = 0;
+  std::uint32_t now = 0;  // what the tick's clock reads
 
   HeadlessShell() {
     shell.hooks.frameBody = [this](shell::GameShell&, platform::Graphics&) { framesRun++; };
     shell.backBuffer = platform::Bitmap::Create(8, 8);
+    shell.clock = [this] { return now; };
+  }
+
+  void TickAt(std::uint32_t time) {
+    now = time;
+    shell::FrameTick(shell);
   }
 };
 
@@ -52,7 +62,7 @@ TEST(FrameTick, GuardDecidesWhichCallsDraw) {
     std::string expected;
     for (std::size_t i = 0; i < c.calls.size(); i++) {
       const int before = h.framesRun;
-      shell::FrameTick(h.shell, c.calls[i]);
+      h.TickAt(c.calls[i]);
       seen += h.framesRun > before ? 'D' : '-';
       expected += c.draws[i] ? 'D' : '-';
     }
@@ -70,18 +80,47 @@ TEST(FrameTick, BodyDrawsIntoTheBackBufferWithoutClearingIt) {
     graphics.FillRectangle(brush, frame == 0 ? 0 : 4, 0, 4, 8);
     frame++;
   };
-  shell::FrameTick(h.shell, 100);
-  shell::FrameTick(h.shell, 140);
+  h.TickAt(100);
+  h.TickAt(140);
   EXPECT_EQ(frame, 2);
   EXPECT_EQ(h.shell.backBuffer.GetPixel(1, 1), 0xFFFF0000u);
   EXPECT_EQ(h.shell.backBuffer.GetPixel(6, 6), 0xFF0000FFu);
   EXPECT_EQ(h.shell.framesDrawn, 2u);
 }
 
+TEST(FrameTick, TicksThatWaitForTheFrameLockTakeTheTimeOnceTheyHoldIt) {
+  HeadlessShell h;
+  h.shell.lastTickTime = 95;
+  std::atomic<std::uint32_t> clock{100};
+  std::atomic<bool> lockHeldHere{false};
+  std::atomic<int> readsWhileWaiting{0};
+  // Each read is 3 ms later: two ticks 3 ms apart, both too close to the last one to draw.
+  h.shell.clock = [&] {
+    if (lockHeldHere) readsWhileWaiting++;
+    return clock.fetch_add(3);
+  };
+  std::thread first, second;
+  {
+    std::lock_guard lock(h.shell.frameLock);  // a long frame, or a handler
+    lockHeldHere = true;
+    first = std::thread([&] { shell::FrameTick(h.shell); });
+    second = std::thread([&] { shell::FrameTick(h.shell); });
+    // Time for a tick that reads the clock before the lock to do so; a correct one waits anyway.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    lockHeldHere = false;
+  }
+  first.join();
+  second.join();
+  EXPECT_EQ(readsWhileWaiting.load(), 0) << "a tick took the time while it waited for the frame lock";
+  // Times taken in the order the lock was held: 100 then 103, 5 and 3 ms after the last tick.
+  EXPECT_EQ(h.shell.lastTickTime, 103u);
+  EXPECT_EQ(h.framesRun, 0) << "a tick that took its time out of order wrapped the difference past the guard";
+}
+
 TEST(FrameTick, WithoutBackBufferNothingRuns) {
   HeadlessShell h;
   h.shell.backBuffer = platform::Bitmap();
-  shell::FrameTick(h.shell, 100);
+  h.TickAt(100);
   EXPECT_EQ(h.framesRun, 0);
   EXPECT_EQ(h.shell.lastTickTime, 100u) << "the guard still takes the time";
 }

@@ -130,10 +130,11 @@ TEST(GameHooks, MouseHooksNeverRunInTheMiddleOfAFrame) {
   ASSERT_TRUE(handlers.onLButtonDown && handlers.onLButtonUp && handlers.onMouseMove);
 
   std::atomic<std::uint32_t> fakeNow{1000};
+  gameShell.clock = [&] { return fakeNow.fetch_add(10); };
   gameShell.timerQueue = std::make_unique<platform::TimerQueue>();
   // Each call claims 10 ms more, so the guard lets every one through and several workers compete.
   for (int t = 0; t < 3; t++) {
-    gameShell.timerQueue->CreateTimer([&] { shell::FrameTick(gameShell, fakeNow.fetch_add(10)); }, 0, 1);
+    gameShell.timerQueue->CreateTimer([&] { shell::FrameTick(gameShell); }, 0, 1);
   }
   // The test thread stands in for the window thread; slow builds (sanitizers) take longer.
   const auto until = std::chrono::steady_clock::now() + 5s;

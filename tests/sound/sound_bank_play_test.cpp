@@ -96,7 +96,9 @@ TEST_F(SoundBankTest, PlaysInRealTime) {
 }
 
 TEST_F(SoundBankTest, SeveralSoundsPlayTogether) {
-  for (int i = 0; i < 3; i++) ASSERT_EQ(SoundBankLoad(bank, Tone("t" + std::to_string(i) + ".wav", 2.0)), i);
+  // Names written out: GCC 12 at -O3 warns falsely (-Wrestrict) on "t" + std::to_string(i) here.
+  const char* const names[3] = {"t0.wav", "t1.wav", "t2.wav"};
+  for (int i = 0; i < 3; i++) ASSERT_EQ(SoundBankLoad(bank, Tone(names[i], 2.0)), i);
   for (int i = 0; i < 3; i++) {
     SoundBankPlay(bank, i);
     SleepMs(100);

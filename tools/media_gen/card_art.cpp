@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/media_gen/art_kit.h"
+#include "tools/media_gen/art_pieces.h"
 #include "tools/media_gen/art_sets.h"
 
 namespace media_gen {
@@ -485,14 +486,30 @@ void CardBack(cairo_t* cr) {
   FillAndOutline(cr, 0.8);
 }
 
+void (*const FaceArts[6])(cairo_t*) = {AceOfSpades, KingOfHearts, QueenOfDiamonds,
+                                        JackOfClubs, Joker,        SevenOfHearts};
+
 }  // namespace
+
+void CardArt(cairo_t* cr, int face) {
+  const bool up = face >= 0 && face < 6;
+  cairo_save(cr);
+  cairo_translate(cr, -MidX, -MidY);
+  CardBlank(cr, up);
+  cairo_save(cr);
+  CardShape(cr);
+  cairo_clip(cr);
+  if (up) FaceArts[face](cr);
+  else CardBack(cr);
+  cairo_restore(cr);
+  CardOutline(cr);
+  cairo_restore(cr);
+}
 
 bool WriteCardArt(const std::string& mediaDir) {
   Canvas faces(6 * Cell, Cell, true);
   PaintFelt(faces);
-  const std::function<void(cairo_t*)> arts[6] = {AceOfSpades, KingOfHearts, QueenOfDiamonds,
-                                                 JackOfClubs, Joker,        SevenOfHearts};
-  for (int v = 0; v < 6; ++v) DrawCard(faces, v, true, arts[v]);
+  for (int v = 0; v < 6; ++v) DrawCard(faces, v, true, FaceArts[v]);
   bool ok = faces.WritePng(mediaDir + "/trumpset.png");
 
   Canvas back(Cell, Cell, true);

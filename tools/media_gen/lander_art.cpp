@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/media_gen/art_kit.h"
+#include "tools/media_gen/art_pieces.h"
 #include "tools/media_gen/art_sets.h"
 
 namespace media_gen {
@@ -463,10 +464,8 @@ void HazardStripes(cairo_t* cr, double x, double y, double w, double h) {
 }
 
 // The pad: a lit, striped deck over the middle 64 px, trussed legs on the outer parts, on a sand mound.
-bool WritePad(const std::string& path) {
-  const int w = 128, h = 50;
-  Canvas canvas(w, h);
-  cairo_t* cr = canvas.Cr();
+void PadArt(cairo_t* cr) {
+  const int w = 128;
 
   // Sand heaped around the feet, coloured like the seabed at the same depth.
   auto mound = [](cairo_t* c) {
@@ -548,6 +547,11 @@ bool WritePad(const std::string& path) {
     InkedBar(cr, palette::Steel, 1.6, 1.0);
     Lamp(cr, x, 2.6, 2.0, palette::Lamp);
   }
+}
+
+bool WritePad(const std::string& path) {
+  Canvas canvas(128, 50);
+  PadArt(canvas.Cr());
   return canvas.WritePng(path);
 }
 
@@ -576,6 +580,12 @@ void Plume(cairo_t* cr, double length, double mouth, double widest, uint64_t see
     double y = rng.Uniform(-widest * 0.55, widest * 0.55);
     Bubble(cr, x, y, rng.Uniform(0.9, 1.8), 1.0);
   }
+}
+
+void DownJet(cairo_t* cr) {
+  cairo_translate(cr, 16, 0);
+  cairo_rotate(cr, M_PI / 2);
+  Plume(cr, 29, 9, 13, 71);
 }
 
 void ShipFrame(cairo_t* cr) {
@@ -664,11 +674,7 @@ bool WriteShip(const std::string& path) {
   };
   frame(0, [&] { ShipFrame(cr); });
   // Downward jet: starts at the top edge under the nozzle.
-  frame(1, [&] {
-    cairo_translate(cr, 16, 0);
-    cairo_rotate(cr, M_PI / 2);
-    Plume(cr, 29, 9, 13, 71);
-  });
+  frame(1, [&] { DownJet(cr); });
   // Jet for moving right: drawn left of the ship, out of this frame's right edge, pointing left.
   frame(2, [&] {
     cairo_translate(cr, 32, 17.5);
@@ -684,6 +690,14 @@ bool WriteShip(const std::string& path) {
 }
 
 }  // namespace
+
+void LanderShipArt(cairo_t* cr) { ShipFrame(cr); }
+void LanderJetArt(cairo_t* cr) { DownJet(cr); }
+void LanderPadArt(cairo_t* cr) { PadArt(cr); }
+void SeabedWeedArt(cairo_t* cr, double x, double y, double height, uint32_t seed) { WeedClump(cr, x, y, height, seed); }
+void SeabedRockArt(cairo_t* cr, double cx, double baseY, double w, double h, uint32_t seed) {
+  Rock(cr, cx, baseY, w, h, seed);
+}
 
 bool WriteLanderArt(const std::string& mediaDir) {
   bool ok = WriteBackground(mediaDir + "/landerback.png");

@@ -1,5 +1,6 @@
 // media_gen [--images-only] OUTDIR      writes every picture (and the sounds) of the games into OUTDIR
 // media_gen --previews MEDIADIR OUTDIR   composes preview screens from the pictures in MEDIADIR
+// media_gen --icons ICONDIR               writes the launcher icons into ICONDIR
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "tools/media_gen/art_sets.h"
+#include "tools/media_gen/icons.h"
 #include "tools/media_gen/sounds.h"
 
 namespace {
@@ -14,13 +16,15 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: media_gen [--images-only] OUTDIR\n"
-               "       media_gen --previews MEDIADIR OUTDIR\n");
+               "       media_gen --previews MEDIADIR OUTDIR\n"
+               "       media_gen --icons ICONDIR\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--icons") return media_gen::WriteIcons(argv[2]) ? 0 : 1;
   if (argc == 4 && std::string_view(argv[1]) == "--previews") {
     return media_gen::WritePreviews(argv[2], argv[3]) ? 0 : 1;
   }

@@ -1,0 +1,187 @@
+// Bitmaps on cairo image surfaces: loaded from PNG files or blank, with pixel access.
+
+#include "platform/graphics.h"
+
+#include <cairo.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "platform/graphics_native.h"
+
+namespace platform {
+
+namespace {
+
+// Cairo reports some files that are no PNG at all as out of memory; the signature tells them apart.
+bool HasPngSignature(const std::string& path) {
+  static const unsigned char Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  unsigned char head[8] = {};
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  std::size_t got = std::fread(head, 1, sizeof head, file);
+  std::fclose(file);
+  return got == sizeof head && std::memcmp(head, Signature, sizeof head) == 0;
+}
+
+// Cairo keeps only one pixel format for drawing with alpha; PNGs without alpha come in as RGB24.
+cairo_surface_t* ToArgb32(cairo_surface_t* surface) {
+  if (cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) return surface;
+  cairo_surface_t* converted = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(surface),
+                                                          cairo_image_surface_get_height(surface));
+  if (cairo_surface_status(converted) == CAIRO_STATUS_SUCCESS) {
+    cairo_t* cr = cairo_create(converted);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  }
+  cairo_surface_destroy(surface);
+  return converted;
+}
+
+}  // namespace
+
+Bitmap::Bitmap() = default;
+
+Bitmap::~Bitmap() {
+  if (surface_) cairo_surface_destroy(surface_);
+}
+
+Bitmap::Bitmap(Bitmap&& other) noexcept
+    : surface_(std::exchange(other.surface_, nullptr)),
+      status_(std::exchange(other.status_, Status::GenericError)),
+      locked_(std::exchange(other.locked_, false)),
+      opaque_(std::exchange(other.opaque_, false)) {}
+
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
+  if (this != &other) {
+    if (surface_) cairo_surface_destroy(surface_);
+    surface_ = std::exchange(other.surface_, nullptr);
+    status_ = std::exchange(other.status_, Status::GenericError);
+    locked_ = std::exchange(other.locked_, false);
+    opaque_ = std::exchange(other.opaque_, false);
+  }
+  return *this;
+}
+
+Bitmap Bitmap::FromFile(std::string_view path) {
+  Bitmap bitmap;
+  std::string resolved = ResolveMediaPath(path);
+  struct stat info {};
+  if (resolved.empty() || stat(resolved.c_str(), &info) != 0) {
+    bitmap.status_ = Status::FileNotFound;
+    return bitmap;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    bitmap.status_ = Status::UnknownImageFormat;
+    return bitmap;
+  }
+  if (!HasPngSignature(resolved)) {
+    bitmap.status_ = Status::UnknownImageFormat;
+    return bitmap;
+  }
+  cairo_surface_t* surface = cairo_image_surface_create_from_png(resolved.c_str());
+  cairo_status_t status = cairo_surface_status(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    bitmap.status_ = native::FromCairo(status);
+    if (bitmap.status_ == Status::GenericError) bitmap.status_ = Status::UnknownImageFormat;
+    return bitmap;
+  }
+  const bool opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
+  surface = ToArgb32(surface);
+  status = cairo_surface_status(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    bitmap.status_ = native::FromCairo(status);
+    return bitmap;
+  }
+  bitmap.surface_ = surface;
+  bitmap.status_ = Status::Ok;
+  bitmap.opaque_ = opaque;
+  return bitmap;
+}
+
+Bitmap Bitmap::Create(int width, int height) {
+  Bitmap bitmap;
+  if (width <= 0 || height <= 0) {
+    bitmap.status_ = Status::InvalidParameter;
+    return bitmap;
+  }
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_status_t status = cairo_surface_status(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    bitmap.status_ = native::FromCairo(status);
+    return bitmap;
+  }
+  cairo_surface_flush(surface);
+  std::memset(cairo_image_surface_get_data(surface), 0,
+              static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) * static_cast<std::size_t>(height));
+  cairo_surface_mark_dirty(surface);
+  bitmap.surface_ = surface;
+  bitmap.status_ = Status::Ok;
+  return bitmap;
+}
+
+int Bitmap::GetWidth() const { return surface_ ? cairo_image_surface_get_width(surface_) : 0; }
+
+int Bitmap::GetHeight() const { return surface_ ? cairo_image_surface_get_height(surface_) : 0; }
+
+Status Bitmap::LockBits(const Rect& rect, ImageLockMode mode, PixelFormat format, BitmapData* data) {
+  if (!surface_ || !data) return Status::InvalidParameter;
+  if (locked_) return Status::GenericError;
+  int modeBits = static_cast<int>(mode);
+  if (modeBits < 1 || modeBits > 3 || format != PixelFormat::Argb32Premultiplied) return Status::InvalidParameter;
+  if (rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 || rect.x > GetWidth() - rect.width ||
+      rect.y > GetHeight() - rect.height) {
+    return Status::InvalidParameter;
+  }
+  if (modeBits & static_cast<int>(ImageLockMode::Write)) opaque_ = false;
+  cairo_surface_flush(surface_);
+  int stride = cairo_image_surface_get_stride(surface_);
+  unsigned char* pixels = cairo_image_surface_get_data(surface_);
+  data->width = rect.width;
+  data->height = rect.height;
+  data->stride = stride;
+  data->format = PixelFormat::Argb32Premultiplied;
+  data->scan0 = pixels + static_cast<std::ptrdiff_t>(rect.y) * stride + static_cast<std::ptrdiff_t>(rect.x) * 4;
+  data->rect = rect;
+  locked_ = true;
+  return Status::Ok;
+}
+
+Status Bitmap::UnlockBits(BitmapData* data) {
+  if (!surface_ || !data) return Status::InvalidParameter;
+  if (!locked_) return Status::GenericError;
+  cairo_surface_mark_dirty(surface_);
+  locked_ = false;
+  return Status::Ok;
+}
+
+Argb Bitmap::GetPixel(int x, int y) const {
+  if (!surface_ || x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight()) return 0;
+  cairo_surface_flush(surface_);
+  const unsigned char* row = cairo_image_surface_get_data(surface_) +
+                             static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface_);
+  std::uint32_t p;
+  std::memcpy(&p, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
+  std::uint32_t a = p >> 24;
+  if (a == 0) return 0;
+  if (a == 255) return p;
+  auto unpremultiply = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+  return (a << 24) | (unpremultiply((p >> 16) & 0xFF) << 16) | (unpremultiply((p >> 8) & 0xFF) << 8) |
+         unpremultiply(p & 0xFF);
+}
+
+Status Bitmap::SaveAsPng(const std::string& path) const {
+  if (!surface_) return Status::InvalidParameter;
+  return native::FromCairo(cairo_surface_write_to_png(surface_, path.c_str()));
+}
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+// What the parts of the window layer share; not for code outside platform/.
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <memory>
+
+#include "platform/window.h"
+
+namespace platform::native {
+
+// The thread that called InitWindowing.
+bool OnWindowThread();
+
+// What other threads and posted work keep of a window, which may be gone by the time they use it.
+struct WindowLink;
+// From any thread while the window object lives.
+std::shared_ptr<WindowLink> LinkOf(const Window& window);
+// On the window thread: the window, or null once it has been destroyed.
+Window* LinkedWindow(const WindowLink& link);
+
+// The window's top-level GTK window; null once it has been destroyed.
+GtkWindow* Toplevel(const Window& window);
+
+// Runs nested loops until done() holds or a quit is posted (which the outer loop then sees too).
+void RunLoopUntil(const std::function<bool()>& done);
+
+}  // namespace platform::native

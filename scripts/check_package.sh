@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder, unpacks it and checks what it installs:
+#   scripts/check_package.sh BUILD_DIR OUT_DIR
+# OUT_DIR gets the .deb and root/, the unpacked package. The menu entries must pass
+# desktop-file-validate and name an installed program and icons; the metadata must pass appstreamcli;
+# the manual pages must format without warnings. Prints the package's size, dependencies and entries.
+set -euo pipefail
+build=$(cd "${1:?usage: check_package.sh BUILD_DIR OUT_DIR}" && pwd)
+out=${2:?usage: check_package.sh BUILD_DIR OUT_DIR}
+rm -rf "$out"
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+(cd "$build" && cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) || { cat "$out/cpack.log" >&2; exit 1; }
+debs=("$out"/*.deb)
+[ -f "${debs[0]}" ] || { echo "check_package: cpack made no .deb" >&2; cat "$out/cpack.log" >&2; exit 1; }
+deb=${debs[0]}
+root=$out/root
+dpkg-deb -x "$deb" "$root"
+
+failures=0
+fail() {
+  echo "check_package: $*" >&2
+  failures=$((failures + 1))
+}
+
+echo "package:      $(basename "$deb"), $(stat -c %s "$deb") bytes, installed size $(dpkg-deb -f "$deb" Installed-Size) KiB"
+echo "depends:      $(dpkg-deb -f "$deb" Depends)"
+
+icon_sizes=(48x48 64x64 128x128 256x256)
+entries=("$root"/usr/share/applications/*.desktop)
+[ -f "${entries[0]}" ] || fail "no menu entries in the package"
+for entry in "${entries[@]}"; do
+  [ -f "$entry" ] || continue
+  # Hints count too: a clean entry makes desktop-file-validate print nothing.
+  report=$(desktop-file-validate "$entry" 2>&1) || true
+  [ -z "$report" ] || fail "$(basename "$entry") does not validate: $report"
+  exec_path=$(sed -n 's/^Exec=//p' "$entry")
+  icon=$(sed -n 's/^Icon=//p' "$entry")
+  [ -x "$root$exec_path" ] || fail "$(basename "$entry") starts $exec_path, which the package does not install"
+  for size in "${icon_sizes[@]}"; do
+    [ -f "$root/usr/share/icons/hicolor/$size/apps/$icon.png" ] || fail "$(basename "$entry"): no $size icon $icon.png"
+  done
+  id=$(basename "$entry" .desktop)
+  [ -f "$root/usr/share/metainfo/$id.metainfo.xml" ] || fail "$(basename "$entry") has no metadata $id.metainfo.xml"
+  echo "menu entry:   $(sed -n 's/^Name=//p' "$entry") / $(sed -n 's/^Name\[ja\]=//p' "$entry")" \
+    "[$(sed -n 's/^Categories=//p' "$entry")] -> $exec_path"
+done
+
+for metainfo in "$root"/usr/share/metainfo/*.metainfo.xml; do
+  [ -f "$metainfo" ] || { fail "no metadata in the package"; break; }
+  appstreamcli validate --no-net "$metainfo" >"$out/appstream.log" 2>&1 || {
+    cat "$out/appstream.log" >&2
+    fail "$(basename "$metainfo") does not validate"
+  }
+done
+
+for program in "$root"/usr/games/*; do
+  page=$root/usr/share/man/man6/$(basename "$program").6.gz
+  if [ ! -f "$page" ]; then
+    fail "$(basename "$program") has no manual page"
+    continue
+  fi
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null || true)
+  [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+done
+
+if [ "$failures" -ne 0 ]; then
+  echo "check_package: $failures problem(s) in $(basename "$deb")" >&2
+  exit 1
+fi
+echo "unpacked:     $root"

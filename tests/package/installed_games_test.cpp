@@ -1,0 +1,133 @@
+// The Debian package as a player gets it: each program of the unpacked package, started from a
+// folder without media, finds the installed media, paints its first frame and ends with 0 when closed.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Root = TK_PACKAGE_ROOT;  // the unpacked package
+const std::string Media = Root + "/usr/share/games/asobako/media";
+
+// What shows that a program's first frame is on the screen.
+enum class FirstFrame {
+  Picture,  // a region shows an installed picture unchanged, and little of the white background is left
+  Painted,  // little of the white window background is left
+  Button,   // the window stays white but for its push button
+};
+
+struct InstalledGame {
+  std::string program;
+  const char* title;
+  const char* className;
+  int width, height;
+  FirstFrame firstFrame;
+  const char* picture;  // for Picture
+  e2e::Rect region;     // for Picture, in client and picture coordinates alike
+};
+
+const InstalledGame Games[] = {
+    // Left of the falling ship and above the pad, the frame is the background itself.
+    {"landinggame", "着陸ゲーム", "__TK_LANDER_WINDOW", 320, 480, FirstFrame::Picture, "landerback.png", {0, 150, 60, 250}},
+    // The title screen ripples and darkens the background, so only the painting is checked.
+    {"seabedlanding", "着陸ゲーム", "__TK_LANDER_WINDOW", 320, 480, FirstFrame::Painted, nullptr, {}},
+    // The top-left card lies face down.
+    {"pairsgame", "神経衰弱", "__TK_SUIJYAKU_WINDOW", 640, 480, FirstFrame::Picture, "trumpback.png", {0, 0, 160, 160}},
+    {"spaceshipgame", "スペースシップゲーム", "__TK_SPACESHIP_WINDOW", 800, 600, FirstFrame::Painted, nullptr, {}},
+    {"testwindow", "テストウィンドウ", "__MyTest Window", 400, 200, FirstFrame::Button, nullptr, {}},
+};
+
+void PrintTo(const InstalledGame& game, std::ostream* out) { *out << game.program; }
+
+// The programs this build packages, as the build lists them ("a,b,c").
+std::vector<InstalledGame> PackagedGames() {
+  std::vector<InstalledGame> games;
+  std::stringstream list(TK_PACKAGED_PROGRAMS);
+  std::string name;
+  while (std::getline(list, name, ',')) {
+    InstalledGame unknown{name, "", "", 0, 0, FirstFrame::Painted, nullptr, {}};
+    for (const InstalledGame& game : Games) {
+      if (name == game.program) unknown = game;
+    }
+    games.push_back(unknown);
+  }
+  return games;
+}
+
+// Near-white pixels: the window's own background before anything is painted.
+int WhitePixels(const e2e::Image& shot) {
+  const e2e::Rect all{0, 0, shot.Width(), shot.Height()};
+  return shot.Width() * shot.Height() - e2e::CountPixelsNotNear(shot, all, 0xFFFFFFFFu, 8);
+}
+
+class InstalledGameTest : public ::testing::TestWithParam<InstalledGame> {};
+
+TEST_P(InstalledGameTest, StartsFromAFolderWithoutMediaPaintsAndEndsWithZero) {
+  const InstalledGame& game = GetParam();
+  ASSERT_GT(game.width, 0) << game.program << " is packaged but this test has no row for it";
+  const std::string program = Root + "/usr/games/" + game.program;
+  ASSERT_TRUE(fs::exists(program)) << program << " is not in the package";
+
+  const fs::path empty = fs::temp_directory_path() / ("tk_package_" + game.program + "_" + std::to_string(getpid()));
+  fs::remove_all(empty);
+  fs::create_directories(empty);
+  e2e::VirtualDisplay display;
+  ASSERT_TRUE(display.IsRunning());
+  e2e::Process process;
+  ASSERT_TRUE(process.Start(program, {}, empty.string(), {display.Env()}));
+
+  e2e::WindowQuery query;
+  query.name = game.title;
+  query.className = game.className;
+  const e2e::WindowId window = e2e::WaitForWindow(display.Name(), query, 15000);
+  ASSERT_NE(window, 0u) << game.program << " showed no game window (a box about missing media?); stderr: "
+                        << process.Stderr();
+
+  e2e::Image picture;
+  if (game.firstFrame == FirstFrame::Picture) {
+    picture = e2e::Image::LoadPng(Media + "/" + game.picture);
+    ASSERT_TRUE(picture.IsValid()) << Media << "/" << game.picture;
+  }
+  e2e::Image shot;
+  e2e::RegionComparison comparison;
+  const bool painted = e2e::WaitUntil(
+      [&] {
+        shot = e2e::Screenshot(display.Name(), window);
+        if (!shot.IsValid() || shot.Width() != game.width || shot.Height() != game.height) return false;
+        if (game.firstFrame == FirstFrame::Button) {
+          return e2e::CountPixelsNotNear(shot, {150, 75, 100, 50}, 0xFFFFFFFFu, 8) > 500;
+        }
+        if (WhitePixels(shot) > shot.Width() * shot.Height() / 20) return false;
+        if (game.firstFrame == FirstFrame::Painted) return true;
+        comparison = e2e::CompareRegion(shot, game.region, picture, game.region.x, game.region.y, 3);
+        return comparison.differing == 0;
+      },
+      15000, 50);
+  EXPECT_TRUE(painted) << game.program << ": client " << shot.Width() << "x" << shot.Height() << ", "
+                       << WhitePixels(shot) << " white pixels, " << comparison.differing << " pixels unlike "
+                       << (game.picture ? game.picture : "the picture") << " (largest difference "
+                       << comparison.maxDifference << ")";
+  if (!painted) shot.SavePng(std::string(TK_BIN_DIR) + "/package_" + game.program + ".png");
+
+  ASSERT_TRUE(e2e::CloseWindow(display.Name(), window));
+  EXPECT_EQ(process.WaitForExit(10000), 0) << game.program << " after its window was closed; stderr: "
+                                           << process.Stderr();
+  fs::remove_all(empty);
+}
+
+INSTANTIATE_TEST_SUITE_P(Package, InstalledGameTest, ::testing::ValuesIn(PackagedGames()),
+                         [](const ::testing::TestParamInfo<InstalledGame>& info) {
+                           return info.param.program;
+                         });
+
+}  // namespace

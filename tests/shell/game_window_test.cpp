@@ -1,0 +1,224 @@
+// The shell's window on a real X server: handlers and ticks that hold the frame lock while they
+// ask for a paint or a box, and the key table when the window loses the focus.
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/game_shell.h"
+#include "tests/e2e/hang_watch.h"
+#include "tests/e2e/harness.h"
+
+namespace {
+
+constexpr int Width = 320;
+constexpr int Height = 240;
+const std::string Title = "ゲーム窓";
+const std::string ClassName = "__TK_TEST_GAME_WINDOW";
+constexpr int HangMs = 60000;  // far beyond what any step here takes, even on a loaded sanitizer build
+
+e2e::VirtualDisplay& Display() {
+  static e2e::VirtualDisplay display(1280, 1024);
+  return display;
+}
+
+// Runs the window thread's loop until done() holds; false after the timeout.
+bool Pump(const std::function<bool()>& done, int timeoutMs = 10000) {
+  const long long end = e2e::NowMs() + timeoutMs;
+  for (;;) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    if (done()) return true;
+    if (e2e::NowMs() > end) return false;
+    e2e::SleepMs(2);
+  }
+}
+
+// Frame n fills the buffer with a colour that names it; red is 0, so it is never the white background.
+platform::Argb FrameColour(int n) { return 0xFF000000u | static_cast<std::uint32_t>(n & 0xFFFF); }
+int FrameOf(std::uint32_t pixel) { return (pixel >> 16 & 0xFF) != 0 ? -1 : static_cast<int>(pixel & 0xFFFF); }
+
+class GameWindowTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(Display().IsRunning()) << "Xvfb did not start";
+    static bool started = false;
+    if (!started) {
+      setenv("DISPLAY", Display().Name().c_str(), 1);
+      ASSERT_TRUE(platform::InitWindowing());
+      started = true;
+    }
+  }
+
+  GameWindowTest() {
+    config.className = ClassName;
+    config.title = Title;
+    config.clientWidth = Width;
+    config.clientHeight = Height;
+    config.hasBackBuffer = true;
+    shell.hooks.frameBody = [this](shell::GameShell&, platform::Graphics& graphics) {
+      graphics.Clear(FrameColour(++frames));
+    };
+    shell.config = &config;
+    shell.backBuffer = platform::Bitmap::Create(Width, Height);
+  }
+
+  // Start-up's window steps: the game window with the shell's handlers, shown and first painted.
+  e2e::WindowId Open() {
+    if (!shell::CreateGameWindow(shell)) return 0;
+    shell.window->Show();
+    shell.window->Update();
+    const e2e::WindowId id = e2e::WaitForWindow(Display().Name(), e2e::ByNameAndClass(Title, ClassName), 5000);
+    Pump([&] { return e2e::IsWindowVisible(Display().Name(), id); });
+    return id;
+  }
+
+  static int FrameOnScreen(e2e::WindowId id) { return FrameOf(e2e::Screenshot(Display().Name(), id).Pixel(2, 2)); }
+
+  // First so that it goes last: it also watches the shell's teardown, which waits for running ticks.
+  e2e::HangWatch watch{testing::UnitTest::GetInstance()->current_test_info()->name(), HangMs};
+  // Hooks go straight into shell.hooks, so that they can see the test's own state.
+  shell::ShellParams config;
+  shell::GameShell shell;
+  std::atomic<int> frames{0};
+};
+
+TEST_F(GameWindowTest, AClickWhoseHandlerInvalidatesUnderTheFrameLockReturnsAndIsPainted) {
+  bool handled = false;
+  shell.hooks.lButtonDown = [&](int, int) {
+    platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
+    graphics.Clear(FrameColour(500));
+    shell.window->Invalidate();
+    handled = true;
+    return false;
+  };
+  const e2e::WindowId id = Open();
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(e2e::Click(Display().Name(), id, 10, 10));
+  ASSERT_TRUE(Pump([&] { return handled; })) << "the click did not reach the handler";
+  EXPECT_TRUE(Pump([&] { return FrameOnScreen(id) == 500; }))
+      << "the handler's picture was not painted; the window shows " << FrameOnScreen(id);
+}
+
+TEST_F(GameWindowTest, TicksBeforeTheWindowThreadIsInItsLoopReturnAndArePaintedOnceItIs) {
+  const e2e::WindowId id = Open();
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(shell::StartFrameClock(shell, 20));
+  // This thread stays out of its loop meanwhile, as between StartFrameClock and the event loop.
+  ASSERT_TRUE(e2e::WaitUntil([&] { return frames.load() >= 3; }, 10000, 5))
+      << "the ticks stopped after frame " << frames.load();
+  EXPECT_EQ(e2e::Screenshot(Display().Name(), id).Pixel(2, 2), 0xFFFFFFFFu)
+      << "a frame was painted while the window thread was out of its loop";
+  EXPECT_TRUE(Pump([&] { return FrameOnScreen(id) >= 3; }))
+      << "no frame was painted once the loop ran; the window shows " << FrameOnScreen(id);
+}
+
+TEST_F(GameWindowTest, ABoxFromAReturnCallbackShowsWhileFramesGoOnAndTheGameGoesOnAfterIt) {
+  const std::string boxCaption = "スペースシップゲーム";
+  std::atomic<bool> callbackReturned{false};
+  std::atomic<int> clicks{0};
+  std::vector<std::string> clickPoints;  // window thread
+  config.tickPeriodMs = 40;
+  // A reload that fails in the return callback, on a timer worker under the frame lock; it leaves
+  // returnPending set, so there is one box.
+  shell.hooks.returnToStart = [&](shell::GameShell& r) {
+    platform::ShowMessageBox(r.window.get(), "ゲーム設定の読み込み、初期化に失敗", boxCaption);
+    callbackReturned = true;
+  };
+  shell.hooks.frameBody = [&](shell::GameShell& s, platform::Graphics& graphics) {
+    graphics.Clear(FrameColour(++frames));
+    shell::ArmReturnTimer(s);
+  };
+  shell.hooks.lButtonDown = [&](int x, int y) {
+    clickPoints.push_back(std::to_string(x) + "," + std::to_string(y));
+    clicks++;
+    return false;
+  };
+  shell.returnDelayMs = 50;
+
+  std::string failure;  // the first thing the player saw go wrong
+  std::vector<int> framesUnderBox, framesAfterBox;
+  std::thread player([&] {
+    const std::string& d = Display().Name();
+    auto fail = [&](const std::string& what) {
+      if (failure.empty()) failure = what;
+    };
+    const e2e::WindowId game = e2e::WaitForWindow(d, e2e::ByNameAndClass(Title, ClassName), 10000);
+    // Rising frame numbers on the screen, beside the box, until there are three.
+    auto watchFrames = [&](std::vector<int>& seen) {
+      return e2e::WaitUntil(
+          [&] {
+            const int n = FrameOnScreen(game);
+            if (n > 0 && (seen.empty() || n > seen.back())) seen.push_back(n);
+            return seen.size() >= 3;
+          },
+          5000, 20);
+    };
+    const e2e::WindowId box = game ? e2e::WaitForWindow(d, e2e::ByName(boxCaption), 10000) : 0;
+    if (box == 0) {
+      fail("no box titled " + boxCaption + " appeared");
+    } else {
+      if (!e2e::WaitUntil([&] { return callbackReturned.load(); }, 5000)) {
+        fail("the return callback waited for the box");
+      }
+      char owner[32];
+      std::snprintf(owner, sizeof owner, "0x%lx", game);
+      const std::string transient = e2e::RunCommand("xprop -id " + std::to_string(box) + " WM_TRANSIENT_FOR", d).output;
+      if (transient.find(owner) == std::string::npos) fail("the box is not owned by the game: " + transient);
+      if (!watchFrames(framesUnderBox)) fail("frames stopped while the box was open");
+      e2e::Click(d, game, 5, 5);  // the box is modal: this click must not reach the game
+      if (!e2e::WindowExists(d, box)) fail("the box went away before it was closed");
+      e2e::Focus(d, box);
+      e2e::Key(d, "Return");
+      if (!e2e::WaitUntil([&] { return !e2e::WindowExists(d, box); }, 5000)) fail("Return did not close the box");
+      if (!framesUnderBox.empty()) framesAfterBox.push_back(framesUnderBox.back());
+      if (!watchFrames(framesAfterBox)) fail("frames stopped after the box was closed");
+      e2e::Click(d, game, 6, 6);
+      if (!e2e::WaitUntil([&] { return clicks.load() > 0; }, 5000)) fail("the game took no click after the box");
+    }
+    if (game) e2e::CloseWindow(d, game);
+  });
+  EXPECT_EQ(shell::detail::RunBoundShell(shell), 0);
+  player.join();
+  EXPECT_EQ(failure, "");
+  EXPECT_GE(framesUnderBox.size(), 3u) << "frames painted while the box was open";
+  EXPECT_EQ(clickPoints, std::vector<std::string>{"6,6"}) << "clicks that reached the game";
+}
+
+TEST_F(GameWindowTest, KeysHeldWhenTheWindowLosesTheFocusCountAsReleased) {
+  config.hasKeyTable = true;
+  const e2e::WindowId id = Open();
+  ASSERT_NE(id, 0u);
+  std::vector<int> otherKeyUps;
+  platform::WindowConfig otherConfig;
+  otherConfig.className = "__TK_OTHER_WINDOW";
+  otherConfig.title = "ほかの窓";
+  otherConfig.clientWidth = 100;
+  otherConfig.clientHeight = 100;
+  otherConfig.centred = false;
+  otherConfig.handlers.onKeyUp = [&](int vk) { otherKeyUps.push_back(vk); };
+  const std::unique_ptr<platform::Window> other = platform::Window::Create(otherConfig);
+  ASSERT_TRUE(other);
+  other->Show();
+  other->Update();
+  const e2e::WindowId otherId = e2e::WaitForWindow(Display().Name(), e2e::ByName("ほかの窓"), 5000);
+  ASSERT_NE(otherId, 0u);
+
+  ASSERT_TRUE(e2e::Focus(Display().Name(), id));
+  ASSERT_TRUE(e2e::KeyDown(Display().Name(), "Left"));
+  ASSERT_TRUE(Pump([&] { return shell.keyTable.Get(platform::vk::Left) == 1; })) << "the press did not arrive";
+  // The player clicks elsewhere and lets go of the key there.
+  ASSERT_TRUE(e2e::Focus(Display().Name(), otherId));
+  ASSERT_TRUE(e2e::KeyUp(Display().Name(), "Left"));
+  ASSERT_TRUE(Pump([&] { return !otherKeyUps.empty(); })) << "the release did not reach the other window";
+  EXPECT_EQ(shell.keyTable.Get(platform::vk::Left), 0) << "the key still counts as held in the game";
+}
+
+}  // namespace
