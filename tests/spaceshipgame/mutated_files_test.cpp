@@ -97,22 +97,29 @@ std::vector<std::string> Seeds(const char* name, std::vector<std::string> own) {
   return own;
 }
 
+// Built with a stream: GCC 12 at -O3 warns falsely (-Wrestrict) on chains of string + to_string.
 std::string SeedPatterns() {
-  std::string text = "*pattern 0\n2pt\n30,0\n20,-45\n";
+  std::ostringstream text;
+  text << "*pattern 0\n2pt\n30,0\n20,-45\n";
   for (int p = 1; p < 22; ++p) {
-    text += "*pattern " + std::to_string(p) + "\n" + std::to_string(1 + p % 4) + "pt\n";
-    for (int s = 0; s <= p % 4; ++s) text += std::to_string(5 + s) + "," + std::to_string(15 * s - 30) + "\n";
+    text << "*pattern " << p << "\n" << 1 + p % 4 << "pt\n";
+    for (int s = 0; s <= p % 4; ++s) text << 5 + s << "," << 15 * s - 30 << "\n";
   }
-  return text;
+  return text.str();
 }
 
 std::string SeedMap() {
-  std::string text = "*kind,pattern,distance,x,y\n";
+  std::ostringstream text;
+  text << "*kind,pattern,distance,x,y\n";
   for (int i = 0; i < 40; ++i) {
-    text += std::to_string(i % 4) + "," + std::to_string(i % 20) + "," + std::to_string(10 * i) + ",820";
-    text += i % 5 == 4 ? "\n" : "," + std::to_string(100 + 7 * i) + "\n";
+    text << i % 4 << "," << i % 20 << "," << 10 * i << ",820";
+    if (i % 5 == 4) {
+      text << "\n";
+    } else {
+      text << "," << 100 + 7 * i << "\n";
+    }
   }
-  return text;
+  return text.str();
 }
 
 void ExpectFreed(const GameSettings& s, std::size_t c) {
