@@ -1,7 +1,7 @@
 #include "tools/battle_runner/battle_run.h"
 
-#include <cstdio>
 #include <optional>
+#include <sstream>
 
 namespace battle_runner {
 
@@ -38,8 +38,10 @@ std::string PlaceParts(spaceship::ShipData& ship, const std::vector<PlacedPart>&
     }
     // As in the shipyard, a part is dropped at a whole pixel inside its area's outline.
     if (!area.areaRegion.IsVisible(static_cast<int>(x), static_cast<int>(y))) {
-      return "the anchor (" + std::to_string(static_cast<int>(x)) + ", " + std::to_string(static_cast<int>(y)) +
-             ") is outside area " + std::to_string(part.area);
+      std::ostringstream error;
+      error << "the anchor (" << static_cast<int>(x) << ", " << static_cast<int>(y) << ") is outside area "
+            << part.area;
+      return error.str();
     }
     Place(area, part.kind, x, y);
   }
@@ -141,26 +143,31 @@ RunResult RunBattle(const RunSetup& setup) {
 }
 
 std::string FormatReport(const RunResult& result) {
-  if (!result.error.empty()) return "error: " + result.error + "\n";
+  // A stream rather than chains of string +, which GCC 12 at -O3 warns about falsely.
+  std::ostringstream report;
+  if (!result.error.empty()) {
+    report << "error: " << result.error << "\n";
+    return report.str();
+  }
   const char* outcome = result.screen == spaceship::MissionClear ? "mission clear"
                         : result.screen == spaceship::GameOver   ? "game over"
                                                                  : "unfinished";
-  std::string report = std::string("outcome: ") + outcome + "\n";
-  report += "frames: " + std::to_string(result.frames) + "\n";
-  report += "hit points:";
-  for (std::int32_t hitPoints : result.hitPoints) report += " " + std::to_string(hitPoints);
-  report += "\n";
+  report << "outcome: " << outcome << "\n";
+  report << "frames: " << result.frames << "\n";
+  report << "hit points:";
+  for (std::int32_t hitPoints : result.hitPoints) report << " " << hitPoints;
+  report << "\n";
   const spaceship::BattleTally& tally = result.tally;
-  report += "enemies: " + std::to_string(tally.enemiesAppeared) + " appeared, " +
-            std::to_string(tally.enemiesDestroyed) + " destroyed, " + std::to_string(tally.enemiesBurst) + " burst\n";
-  report += "shots fired: " + std::to_string(tally.shipShots) + " by the ship, " + std::to_string(tally.enemyShots) +
-            " by enemies, " + std::to_string(tally.missilesLaunched) + " missiles\n";
-  report += "sounds:";
+  report << "enemies: " << tally.enemiesAppeared << " appeared, " << tally.enemiesDestroyed << " destroyed, "
+         << tally.enemiesBurst << " burst\n";
+  report << "shots fired: " << tally.shipShots << " by the ship, " << tally.enemyShots << " by enemies, "
+         << tally.missilesLaunched << " missiles\n";
+  report << "sounds:";
   for (int s = 0; s < spaceship::BattleSoundCount; ++s) {
-    report += std::string(s == 0 ? " " : ", ") + SoundNames[s] + " " + std::to_string(result.sounds.requests[s]);
+    report << (s == 0 ? " " : ", ") << SoundNames[s] << " " << result.sounds.requests[s];
   }
-  report += "\n";
-  return report;
+  report << "\n";
+  return report.str();
 }
 
 }  // namespace battle_runner
