@@ -9,6 +9,12 @@
 
 namespace spaceship {
 
+// The screens; the battle ends by setting the screen state to one of the end screens.
+enum Screen : std::int32_t { Battle = 0, GameOver = 1, MissionClear = 2, Shipyard = 3 };
+
+constexpr int ClientWidth = 800;  // the window's client area, and the screen the battle is fought on
+constexpr int ClientHeight = 600;
+
 constexpr int EnemySlots = 15;
 constexpr int ShotSlots = 20;
 constexpr int ExplosionSlots = 15;

@@ -14,14 +14,10 @@
 
 namespace spaceship {
 
-enum Screen : std::int32_t { Battle = 0, GameOver = 1, MissionClear = 2, Shipyard = 3 };
-
 // The sounds the battle asks for; each request starts its sound again from the beginning.
-enum BattleSound : std::int32_t { BomSound = 0, FireSound = 1, ClashSound = 2, PowerSound = 3 };
+enum class BattleSound : std::int32_t { Bom = 0, Fire = 1, Clash = 2, Power = 3 };
 constexpr int BattleSoundCount = 4;
 
-constexpr int ClientWidth = 800;
-constexpr int ClientHeight = 600;
 constexpr platform::PointF ShipTargetPoint{412.0f, 292.0f};  // kinds 0 and 2 fire while heading for it
 // 9.0e10 in single precision: no enemy is that far.
 constexpr float NoTargetDistance = 89999998976.0f;
@@ -69,7 +65,8 @@ SoundRequests PlayOn(BankSounds& sounds);
 
 // How often each sound was asked for.
 struct SoundCounts {
-  std::array<std::uint64_t, BattleSoundCount> requests{};
+  std::array<std::uint64_t, BattleSoundCount> requests{};  // by BattleSound
+  std::uint64_t Of(BattleSound sound) const { return requests[static_cast<std::size_t>(sound)]; }
 };
 SoundRequests CountInto(SoundCounts& counts);
 

@@ -37,7 +37,7 @@ void FireForward(BattleWorld& world, const Enemy& enemy, platform::PointF veloci
   if (SpawnShot(battle.EnemyShots, enemy.x, enemy.y, enemy.angle, EnemyShotColor, EnemyShotSpeed)) {
     ++battle.tally.enemyShots;
   }
-  RequestSound(world, PowerSound);
+  RequestSound(world, BattleSound::Power);
 }
 
 // Kind 1 bursts once for every intact area whose centre is nearer than 120 pixels.

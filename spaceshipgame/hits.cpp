@@ -79,7 +79,7 @@ void StepEnemyShots(BattleWorld& world, platform::Graphics& graphics) {
       area.hitPoints = area.hitPoints - 1;
       shot.life = shot.life - 1;
       SpawnExplosion(battle, shot.x, shot.y);
-      RequestSound(world, BomSound);
+      RequestSound(world, BattleSound::Bom);
     }
   }
 }
@@ -98,7 +98,7 @@ void StepShipShots(BattleWorld& world, platform::Graphics& graphics) {
       if (!(dx * dx + dy * dy < ShotHitDistanceSq)) continue;
       shot.life = shot.life - 1;
       HitEnemy(battle, enemy);
-      RequestSound(world, ClashSound);
+      RequestSound(world, BattleSound::Clash);
     }
   }
 }

@@ -22,7 +22,7 @@ ShieldStage StageOf(std::uint32_t chargeCount) {
   return {{60.0f, -50.0f, 18.0f, 100.0f}, 0xAADDFFDD};
 }
 
-// Degrees from the part toward the point, as the game measures them.
+// Degrees from the part toward the enemy, as the game measures them.
 float AimAt(const ShipArea& area, const Enemy& enemy) {
   const float ex = enemy.x - area.partX;
   const float ey = enemy.y - area.partY;
@@ -39,7 +39,7 @@ void UseOnTarget(BattleWorld& world, ShipArea& area, const Enemy& enemy) {
       if (SpawnShot(battle.ShipShots, area.partX, area.partY, area.aimAngle - 180.0f, GunShotColor, ShipShotSpeed)) {
         ++battle.tally.shipShots;
       }
-      RequestSound(world, FireSound);
+      RequestSound(world, BattleSound::Fire);
       break;
     case Shield:
       area.chargeCount = area.chargeCount + 1;

@@ -154,7 +154,7 @@ struct BattleFixture : ::testing::Test {
   }
 
   std::uint64_t Sounds(spaceship::BattleSound sound) const {
-    return sounds.requests[static_cast<std::size_t>(sound)];
+    return sounds.Of(sound);
   }
 
   int Live(const std::array<spaceship::Shot, spaceship::ShotSlots>& table) const {

@@ -32,8 +32,8 @@ TEST_F(BattleRunner, ALoneFighterAgainstAGunAtTheBowIsDestroyed) {
   EXPECT_EQ(result.tally.enemiesAppeared, 1u);
   EXPECT_EQ(result.tally.enemiesDestroyed, 1u);
   EXPECT_GE(result.tally.shipShots, 2u);
-  EXPECT_EQ(result.sounds.requests[spaceship::FireSound], result.tally.shipShots);
-  EXPECT_EQ(result.sounds.requests[spaceship::ClashSound], 2u) << "two hits for a fighter";
+  EXPECT_EQ(result.sounds.Of(spaceship::BattleSound::Fire), result.tally.shipShots);
+  EXPECT_EQ(result.sounds.Of(spaceship::BattleSound::Clash), 2u) << "two hits for a fighter";
   EXPECT_EQ(result.hitPoints[8], 10);
   const std::string report = battle_runner::FormatReport(result);
   EXPECT_NE(report.find("outcome: mission clear\n"), std::string::npos) << report;

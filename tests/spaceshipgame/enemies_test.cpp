@@ -87,7 +87,7 @@ TEST_F(Enemies, KindsZeroAndTwoFireAlongTheirHeadingOnEvery15thFrameWhileHeading
     StepSlot(0);
     ASSERT_NEAR(battle.Enemies[0].x, c.x, 1e-3);
     ASSERT_NEAR(battle.Enemies[0].y, c.y, 1e-3);
-    EXPECT_EQ(Sounds(spaceship::PowerSound), c.fires ? 1u : 0u);
+    EXPECT_EQ(Sounds(spaceship::BattleSound::Power), c.fires ? 1u : 0u);
     const spaceship::Shot& shot = battle.EnemyShots[0];
     ASSERT_EQ(shot.life, c.fires ? 1 : 0);
     if (!c.fires) continue;
@@ -104,7 +104,7 @@ TEST_F(Enemies, AFiringEnemyPlaysItsSoundAlsoWhenEveryEnemyShotIsInFlight) {
   PutEnemy(0, 0, 600.0f, 292.0f);
   frameCount = 15;
   StepSlot(0);
-  EXPECT_EQ(Sounds(spaceship::PowerSound), 1u);
+  EXPECT_EQ(Sounds(spaceship::BattleSound::Power), 1u);
   EXPECT_EQ(battle.EnemyShots[19].x, 700.0f) << "no shot was replaced";
   EXPECT_EQ(battle.tally.enemyShots, 0u);
 }

@@ -10,8 +10,7 @@ namespace {
 
 using battle_test::AreaCentre;
 using battle_test::BattleFixture;
-using spaceship::BomSound;
-using spaceship::ClashSound;
+using spaceship::BattleSound;
 
 struct Hits : BattleFixture {
   void StepEnemyShots() {
@@ -57,7 +56,7 @@ TEST_F(Hits, AnEnemyShotIsSwallowedByAShieldBarOrStrikesTheAreaItReaches) {
     EXPECT_EQ(ship.ShipAreas[0].hitPoints, c.area0);
     EXPECT_EQ(shot.life, c.x == 295.0f ? 1 : 0);
     EXPECT_EQ(LiveExplosions(), c.explosions);
-    EXPECT_EQ(Sounds(BomSound), static_cast<std::uint64_t>(c.explosions));
+    EXPECT_EQ(Sounds(BattleSound::Bom), static_cast<std::uint64_t>(c.explosions));
     if (c.explosions == 0) continue;
     EXPECT_EQ(battle.Explosions[0].x, c.x) << "the explosion is where the shot struck";
     EXPECT_EQ(battle.Explosions[0].y, 121.5f);
@@ -73,7 +72,7 @@ TEST_F(Hits, AnEnemyShotInsideTwoIntactOutlinesHitsBoth) {
   EXPECT_EQ(ship.ShipAreas[1].hitPoints, 9);
   EXPECT_EQ(shot.life, -1);
   EXPECT_EQ(LiveExplosions(), 2);
-  EXPECT_EQ(Sounds(BomSound), 2u);
+  EXPECT_EQ(Sounds(BattleSound::Bom), 2u);
 }
 
 TEST_F(Hits, AShipShotHitsEveryLiveEnemyNearerThan32PixelsWhereItsMoveTookIt) {
@@ -115,7 +114,7 @@ TEST_F(Hits, AShipShotHitsEveryLiveEnemyNearerThan32PixelsWhereItsMoveTookIt) {
       ++hits;
     }
     EXPECT_EQ(LiveExplosions(), hits);
-    EXPECT_EQ(Sounds(ClashSound), static_cast<std::uint64_t>(hits));
+    EXPECT_EQ(Sounds(BattleSound::Clash), static_cast<std::uint64_t>(hits));
     EXPECT_EQ(battle.ShipShots[0].life, 1 - hits);
   }
 }
@@ -126,7 +125,7 @@ TEST_F(Hits, AHitCountsAlsoWhenEveryExplosionIsInUse) {
   PutShot(battle.ShipShots, 0, 375.0f, 300.0f, 25.0f, 0.0f, spaceship::GunShotColor);
   StepShipShots();
   EXPECT_EQ(battle.Enemies[0].hitPoints, 1);
-  EXPECT_EQ(Sounds(ClashSound), 1u);
+  EXPECT_EQ(Sounds(BattleSound::Clash), 1u);
   EXPECT_EQ(battle.Explosions[14].y, 114.0f) << "no explosion was replaced";
 }
 
@@ -170,7 +169,7 @@ TEST_F(Hits, TheBurstsShotsHitInTheSameFrame) {
   CheckAreaContacts(2);
   StepShipShots();
   EXPECT_EQ(enemy.hitPoints, 2);
-  EXPECT_EQ(Sounds(ClashSound), 1u);
+  EXPECT_EQ(Sounds(BattleSound::Clash), 1u);
 }
 
 TEST_F(Hits, EnemiesInsideAnAreasOutlineCostItOneHitPointEachPerFrame) {

@@ -16,7 +16,7 @@ TEST_F(LaunchShield, TheFirstFrameShieldStandsInFrontOfItsPartAsPlacedInTheShipy
   PutShot(battle.EnemyShots, 0, 301.0f, 121.5f, -20.0f, 0.0f);
   Frame();
   EXPECT_EQ(ship.ShipAreas[0].hitPoints, 10) << "the shot went through the bar";
-  EXPECT_EQ(Sounds(spaceship::BomSound), 0u);
+  EXPECT_EQ(Sounds(spaceship::BattleSound::Bom), 0u);
 }
 
 }  // namespace

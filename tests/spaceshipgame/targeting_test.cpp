@@ -66,7 +66,7 @@ TEST_F(Targeting, AGunFiresAtAnEnemyThatItsMoveBringsWithin200Pixels) {
     frameCount = 4;  // the next frame is a gun frame
     Frame();
     EXPECT_EQ(Live(battle.ShipShots), c.fires ? 1 : 0);
-    EXPECT_EQ(Sounds(spaceship::FireSound), c.fires ? 1u : 0u);
+    EXPECT_EQ(Sounds(spaceship::BattleSound::Fire), c.fires ? 1u : 0u);
     sounds = {};
   }
 }

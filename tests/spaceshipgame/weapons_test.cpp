@@ -100,7 +100,7 @@ TEST_F(Weapons, AGunFiresOnEveryFifthFrameAtATargetNearerThan200Pixels) {
     frameCount = c.frame;
     StepArea(2);
     EXPECT_EQ(gun.aimAngle, c.turns ? 90.04564666748047f : 0.0f);
-    EXPECT_EQ(Sounds(spaceship::FireSound), c.fires ? 1u : 0u);
+    EXPECT_EQ(Sounds(spaceship::BattleSound::Fire), c.fires ? 1u : 0u);
     ASSERT_EQ(Live(battle.ShipShots), c.fires ? 1 : 0);
     if (!c.fires) continue;
     const spaceship::Shot& shot = battle.ShipShots[0];
@@ -137,7 +137,7 @@ TEST_F(Weapons, AGunDueToFireWithEveryShipShotInFlightTurnsAndSoundsButFiresNoth
   frameCount = 5;
   StepArea(0);
   EXPECT_EQ(gun.aimAngle, 90.04564666748047f);
-  EXPECT_EQ(Sounds(spaceship::FireSound), 1u);
+  EXPECT_EQ(Sounds(spaceship::BattleSound::Fire), 1u);
   EXPECT_EQ(battle.ShipShots[19].x, 700.0f) << "no shot was replaced";
   EXPECT_EQ(battle.tally.shipShots, 0u);
 }
@@ -301,7 +301,7 @@ TEST_F(Weapons, APartInADestroyedAreaDoesNothingAndIsNotDrawn) {
     EXPECT_EQ(part.chargeCount, 3u);
     EXPECT_EQ(part.missileX, 430.0f) << "a flying missile stops where it is";
     EXPECT_EQ(Live(battle.ShipShots), 0);
-    EXPECT_EQ(Sounds(spaceship::FireSound), 0u);
+    EXPECT_EQ(Sounds(spaceship::BattleSound::Fire), 0u);
   }
 }
 
