@@ -18,7 +18,6 @@ struct MessageBoxState {
 void OnMessageBoxDestroy(GtkWidget*, gpointer data) {
   auto* state = static_cast<MessageBoxState*>(data);
   state->closed = true;
-  if (gtk_main_level() > 0) gtk_main_quit();
 }
 
 void OnMessageBoxOk(GtkButton*, gpointer data) { gtk_widget_destroy(static_cast<MessageBoxState*>(data)->box); }
@@ -87,14 +86,14 @@ void ShowMessageBox(Window* owner, const std::string& text, const std::string& c
   gtk_window_set_default(box, ok);
   gtk_widget_grab_focus(ok);
 
-  // Modal for its owner only: the owner and the box form a group of their own, other windows work on.
-  GtkWindowGroup* group = nullptr;
+  // Modal for its owner only: the owner (if any) and the box form a group of their own, so a box
+  // without owner blocks no window and other windows work on.
+  GtkWindowGroup* group = gtk_window_group_new();
   if (parent) {
     gtk_window_set_transient_for(box, parent);
-    group = gtk_window_group_new();
     gtk_window_group_add_window(group, parent);
-    gtk_window_group_add_window(group, box);
   }
+  gtk_window_group_add_window(group, box);
   gtk_window_set_modal(box, TRUE);
 
   g_signal_connect(ok, "clicked", G_CALLBACK(OnMessageBoxOk), &state);
@@ -110,10 +109,8 @@ void ShowMessageBox(Window* owner, const std::string& text, const std::string& c
     g_signal_handlers_disconnect_by_data(state.box, &state);
     gtk_widget_destroy(state.box);
   }
-  if (group) {
-    if (native::LinkedWindow(*link)) gtk_window_group_remove_window(group, parent);
-    g_object_unref(group);
-  }
+  if (parent && native::LinkedWindow(*link)) gtk_window_group_remove_window(group, parent);
+  g_object_unref(group);
 }
 
 void ShowMessageBoxLater(Window* owner, const std::string& text, const std::string& caption) {

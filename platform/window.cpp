@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -85,13 +86,17 @@ bool InsideClient(const Window::Impl* impl, int x, int y) {
   return x >= 0 && y >= 0 && x < impl->clientWidth && y < impl->clientHeight;
 }
 
+// The game pixel under an event: at a window scale above 1 GDK gives fractions of one, and half a
+// pixel left of the client area is outside it, not pixel 0.
+int ClientPixel(double coordinate) { return static_cast<int>(std::floor(coordinate)); }
+
 // Events that a push button let through arrive in the button's coordinates: not the client area's.
 bool FromClientArea(GtkWidget* area, GdkWindow* eventWindow) { return eventWindow == gtk_widget_get_window(area); }
 
 gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer data) {
   auto* impl = static_cast<Window::Impl*>(data);
   if (!FromClientArea(widget, event->window)) return TRUE;
-  const int x = static_cast<int>(event->x), y = static_cast<int>(event->y);
+  const int x = ClientPixel(event->x), y = ClientPixel(event->y);
   if (impl->config.handlers.onMouseMove && InsideClient(impl, x, y)) impl->config.handlers.onMouseMove(x, y);
   return TRUE;
 }
@@ -101,7 +106,7 @@ gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer data) {
   if (!FromClientArea(widget, event->window)) return TRUE;
   // Double clicks arrive as two plain presses, as for a class without double-click messages.
   if (event->button != 1 || (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE)) return TRUE;
-  const int x = static_cast<int>(event->x), y = static_cast<int>(event->y);
+  const int x = ClientPixel(event->x), y = ClientPixel(event->y);
   if (!InsideClient(impl, x, y)) return TRUE;
   const auto& handler =
       event->type == GDK_BUTTON_PRESS ? impl->config.handlers.onLButtonDown : impl->config.handlers.onLButtonUp;
@@ -271,6 +276,8 @@ void PaintDirectly(Window::Impl* impl) {
   G_GNUC_END_IGNORE_DEPRECATIONS
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, impl->paintSurface, 0, 0);
+  // The window may be scaled by the desktop: each picture pixel a sharp block of device pixels.
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_paint(cr);
   cairo_destroy(cr);
   gdk_display_flush(gdk_display_get_default());
@@ -291,7 +298,6 @@ void PaintInvalidated(native::WindowLink& link) {
 void RunPostQuit(int code) {
   quitPosted = true;
   quitCode = code;
-  if (gtk_main_level() > 0) gtk_main_quit();
 }
 
 gboolean RunPosted(gpointer data) {
@@ -318,8 +324,12 @@ GtkWindow* Toplevel(const Window& window) {
   return impl->destroyed || !impl->toplevel ? nullptr : GTK_WINDOW(impl->toplevel);
 }
 
+// One dispatch at a time, so that each nested loop (a box's) sees its own end, in whatever order
+// the ends come; a quit of GTK's own loop would end only the innermost one.
 void RunLoopUntil(const std::function<bool()>& done) {
-  while (!done() && !quitPosted) gtk_main();
+  while (!done() && !quitPosted) g_main_context_iteration(nullptr, TRUE);
+  // What the last dispatch asked of the server (a box taken down) reaches it now, as after gtk_main.
+  gdk_display_flush(gdk_display_get_default());
 }
 
 }  // namespace native

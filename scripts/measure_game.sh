@@ -92,6 +92,7 @@ end_ns=$(cpu_ns "$game_pid")
 end_ms=$(now_ms)
 rss_kb=$(status_kb "$game_pid" VmRSS)
 hwm_kb=$(status_kb "$game_pid" VmHWM)
+threads=$(status_kb "$game_pid" Threads)
 
 share() { awk -v ns="$1" -v ms="$2" 'BEGIN { printf "%.2f", 100 * (ns / 1e9) / (ms / 1000) }'; }
 first_frame=$(sed -n 's/^first frame painted after \([0-9-]*\) ms$/\1/p' "$work/stderr" | head -1)
@@ -103,6 +104,7 @@ echo "game:                 $game ($(( (end_ms - start_ms) / 1000 )) s under Xvf
 echo "cpu, whole run:       $(share "$end_ns" $(( end_ms - start_ms )))% of one core"
 echo "cpu, after start-up:  $(share $(( end_ns - steady_ns0 )) $(( end_ms - steady_ms0 )))% of one core"
 echo "memory:               VmRSS $(( rss_kb / 1024 )) MB ($rss_kb kB), VmHWM $(( hwm_kb / 1024 )) MB ($hwm_kb kB)"
+echo "threads:              $threads"
 echo "first painted frame:  ${first_frame:-not reported} ms after the process started"
 other=$(grep -v "^first frame painted" "$work/stderr" || true)
 if [ -n "$other" ]; then

@@ -113,9 +113,22 @@ if start testwindow; then
   stop
 fi
 
-# The shipyard it opens on.
+# The shipyard fitting out: parts dropped on the bow, a gun deck and a wing, and a gun on its way to
+# the other gun deck, which lights up under it.
+drag_part() {
+  xdotool mousemove --window "$window" 144 $(( 178 + 76 * $1 )) mousedown 1
+  for step in 1 2 3 4; do
+    xdotool mousemove --window "$window" $(( 144 + ($2 - 144) * step / 4 )) $(( 178 + 76 * $1 + ($3 - 178 - 76 * $1) * step / 4 ))
+    sleep 0.05
+  done
+}
 if start spaceshipgame; then
-  sleep 1
+  drag_part 1 559 292; xdotool mouseup 1
+  drag_part 0 483 233; xdotool mouseup 1
+  drag_part 2 384 383; xdotool mouseup 1
+  drag_part 0 470 351
+  sleep 0.3
   snap spaceshipgame
+  xdotool mouseup 1
   stop
 fi

@@ -435,6 +435,57 @@ TEST_F(WindowTest, MessageBoxTakesTheKeyboardAndClosesWithReturnWithOrWithoutOwn
   EXPECT_TRUE(PumpUntilEvent("lbutton up 20,20"));
 }
 
+TEST_F(WindowTest, ABoxWithoutOwnerLeavesTheOtherWindowsTakingInput) {
+  platform::WindowConfig config = Config();
+  std::atomic<bool> clicked{false};
+  config.handlers.onLButtonUp = [&clicked](int, int) { clicked = true; };
+  const e2e::WindowId id = Open(config);
+  ASSERT_NE(id, 0u);
+  std::atomic<bool> sawBox{false};
+  // The box's loop holds this thread; another one plays the user.
+  std::thread user([&] {
+    const e2e::WindowId box = e2e::WaitForWindow(Display().Name(), e2e::ByName("winapp"), 5000);
+    if (box == 0) return;
+    sawBox = true;
+    e2e::Focus(Display().Name(), id);
+    e2e::Click(Display().Name(), id, 20, 20);
+    e2e::WaitUntil([&] { return clicked.load(); }, 3000);
+    e2e::Focus(Display().Name(), box);
+    e2e::Key(Display().Name(), "Return");
+  });
+  platform::ShowMessageBox(nullptr, "ゲーム設定の読み込み、初期化に失敗", "winapp");
+  user.join();
+  ASSERT_TRUE(sawBox);
+  EXPECT_TRUE(clicked) << "the window's click was held back while a box without owner was open";
+}
+
+TEST_F(WindowTest, TwoBoxesOpenAtOnceCloseInEitherOrderAndTheLoopStillQuits) {
+  ASSERT_NE(Open(Config()), 0u);
+  for (bool firstFirst : {true, false}) {
+    const std::string order = firstFirst ? "the first box closed first" : "the second box closed first";
+    const e2e::HangWatch watch("the event loop after two boxes, " + order, 30000);
+    platform::ShowMessageBoxLater(nullptr, "一", "winapp-1");
+    platform::ShowMessageBoxLater(nullptr, "二", "winapp-2");
+    std::atomic<bool> sawBoth{false};
+    std::thread user([&] {
+      const e2e::WindowId one = e2e::WaitForWindow(Display().Name(), e2e::ByName("winapp-1"), 5000);
+      const e2e::WindowId two = e2e::WaitForWindow(Display().Name(), e2e::ByName("winapp-2"), 5000);
+      sawBoth = one != 0 && two != 0;
+      for (e2e::WindowId box : firstFirst ? std::vector<e2e::WindowId>{one, two} : std::vector<e2e::WindowId>{two, one}) {
+        e2e::Focus(Display().Name(), box);
+        e2e::Key(Display().Name(), "Return");
+        e2e::WaitUntil([&] { return !e2e::IsWindowVisible(Display().Name(), box); }, 5000);
+      }
+      platform::PostQuitMessage(0);
+    });
+    EXPECT_EQ(platform::RunMessageLoop(), 0) << order;
+    user.join();
+    EXPECT_TRUE(sawBoth) << order;
+    EXPECT_TRUE(e2e::FindWindows(Display().Name(), e2e::ByName("winapp-1")).empty()) << order;
+    EXPECT_TRUE(e2e::FindWindows(Display().Name(), e2e::ByName("winapp-2")).empty()) << order;
+  }
+}
+
 TEST_F(WindowTest, ClosingDestroysTheWindowAndPostedQuitEndsTheLoop) {
   platform::WindowConfig config = Config();
   config.handlers.onDestroy = [this] {
