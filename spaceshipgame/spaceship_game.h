@@ -12,6 +12,7 @@
 #include "shell/game_shell.h"
 #include "sound/sound_bank.h"
 #include "spaceshipgame/battle_state.h"
+#include "spaceshipgame/battle_steps.h"
 #include "spaceshipgame/game_data.h"
 
 namespace spaceship {
@@ -53,6 +54,7 @@ struct SpaceshipGame {
   std::int32_t ScreenState = Shipyard;  // a Screen
   std::uint32_t FrameCount = 0;         // frames drawn since start, in every screen
   ShipyardDrag drag;
+  SeededRandom shieldRandom;            // the shields' flicker bits; seeded at start-up
   DataFilePaths files;                  // the media folder's; tests point elsewhere
   SpaceshipResources res;
 };
