@@ -3,10 +3,13 @@
 // by the test itself, and the wait for a window just shown.
 
 #include <glib.h>
+#include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
+#include "platform/window.h"
 #include "tests/e2e/harness.h"
 
 namespace windowtest {
@@ -14,6 +17,19 @@ namespace windowtest {
 inline e2e::VirtualDisplay& Display() {
   static e2e::VirtualDisplay display(1280, 1024);
   return display;
+}
+
+// For SetUpTestSuite: points GTK at the shared display and starts it, once per process;
+// beforeStart runs just before, for what must be in place when GTK starts.
+inline void StartWindowing(void (*beforeStart)() = nullptr) {
+  ASSERT_TRUE(Display().IsRunning()) << "Xvfb did not start";
+  static bool started = false;
+  if (!started) {
+    setenv("DISPLAY", Display().Name().c_str(), 1);
+    if (beforeStart) beforeStart();
+    ASSERT_TRUE(platform::InitWindowing());
+    started = true;
+  }
 }
 
 // Runs the window thread's loop until done() holds; false after the timeout (long: sanitizer builds are slow).

@@ -45,14 +45,7 @@ void PumpFor(int ms) {
 class WindowTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(Display().IsRunning()) << "Xvfb did not start";
-    static bool started = false;
-    if (!started) {
-      setenv("DISPLAY", Display().Name().c_str(), 1);
-      g_log_set_writer_func(CaptureLog, nullptr, nullptr);
-      ASSERT_TRUE(platform::InitWindowing());
-      started = true;
-    }
+    windowtest::StartWindowing([] { g_log_set_writer_func(CaptureLog, nullptr, nullptr); });
   }
 
   void SetUp() override {

@@ -34,15 +34,7 @@ int FrameOf(std::uint32_t pixel) { return (pixel >> 16 & 0xFF) != 0 ? -1 : stati
 
 class GameWindowTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(Display().IsRunning()) << "Xvfb did not start";
-    static bool started = false;
-    if (!started) {
-      setenv("DISPLAY", Display().Name().c_str(), 1);
-      ASSERT_TRUE(platform::InitWindowing());
-      started = true;
-    }
-  }
+  static void SetUpTestSuite() { windowtest::StartWindowing(); }
 
   GameWindowTest() {
     config.className = ClassName;
