@@ -179,35 +179,12 @@ struct PartSprite {
 inline constexpr Spot PaletteCell[3] = {{144, 178}, {144, 254}, {144, 330}};
 inline constexpr Spot LaunchButton{650, 425};
 
-struct Spaceship {
-  e2e::VirtualDisplay display;
-  e2e::Process process;
-  e2e::WindowId window = 0;
-
+struct Spaceship : e2e::ProgramUnderTest {
   bool Start(const std::string& workingDirectory = SourceDir) {
-    if (!display.IsRunning()) return false;
-    if (!process.Start(Program, {}, workingDirectory, {display.Env()})) return false;
-    window = e2e::WaitForWindow(display.Name(), Query(Title, ClassName), 10000);
-    return window != 0 && e2e::Focus(display.Name(), window);
+    return ProgramUnderTest::Start(Program, Query(Title, ClassName), workingDirectory) &&
+           e2e::Focus(display.Name(), window);
   }
-  e2e::Image Shot() const { return e2e::Screenshot(display.Name(), window); }
   void Save(const e2e::Image& shot, const std::string& name) const { shot.SavePng(ShotDir() + "/spaceship_" + name + ".png"); }
-  // Polls screenshots until one passes; when it was taken, or -1 after the timeout.
-  template <typename Test>
-  long long WaitForScreen(Test screen, int timeoutMs, e2e::Image* seen = nullptr) const {
-    long long at = -1;
-    e2e::WaitUntil(
-        [&] {
-          const long long before = e2e::NowMs();
-          const e2e::Image shot = Shot();
-          if (!shot.IsValid() || !screen(shot)) return false;
-          at = before;
-          if (seen) *seen = shot;
-          return true;
-        },
-        timeoutMs, 5);
-    return at;
-  }
   bool Move(Spot at) const { return e2e::MouseMove(display.Name(), window, at.x, at.y); }
   // A drag from one point to another in a few moves, the button released at the end.
   bool Drag(Spot from, Spot to) const {
@@ -227,10 +204,6 @@ struct Spaceship {
       if (e2e::GetWindowClass(display.Name(), w, &name, &cls) && cls != ClassName) boxes.push_back(w);
     }
     return boxes;
-  }
-  int Close() {
-    e2e::CloseWindow(display.Name(), window);
-    return process.WaitForExit(5000);
   }
 };
 
