@@ -182,4 +182,62 @@ TEST(SpaceshipBattle, AShortMapIsFoughtOutInSightAndTheShipComesBackBuiltAndRepa
   EXPECT_EQ(game.Close(), 0);
 }
 
+// A shield's bar at any of its three stages, over the scenery, within reach of the part.
+int ShieldBarPixels(const e2e::Image& shot, const Scenery& scenery, Spot part) {
+  return CountWhere(shot, {part.x - 90, part.y - 90, 180, 180}, [&](int x, int y, std::uint32_t c) {
+    const std::uint32_t under = scenery.At(x, y);
+    for (std::uint32_t bar : {0xAA007700u, 0xAA00AA00u, 0xAADDFFDDu}) {
+      if (e2e::ColorDistance(c, Over(bar, under)) <= 6 && e2e::ColorDistance(c, under) > 30) return true;
+    }
+    return false;
+  });
+}
+
+// The shipped waves against a build a player drags together: the first wave comes on, the guns
+// and missile fire back, enemies explode and the engines' shields hold their bars out.
+TEST(SpaceshipBattle, APlayersBuildFightsTheFirstShippedWave) {
+  const std::vector<Outline> areas = ReadAreas();
+  ASSERT_EQ(areas.size(), 9u);
+  const Scenery scenery;
+  ASSERT_TRUE(scenery.IsValid());
+  Spaceship game;
+  ASSERT_TRUE(game.Start()) << game.process.Stderr();
+  ASSERT_GE(game.WaitForScreen(IsShipyard, 5000), 0);
+
+  const std::pair<int, int> build[] = {{0, 0}, {2, 0}, {3, 0}, {7, 1}, {8, 1}, {4, 2}};  // area, palette cell
+  for (const auto& [area, kind] : build) ASSERT_TRUE(game.Drag(PaletteCell[kind], InnerPoint(areas, area)));
+  const Spot portShield = InnerPoint(areas, 7), starboardShield = InnerPoint(areas, 8);
+  const PartSprite shield(1);
+  ASSERT_GE(game.WaitForScreen([&](const e2e::Image& s) { return shield.At(s, portShield) && shield.At(s, starboardShield); }, 3000), 0);
+  ASSERT_TRUE(game.Press(LaunchButton));
+  ASSERT_GE(game.WaitForScreen(IsBattle, 3000), 0) << "no battle after the launch";
+
+  // Screenshots to look at every three seconds; the checks run over every screenshot taken.
+  const long long launched = e2e::NowMs();
+  int saved = 0;
+  Sightings seen;
+  bool shieldBar = false;
+  const Spot noSmoke{-200, -200};
+  e2e::WaitUntil(
+      [&] {
+        const e2e::Image shot = game.Shot();
+        if (!shot.IsValid() || !IsBattle(shot)) return false;
+        Look(shot, scenery, noSmoke, seen);
+        shieldBar = shieldBar || ShieldBarPixels(shot, scenery, portShield) + ShieldBarPixels(shot, scenery, starboardShield) >= 80;
+        if (saved < 4 && e2e::NowMs() - launched >= 3000LL * (saved + 1)) {
+          const std::string name = "first_wave_" + std::to_string(3 * ++saved) + "s";
+          game.Save(shot, name);
+          std::printf("%s screenshot %s/spaceship_%s.png\n", e2e::Timestamp().c_str(), ShotDir().c_str(), name.c_str());
+        }
+        return saved == 4 && seen.enemies && seen.enemyShots && seen.shipShots && seen.explosions && shieldBar;
+      },
+      40000, 20);
+  EXPECT_TRUE(seen.enemies) << "no enemy came on";
+  EXPECT_TRUE(seen.enemyShots) << "no enemy fired";
+  EXPECT_TRUE(seen.shipShots) << "the guns never fired";
+  EXPECT_TRUE(seen.explosions) << "nothing exploded";
+  EXPECT_TRUE(shieldBar) << "no shield bar by the engines";
+  EXPECT_EQ(game.Close(), 0);
+}
+
 }  // namespace
