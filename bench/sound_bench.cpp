@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "sound/sound_bank.h"
+#include "tests/sound/sink_tap.h"
 #include "tests/sound/tone_wav.h"
 
 namespace {
@@ -59,24 +60,6 @@ long SettledThreads() {
     threads = now;
   }
   return threads;
-}
-
-// The element that finally takes the samples: autoaudiosink's child, or the sink itself.
-GstElement* FinalSink(GstElement* pipeline) {
-  GstIterator* it = gst_bin_iterate_sinks(GST_BIN(pipeline));
-  GValue item = G_VALUE_INIT;
-  GstElement* sink = nullptr;
-  if (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
-    sink = GST_ELEMENT(g_value_dup_object(&item));
-    g_value_unset(&item);
-  }
-  gst_iterator_free(it);
-  while (sink && GST_IS_BIN(sink)) {
-    GstElement* child = FinalSink(sink);
-    gst_object_unref(sink);
-    sink = child;
-  }
-  return sink;
 }
 
 // Notes when the first buffer with sound in it reaches the sink after being armed.
@@ -119,7 +102,7 @@ std::vector<double> FirstSoundDelays(SoundBank& bank, const std::function<void()
   std::vector<double> delays;
   for (int rep = 0; rep < reps; rep++) {
     before();
-    GstElement* sink = FinalSink(bank.output->NativePipeline());
+    GstElement* sink = soundtest::FinalSink(bank.output->NativePipeline());
     if (!sink) break;
     GstPad* pad = gst_element_get_static_pad(sink, "sink");
     FirstSound first;

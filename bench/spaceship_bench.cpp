@@ -102,19 +102,21 @@ void BM_EndScreen(benchmark::State& state) {
   state.SetLabel(screen == spaceship::GameOver ? "game over" : "mission clear");
 }
 
-void BM_BattleFrameSoFar(benchmark::State& state) {
+void BM_BattleFrame(benchmark::State& state) {
   Bench b;
   REQUIRE_MEDIA(b);
   b.FitOut();
   spaceship::LaunchBattle(*b.game);
   for (auto _ : state) {
     if (b.game->ScreenState != spaceship::Battle) {
-      state.SkipWithError("the battle ended");
-      return;
+      state.PauseTiming();
+      spaceship::LoadGameSettings(b.game->settings, b.game->ship, b.game->battle, b.game->files);
+      spaceship::LaunchBattle(*b.game);
+      state.ResumeTiming();
     }
     b.Frame();
   }
-  state.SetLabel("scenery, map and counter");
+  state.SetLabel("every frame of the shipped map's battle in turn, no parts");
 }
 
 }  // namespace
@@ -123,5 +125,5 @@ BENCHMARK(BM_ShipyardIdle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShipyardDragging)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MouseMoveWhileDragging)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EndScreen)->Arg(spaceship::GameOver)->Arg(spaceship::MissionClear)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BattleFrameSoFar)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

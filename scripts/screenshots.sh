@@ -11,20 +11,11 @@ mkdir -p "$docs"
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
+. "$top/scripts/lib.sh"
+cleanup() { end_all "$work" "$game_pid" "$xvfb_pid"; }
 trap cleanup EXIT
 
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 -u "$display_fd" display_number || { echo "screenshots: Xvfb did not start" >&2; exit 1; }
-exec {display_fd}>&-
-export DISPLAY=":$display_number"
+start_xvfb screenshots "$work/xvfb.log"
 
 window=""
 # Starts GAME from the repository root (it reads media/ there) and waits for its window.

@@ -75,6 +75,8 @@ void LaunchBattle(SpaceshipGame& game) {
     ShowReloadFailure(game);
     return;
   }
+  // The bars the reload built stood where the parts were then, not where they were dropped since.
+  RebuildShields(game.ship);
   game.ScreenState = Battle;
 }
 

@@ -12,20 +12,16 @@
 #include "shell/game_shell.h"
 #include "sound/sound_bank.h"
 #include "spaceshipgame/battle_state.h"
+#include "spaceshipgame/battle_steps.h"
 #include "spaceshipgame/game_data.h"
 
 namespace spaceship {
-
-enum Screen : std::int32_t { Battle = 0, GameOver = 1, MissionClear = 2, Shipyard = 3 };
 
 // The shell's images, in load order.
 enum SpaceshipImage { BackImage = 0, BodyImage = 1, WeaponsImage = 2, EnemiesImage = 3, ImageKinds = 4 };
 
 // The sound bank's slots, in load order.
 enum SpaceshipSound { MusicSound = 0, BomSound, LaserSound, FireSound, ClashSound, PowerSound, SoundKinds };
-
-constexpr int ClientWidth = 800;
-constexpr int ClientHeight = 600;
 
 inline constexpr const char* GameTitle = "スペースシップゲーム";
 inline constexpr const char* ShipAreasFailureText = "船艦領域データの読み込みに失敗";
@@ -58,6 +54,7 @@ struct SpaceshipGame {
   std::int32_t ScreenState = Shipyard;  // a Screen
   std::uint32_t FrameCount = 0;         // frames drawn since start, in every screen
   ShipyardDrag drag;
+  SeededRandom shieldRandom;            // the shields' flicker bits; seeded at start-up
   DataFilePaths files;                  // the media folder's; tests point elsewhere
   SpaceshipResources res;
 };

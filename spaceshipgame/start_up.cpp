@@ -1,6 +1,7 @@
 // The game's own start-up steps, between the shell's, and what teardown releases.
 
 #include <cstddef>
+#include <random>
 
 #include "platform/window.h"
 #include "spaceshipgame/spaceship_game.h"
@@ -49,6 +50,7 @@ bool LoadSounds(SpaceshipGame& game) {
 
 bool SpaceshipEarlySteps(SpaceshipGame& game, shell::GameShell& shell) {
   shell.keyTable.Clear();
+  game.shieldRandom.engine.seed(std::random_device{}());
   if (!SoundBankStart()) return false;
   if (!LoadSounds(game)) return false;
   CreateFonts(game);

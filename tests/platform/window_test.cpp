@@ -15,15 +15,14 @@
 
 #include "tests/e2e/hang_watch.h"
 #include "tests/e2e/harness.h"
+#include "tests/platform/window_fixture.h"
 
 namespace {
 
-// One X server per test process; tests that want a window manager add one (it cannot be taken away,
-// so those tests come last in this file).
-e2e::VirtualDisplay& Display() {
-  static e2e::VirtualDisplay display(1280, 1024);
-  return display;
-}
+// Tests that want a window manager add one to the shared display (it cannot be taken away, so those
+// tests come last in this file).
+using windowtest::Display;
+using windowtest::Pump;
 
 std::mutex logMutex;
 std::vector<std::string> glibMessages;  // what GTK and GLib would have printed
@@ -39,18 +38,6 @@ GLogWriterOutput CaptureLog(GLogLevelFlags level, const GLogField* fields, gsize
   return G_LOG_WRITER_HANDLED;
 }
 
-// Runs the window thread's loop until done() holds; false after the timeout.
-bool Pump(const std::function<bool()>& done, int timeoutMs = 5000) {
-  const long long end = e2e::NowMs() + timeoutMs;
-  for (;;) {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    if (done()) return true;
-    if (e2e::NowMs() > end) return false;
-    e2e::SleepMs(2);
-  }
-}
-
 void PumpFor(int ms) {
   Pump([] { return false; }, ms);
 }
@@ -58,14 +45,7 @@ void PumpFor(int ms) {
 class WindowTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(Display().IsRunning()) << "Xvfb did not start";
-    static bool started = false;
-    if (!started) {
-      setenv("DISPLAY", Display().Name().c_str(), 1);
-      g_log_set_writer_func(CaptureLog, nullptr, nullptr);
-      ASSERT_TRUE(platform::InitWindowing());
-      started = true;
-    }
+    windowtest::StartWindowing([] { g_log_set_writer_func(CaptureLog, nullptr, nullptr); });
   }
 
   void SetUp() override {
@@ -104,9 +84,7 @@ class WindowTest : public testing::Test {
     if (!window_) return 0;
     window_->Show();
     window_->Update();
-    const e2e::WindowId id = e2e::WaitForWindow(Display().Name(), e2e::ByNameAndClass(config.title, config.className), 5000);
-    Pump([&] { return e2e::IsWindowVisible(Display().Name(), id); });
-    return id;
+    return windowtest::WaitUntilShown(config.title, config.className);
   }
 
   bool PumpUntilEvent(const std::string& event, int timeoutMs = 5000) {

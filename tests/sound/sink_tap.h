@@ -18,6 +18,24 @@ struct Frame {
   std::int16_t right;
 };
 
+// The element of a pipeline that finally takes the samples: autoaudiosink's child, or the sink itself.
+inline GstElement* FinalSink(GstElement* bin) {
+  GstIterator* it = gst_bin_iterate_sinks(GST_BIN(bin));
+  GValue item = G_VALUE_INIT;
+  GstElement* sink = nullptr;
+  if (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+    sink = GST_ELEMENT(g_value_dup_object(&item));
+    g_value_unset(&item);
+  }
+  gst_iterator_free(it);
+  if (sink && GST_IS_BIN(sink)) {
+    GstElement* child = FinalSink(sink);
+    gst_object_unref(sink);
+    sink = child;
+  }
+  return sink;
+}
+
 class SinkTap {
  public:
   // Taps the element of the pipeline that finally takes the samples.
@@ -50,23 +68,6 @@ class SinkTap {
   }
 
  private:
-  static GstElement* FinalSink(GstElement* bin) {
-    GstIterator* it = gst_bin_iterate_sinks(GST_BIN(bin));
-    GValue item = G_VALUE_INIT;
-    GstElement* sink = nullptr;
-    if (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
-      sink = GST_ELEMENT(g_value_dup_object(&item));
-      g_value_unset(&item);
-    }
-    gst_iterator_free(it);
-    if (sink && GST_IS_BIN(sink)) {
-      GstElement* child = FinalSink(sink);
-      gst_object_unref(sink);
-      sink = child;
-    }
-    return sink;
-  }
-
   static GstPadProbeReturn OnBuffer(GstPad*, GstPadProbeInfo* info, gpointer data) {
     auto* self = static_cast<SinkTap*>(data);
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);

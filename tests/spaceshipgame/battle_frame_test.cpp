@@ -1,4 +1,4 @@
-// The battle frame so far: the distance, the scenery, enemies entering from the map into their
+// The game's battle frame: the distance, the scenery, enemies entering from the map into their
 // table, the distance counter, and the two ends of a battle.
 #include <gtest/gtest.h>
 
@@ -73,19 +73,21 @@ TEST(BattleMap, EntriesAppearInMapOrderInTheFirstFrameWhoseDistanceExceedsTheirs
 TEST(BattleMap, AnEnemyTakesItsKindsHitPointsAndTheFirstStepOfItsPattern) {
   BattleTest t("0,0,1,820,100\n1,1,1,700,-40\n2,2,1,900,300\n" + FarEntry);
   ASSERT_TRUE(t.Launch());
-  t.h.game.battle.Enemies[1].hitPoints = 1;  // a live enemy in slot 1: the next ones go around it
+  // A live enemy in slot 1, far off and slow, with a long step: the next ones go around it.
+  t.h.game.battle.Enemies[1] = spaceship::Enemy{5000.0f, 0.0f, 1, 0.0f, 1, 0, 0, 100};
   t.RunTo(2);
+  // Seen after the frame that brought them, whose enemy step moved them once along their heading.
   struct Want {
     int slot;
     float x, y;
     std::int32_t hitPoints, kind, pattern, framesLeft;
     float angle;
   };
-  for (const Want& w : {Want{0, 820, 100, 2, 0, 0, 30, 0.0f}, Want{2, 700, -40, 3, 1, 1, 7, -45.0f},
-                        Want{3, 900, 300, 5, 2, 2, 12, 180.0f}}) {
+  for (const Want& w : {Want{0, 810, 100, 2, 0, 0, 29, 0.0f}, Want{2, 697.17157f, -37.17157f, 3, 1, 1, 6, -45.0f},
+                        Want{3, 910, 300, 5, 2, 2, 11, 180.0f}}) {
     const spaceship::Enemy& e = t.h.game.battle.Enemies[w.slot];
-    EXPECT_EQ(e.x, w.x) << "slot " << w.slot;
-    EXPECT_EQ(e.y, w.y) << "slot " << w.slot;
+    EXPECT_NEAR(e.x, w.x, 1e-3) << "slot " << w.slot;
+    EXPECT_NEAR(e.y, w.y, 1e-3) << "slot " << w.slot;
     EXPECT_EQ(e.hitPoints, w.hitPoints) << "slot " << w.slot << ", kind " << w.kind;
     EXPECT_EQ(e.kind, w.kind) << "slot " << w.slot;
     EXPECT_EQ(e.pattern, w.pattern) << "slot " << w.slot;
