@@ -34,21 +34,11 @@ work=$(mktemp -d)
 xvfb_pid=""
 wm_pid=""
 game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=scripts/lib.sh
+. "$root/scripts/lib.sh"
+trap 'end_all "$work" "$game_pid" "$wm_pid" "$xvfb_pid"' EXIT
 
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 -u "$display_fd" display_number || { echo "soak: Xvfb did not start" >&2; exit 1; }
-exec {display_fd}>&-
-export DISPLAY=":$display_number"
+start_xvfb soak "$work/xvfb.log"
 if [ "$with_wm" = 1 ]; then
   openbox --sm-disable >"$work/wm.log" 2>&1 &
   wm_pid=$!
