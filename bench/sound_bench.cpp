@@ -1,5 +1,6 @@
-// Figures for the sound bank: load time of the games' six sounds, delay from play to the first
-// samples reaching the audio sink, and CPU time spent while every sound sits paused.
+// Figures for the sound bank: what the games' six sounds cost the process in memory and threads,
+// their load time, the caller's time for a frame that restarts nine sounds, the delay from a play
+// to its first samples at the audio sink, and the CPU time of an idle and of a playing output.
 
 #include <gst/gst.h>
 #include <sys/resource.h>
@@ -8,16 +9,18 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "sound/sound_bank.h"
+#include "tests/sound/sink_tap.h"
 #include "tests/sound/tone_wav.h"
 
 namespace {
@@ -35,44 +38,104 @@ double ProcessCpuMs() {
          usage.ru_stime.tv_usec / 1000.0;
 }
 
-// The element that finally takes the samples: autoaudiosink's child, or the sink itself.
-GstElement* FinalSink(GstElement* pipeline) {
-  GstElement* sink = nullptr;
-  g_object_get(pipeline, "audio-sink", &sink, nullptr);
-  if (!sink) return nullptr;
-  while (GST_IS_BIN(sink)) {
-    GstIterator* it = gst_bin_iterate_sinks(GST_BIN(sink));
-    GValue item = G_VALUE_INIT;
-    GstElement* child = nullptr;
-    if (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
-      child = GST_ELEMENT(g_value_dup_object(&item));
-      g_value_unset(&item);
-    }
-    gst_iterator_free(it);
-    gst_object_unref(sink);
-    if (!child) return nullptr;
-    sink = child;
+// A field of /proc/self/status ("VmRSS" in kB, "Threads").
+long StatusField(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(key + ":", 0) == 0) return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
   }
-  return sink;
+  return -1;
 }
 
-struct FirstBuffer {
+// Threads that GStreamer gives back to GLib's pool wait there half a second for more work before
+// they end; wait until the count has held still for a second.
+long SettledThreads() {
+  long threads = StatusField("Threads");
+  int still = 0;
+  for (int i = 0; i < 400 && still < 40; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    long now = StatusField("Threads");
+    still = now == threads ? still + 1 : 0;
+    threads = now;
+  }
+  return threads;
+}
+
+// Notes when the first buffer with sound in it reaches the sink after being armed.
+struct FirstSound {
   std::atomic<bool> armed{false};
   std::atomic<std::int64_t> arrivedNs{0};
 };
 
-GstPadProbeReturn OnBuffer(GstPad*, GstPadProbeInfo*, gpointer data) {
-  auto* first = static_cast<FirstBuffer*>(data);
-  if (first->armed.exchange(false)) {
-    first->arrivedNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count());
+GstPadProbeReturn OnBuffer(GstPad*, GstPadProbeInfo* info, gpointer data) {
+  auto* first = static_cast<FirstSound*>(data);
+  if (!first->armed.load()) return GST_PAD_PROBE_OK;
+  GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+  GstMapInfo map;
+  bool sound = false;
+  if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+    for (gsize i = 0; i < map.size && !sound; i++) sound = map.data[i] != 0;
+    gst_buffer_unmap(buffer, &map);
+  }
+  if (sound && first->armed.exchange(false)) {
+    first->arrivedNs.store(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count());
   }
   return GST_PAD_PROBE_OK;
 }
 
-double Median(std::vector<double> values) {
+struct Stats {
+  double median;
+  double low;
+  double high;
+};
+
+Stats Summary(std::vector<double> values) {
   std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  return {values[values.size() / 2], values.front(), values.back()};
 }
+
+// Time from the start call to the first samples of the sound at the sink, repeated.
+std::vector<double> FirstSoundDelays(SoundBank& bank, const std::function<void()>& before,
+                                     const std::function<void()>& start, const std::function<void()>& after, int reps) {
+  std::vector<double> delays;
+  for (int rep = 0; rep < reps; rep++) {
+    before();
+    GstElement* sink = soundtest::FinalSink(bank.output->NativePipeline());
+    if (!sink) break;
+    GstPad* pad = gst_element_get_static_pad(sink, "sink");
+    FirstSound first;
+    gulong probe = gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &OnBuffer, &first, nullptr);
+    first.armed.store(true);
+    auto begin = Clock::now();
+    start();
+    while (first.arrivedNs.load() == 0 && Clock::now() - begin < std::chrono::seconds(1)) {
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    if (first.arrivedNs.load() != 0) {
+      auto beginNs = std::chrono::duration_cast<std::chrono::nanoseconds>(begin.time_since_epoch()).count();
+      delays.push_back(static_cast<double>(first.arrivedNs.load() - beginNs) / 1e6);
+    }
+    gst_pad_remove_probe(pad, probe);
+    gst_object_unref(pad);
+    gst_object_unref(sink);
+    after();
+  }
+  return delays;
+}
+
+void PrintDelays(const char* what, const std::vector<double>& delays) {
+  if (delays.empty()) {
+    std::printf("play to first sound at the sink, %s: no sound arrived\n", what);
+    return;
+  }
+  Stats s = Summary(delays);
+  std::printf("play to first sound at the sink, %s: median %.2f ms, range %.2f-%.2f ms over %zu plays (target 30 ms)\n",
+              what, s.median, s.low, s.high, delays.size());
+}
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace
 
@@ -81,21 +144,24 @@ int main() {
     std::puts("the media layer did not start");
     return 1;
   }
+  long rssBefore = StatusField("VmRSS");
+  long threadsBefore = SettledThreads();
 
   // The committed sounds if they are there, else stand-ins of the same kind.
   std::filesystem::path mediaDir = TK_MEDIA_DIR;
-  std::filesystem::path scratch;
+  char pattern[] = "/tmp/sound_bench_XXXXXX";
+  std::filesystem::path scratch = mkdtemp(pattern);
   bool real = true;
   for (const char* name : GameSounds) real = real && std::filesystem::exists(mediaDir / name);
   if (!real) {
-    char pattern[] = "/tmp/sound_bench_XXXXXX";
-    scratch = mkdtemp(pattern);
-    for (const char* name : GameSounds) soundtest::WriteToneWav(scratch / name, std::string(name) == "music01.mp3" ? 5.0 : 0.5, 44100);
+    for (const char* name : GameSounds) {
+      soundtest::WriteToneWav(scratch / name, std::string(name) == "music01.mp3" ? 20.0 : 0.5, 44100);
+    }
     mediaDir = scratch;
     std::puts("media/ has not all six sounds yet: using generated WAV stand-ins");
   }
 
-  // Load time: the first run also pays for the plugin registry and the audio sink probe.
+  // Load time: the first round also pays for the plugins and the audio sink probe.
   SoundBank bank;
   for (int round = 0; round < 4; round++) {
     auto start = Clock::now();
@@ -105,47 +171,97 @@ int main() {
     std::printf("load six sounds, round %d: %.1f ms (index sum %d, want 15; target 150 ms)\n", round + 1, ms, sum);
     if (round < 3) SoundBankRelease(bank);
   }
+  long rssLoaded = StatusField("VmRSS");
+  long threadsLoaded = SettledThreads();
+  std::printf("six sounds loaded: VmRSS %+.1f MB (%.1f -> %.1f MB), threads %+ld (%ld -> %ld) (target under 8 MB, 3 threads)\n",
+              (rssLoaded - rssBefore) / 1024.0, rssBefore / 1024.0, rssLoaded / 1024.0, threadsLoaded - threadsBefore,
+              threadsBefore, threadsLoaded);
+  for (std::int32_t i = 0; i < bank.soundCount; i++) {
+    std::printf("  %s: %s\n", GameSounds[i], bank.slots[i].player->IsDecodedWhole() ? "decoded whole" : "streamed");
+  }
 
-  // Delay from play to the first buffer on the final sink's pad after the preroll buffer.
-  std::vector<double> latencies;
-  for (std::int32_t index = 0; index < bank.soundCount; index++) {
-    for (int rep = 0; rep < 5; rep++) {
-      GstElement* sink = FinalSink(bank.slots[index].player->NativePipeline());
-      if (!sink) break;
-      GstPad* pad = gst_element_get_static_pad(sink, "sink");
-      FirstBuffer first;
-      gulong probe = gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &OnBuffer, &first, nullptr);
-      first.armed.store(true);
-      auto start = Clock::now();
-      SoundBankPlay(bank, index);
-      while (first.arrivedNs.load() == 0 && Clock::now() - start < std::chrono::seconds(1)) {
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-      }
-      if (first.arrivedNs.load() != 0) {
-        auto startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
-        latencies.push_back((first.arrivedNs.load() - startNs) / 1e6);
-      }
-      gst_pad_remove_probe(pad, probe);
-      gst_object_unref(pad);
-      gst_object_unref(sink);
+  // The spaceship's worst frame: nine sounds restarted, while others play.
+  std::vector<double> frames;
+  std::vector<double> calls;
+  SoundBankPlay(bank, 0);
+  for (int frame = 0; frame < 200; frame++) {
+    auto start = Clock::now();
+    for (int i = 0; i < 9; i++) {
+      std::int32_t index = 1 + (frame + i) % 5;
+      auto call = Clock::now();
       SoundBankStopRewind(bank, index);
+      SoundBankPlay(bank, index);
+      calls.push_back(Ms(Clock::now() - call));
     }
+    frames.push_back(Ms(Clock::now() - start));
+    SleepMs(frame % 10 == 0 ? 80 : 5);
   }
-  if (!latencies.empty()) {
-    std::printf("play to first buffer at the sink: median %.2f ms, worst %.2f ms over %zu plays (target 30 ms)\n",
-                Median(latencies), *std::max_element(latencies.begin(), latencies.end()), latencies.size());
-  }
+  long threadsPlaying = StatusField("Threads");
+  long rssPlaying = StatusField("VmRSS");
+  Stats frame = Summary(frames);
+  Stats call = Summary(calls);
+  std::printf("nine stop-rewind-and-play pairs in one frame: median %.4f ms, range %.4f-%.4f ms over %zu frames (target under 0.1 ms)\n",
+              frame.median, frame.low, frame.high, frames.size());
+  std::printf("  one pair: median %.4f ms, worst %.4f ms\n", call.median, call.high);
+  std::printf("while playing: VmRSS %+.1f MB, threads %+ld against the process without sounds\n",
+              (rssPlaying - rssBefore) / 1024.0, threadsPlaying - threadsBefore);
 
-  // CPU while everything is paused.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Delays to the first sound at the sink, with tones whose samples are non-zero from the second on.
+  for (std::int32_t i = 0; i < bank.soundCount; i++) SoundBankStopRewind(bank, i);
+  SoundBankRelease(bank);
+  soundtest::WriteToneWav(scratch / "tone.wav", 1.0, 44100);
+  soundtest::WriteToneWav(scratch / "long_tone.wav", 12.0, 44100);
+  std::int32_t tone = SoundBankLoad(bank, (scratch / "tone.wav").string());
+  std::int32_t longTone = SoundBankLoad(bank, (scratch / "long_tone.wav").string());
+  std::printf("tone: %s, long tone: %s\n", bank.slots[tone].player->IsDecodedWhole() ? "decoded whole" : "streamed",
+              bank.slots[longTone].player->IsDecodedWhole() ? "decoded whole" : "streamed");
+  auto idle = [] { SleepMs(400); };  // the output stops after 250 ms of nothing
+  auto rewind = [&](std::int32_t index) { return [&bank, index] { SoundBankStopRewind(bank, index); }; };
+  auto play = [&](std::int32_t index) { return [&bank, index] { SoundBankPlay(bank, index); }; };
+  auto restart = [&](std::int32_t index) {
+    return [&bank, index] {
+      SoundBankStopRewind(bank, index);
+      SoundBankPlay(bank, index);
+    };
+  };
+  PrintDelays("decoded, output idle", FirstSoundDelays(bank, idle, play(tone), rewind(tone), 10));
+  PrintDelays("streamed, output idle", FirstSoundDelays(bank, idle, restart(longTone), rewind(longTone), 10));
+  // With the output running: the long tone plays, then the measured sound restarts right after a
+  // stretch of silence made by stopping the long tone.
+  auto runningQuietly = [&] {
+    SoundBankStopRewind(bank, tone);
+    SoundBankPlay(bank, longTone);
+    SleepMs(30);
+    SoundBankStopRewind(bank, longTone);
+    SleepMs(60);  // less than the idle delay: the output keeps running, silent
+  };
+  PrintDelays("decoded, output running", FirstSoundDelays(bank, runningQuietly, play(tone), [] {}, 20));
+  auto toneRunning = [&] {
+    SoundBankStopRewind(bank, longTone);
+    SoundBankPlay(bank, tone);
+    SleepMs(30);
+    SoundBankStopRewind(bank, tone);
+    SleepMs(60);
+  };
+  PrintDelays("streamed restart, output running", FirstSoundDelays(bank, toneRunning, restart(longTone), [] {}, 20));
+
+  // CPU: everything stopped, then the long tone playing alone.
+  for (std::int32_t i = 0; i < bank.soundCount; i++) SoundBankStopRewind(bank, i);
+  SleepMs(400);
   double cpuBefore = ProcessCpuMs();
   auto start = Clock::now();
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  double cpu = ProcessCpuMs() - cpuBefore;
-  std::printf("CPU with six paused sounds: %.2f ms over %.0f ms of wall time (target ~0)\n", cpu,
+  SleepMs(2000);
+  std::printf("CPU with every sound stopped: %.2f ms over %.0f ms of wall time (target ~0)\n",
+              ProcessCpuMs() - cpuBefore, Ms(Clock::now() - start));
+  SoundBankPlay(bank, longTone);
+  SleepMs(100);
+  cpuBefore = ProcessCpuMs();
+  start = Clock::now();
+  SleepMs(2000);
+  std::printf("CPU with one streamed sound playing: %.2f ms over %.0f ms of wall time\n", ProcessCpuMs() - cpuBefore,
               Ms(Clock::now() - start));
 
   SoundBankRelease(bank);
-  if (!scratch.empty()) std::filesystem::remove_all(scratch);
+  std::filesystem::remove_all(scratch);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -16,15 +17,28 @@ namespace platform {
 
 namespace {
 
-// Cairo reports some files that are no PNG at all as out of memory; the signature tells them apart.
-bool HasPngSignature(const std::string& path) {
-  static const unsigned char Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  unsigned char head[8] = {};
+// No picture the games draw comes near this; a larger one would be decoded whole into memory.
+constexpr std::uint32_t MaxImageSide = 8192;
+
+std::uint32_t BigEndian32(const unsigned char* bytes) {
+  return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
+         std::uint32_t{bytes[3]};
+}
+
+// The signature and the header chunk that every PNG starts with: the size it claims, read before
+// anything is decoded. Cairo reports some files that are no PNG at all as out of memory; this
+// tells them apart too.
+bool ReadPngSize(const std::string& path, std::uint32_t* width, std::uint32_t* height) {
+  static const unsigned char Start[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  unsigned char head[24] = {};
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
   std::size_t got = std::fread(head, 1, sizeof head, file);
   std::fclose(file);
-  return got == sizeof head && std::memcmp(head, Signature, sizeof head) == 0;
+  if (got != sizeof head || std::memcmp(head, Start, sizeof Start) != 0) return false;
+  *width = BigEndian32(head + 16);
+  *height = BigEndian32(head + 20);
+  return true;
 }
 
 // Cairo keeps only one pixel format for drawing with alpha; PNGs without alpha come in as RGB24.
@@ -81,8 +95,13 @@ Bitmap Bitmap::FromFile(std::string_view path) {
     bitmap.status_ = Status::UnknownImageFormat;
     return bitmap;
   }
-  if (!HasPngSignature(resolved)) {
+  std::uint32_t width = 0, height = 0;
+  if (!ReadPngSize(resolved, &width, &height)) {
     bitmap.status_ = Status::UnknownImageFormat;
+    return bitmap;
+  }
+  if (width > MaxImageSide || height > MaxImageSide) {
+    bitmap.status_ = Status::OutOfMemory;
     return bitmap;
   }
   cairo_surface_t* surface = cairo_image_surface_create_from_png(resolved.c_str());

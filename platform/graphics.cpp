@@ -133,6 +133,8 @@ void Graphics::PaintImage(cairo_surface_t* surface, bool opaque, double x, doubl
       std::fabs(deviceX - wholeX) < Hair && std::fabs(deviceY - wholeY) < Hair) {
     cairo_identity_matrix(cr_);
     cairo_set_source_surface(cr_, surface, wholeX, wholeY);
+    // On a window scaled by the desktop each pixel becomes a sharp block, not a blur.
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
     if (opaque) {
       // Over an opaque picture on whole pixels is a plain copy of its rectangle; clips are whole
       // pixels too, so copying gives the very same result without blending every pixel.

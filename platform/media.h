@@ -1,5 +1,7 @@
 #pragma once
-// Playback of sound files, one player per file, callable from any thread.
+// Sound files played through one audio output that mixes them, callable from any thread.
+// Short sounds are decoded whole when they are opened, so that a restart only moves a read
+// position; long ones (music) are streamed from their file's bytes in memory.
 
 #include <cstdint>
 #include <memory>
@@ -13,24 +15,50 @@ namespace platform {
 bool MediaStartup();
 void MediaShutdown();
 
+// The audio output that every player of a program plays through. Its own thread carries out what
+// the players ask of GStreamer, so that no request waits for it.
+class MediaOutput {
+ public:
+  // The audio device, or a silent output paced by the clock when there is none; null if neither starts.
+  static std::shared_ptr<MediaOutput> Open(std::string* error = nullptr);
+  // Stops the output and waits for its threads; the players keep it alive until they are gone.
+  ~MediaOutput();
+  MediaOutput(const MediaOutput&) = delete;
+  MediaOutput& operator=(const MediaOutput&) = delete;
+
+  // For measurements of the platform itself: the output's pipeline (owned by the output).
+  GstElement* NativePipeline() const;
+
+  struct Impl;
+
+ private:
+  friend class MediaPlayer;
+  MediaOutput();
+  std::unique_ptr<Impl> impl_;
+};
+
 class MediaPlayer {
  public:
-  // Opens the file and prepares it stopped at its start; null if it cannot be played.
-  static std::unique_ptr<MediaPlayer> Open(const std::string& path, std::string* error = nullptr);
+  // Reads the file, which must be a regular file, and prepares its sound on the output stopped at
+  // its start; null if it cannot be read or holds no sound that can be played.
+  static std::unique_ptr<MediaPlayer> Open(const std::shared_ptr<MediaOutput>& output, const std::string& path,
+                                           std::string* error = nullptr);
+  // Takes the sound off the output, waiting until the output no longer touches it.
   ~MediaPlayer();
   MediaPlayer(const MediaPlayer&) = delete;
   MediaPlayer& operator=(const MediaPlayer&) = delete;
 
-  // Plays from the current position and returns at once; a running or finished sound is left as it is.
+  // These return at once; their effects are carried out in the order they were asked for.
+  // Plays from the current position; a running or finished sound is left as it is.
   void Run();
   void Stop();
-  // Position in 100-ns units from the start.
+  // Position in 100-ns units from the start; it reads back at once as set.
   void SetPosition(std::int64_t position100ns);
+  // Samples handed to the output since the start, in 100-ns units.
   std::int64_t GetPosition() const;
   bool IsRunning() const;
-
-  // For measurements of the platform itself: the player's playbin (owned by the player).
-  GstElement* NativePipeline() const;
+  // True when the sound was decoded whole at load, false when it streams from its file.
+  bool IsDecodedWhole() const;
 
   struct Impl;
 

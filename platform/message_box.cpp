@@ -5,6 +5,7 @@
 
 #include "platform/window.h"
 #include "platform/window_native.h"
+#include "platform/x_errors_native.h"
 
 namespace platform {
 
@@ -18,7 +19,6 @@ struct MessageBoxState {
 void OnMessageBoxDestroy(GtkWidget*, gpointer data) {
   auto* state = static_cast<MessageBoxState*>(data);
   state->closed = true;
-  if (gtk_main_level() > 0) gtk_main_quit();
 }
 
 void OnMessageBoxOk(GtkButton*, gpointer data) { gtk_widget_destroy(static_cast<MessageBoxState*>(data)->box); }
@@ -29,6 +29,7 @@ gboolean OnMessageBoxMap(GtkWidget* widget, GdkEvent*, gpointer) {
 }
 
 void OnMessageBoxRealize(GtkWidget* widget, gpointer) {
+  native::ExpectPaintErrors(widget);
   // One close button in the caption, as a message box has.
   GdkWindow* gdkWindow = gtk_widget_get_window(widget);
   gdk_window_set_functions(gdkWindow, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
@@ -87,14 +88,14 @@ void ShowMessageBox(Window* owner, const std::string& text, const std::string& c
   gtk_window_set_default(box, ok);
   gtk_widget_grab_focus(ok);
 
-  // Modal for its owner only: the owner and the box form a group of their own, other windows work on.
-  GtkWindowGroup* group = nullptr;
+  // Modal for its owner only: the owner (if any) and the box form a group of their own, so a box
+  // without owner blocks no window and other windows work on.
+  GtkWindowGroup* group = gtk_window_group_new();
   if (parent) {
     gtk_window_set_transient_for(box, parent);
-    group = gtk_window_group_new();
     gtk_window_group_add_window(group, parent);
-    gtk_window_group_add_window(group, box);
   }
+  gtk_window_group_add_window(group, box);
   gtk_window_set_modal(box, TRUE);
 
   g_signal_connect(ok, "clicked", G_CALLBACK(OnMessageBoxOk), &state);
@@ -110,10 +111,8 @@ void ShowMessageBox(Window* owner, const std::string& text, const std::string& c
     g_signal_handlers_disconnect_by_data(state.box, &state);
     gtk_widget_destroy(state.box);
   }
-  if (group) {
-    if (native::LinkedWindow(*link)) gtk_window_group_remove_window(group, parent);
-    g_object_unref(group);
-  }
+  if (parent && native::LinkedWindow(*link)) gtk_window_group_remove_window(group, parent);
+  g_object_unref(group);
 }
 
 void ShowMessageBoxLater(Window* owner, const std::string& text, const std::string& caption) {

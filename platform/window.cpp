@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "platform/keys_native.h"
 #include "platform/shm_upload.h"
 #include "platform/window_native.h"
+#include "platform/x_errors_native.h"
 
 namespace platform {
 
@@ -88,13 +90,17 @@ bool InsideClient(const Window::Impl* impl, int x, int y) {
   return x >= 0 && y >= 0 && x < impl->clientWidth && y < impl->clientHeight;
 }
 
+// The game pixel under an event: at a window scale above 1 GDK gives fractions of one, and half a
+// pixel left of the client area is outside it, not pixel 0.
+int ClientPixel(double coordinate) { return static_cast<int>(std::floor(coordinate)); }
+
 // Events that a push button let through arrive in the button's coordinates: not the client area's.
 bool FromClientArea(GtkWidget* area, GdkWindow* eventWindow) { return eventWindow == gtk_widget_get_window(area); }
 
 gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer data) {
   auto* impl = static_cast<Window::Impl*>(data);
   if (!FromClientArea(widget, event->window)) return TRUE;
-  const int x = static_cast<int>(event->x), y = static_cast<int>(event->y);
+  const int x = ClientPixel(event->x), y = ClientPixel(event->y);
   if (impl->config.handlers.onMouseMove && InsideClient(impl, x, y)) impl->config.handlers.onMouseMove(x, y);
   return TRUE;
 }
@@ -104,7 +110,7 @@ gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer data) {
   if (!FromClientArea(widget, event->window)) return TRUE;
   // Double clicks arrive as two plain presses, as for a class without double-click messages.
   if (event->button != 1 || (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE)) return TRUE;
-  const int x = static_cast<int>(event->x), y = static_cast<int>(event->y);
+  const int x = ClientPixel(event->x), y = ClientPixel(event->y);
   if (!InsideClient(impl, x, y)) return TRUE;
   const auto& handler =
       event->type == GDK_BUTTON_PRESS ? impl->config.handlers.onLButtonDown : impl->config.handlers.onLButtonUp;
@@ -200,6 +206,7 @@ void OnRealize(GtkWidget* widget, gpointer data) {
                            static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_MINIMIZE | GDK_FUNC_CLOSE));
   gdk_window_set_decorations(gdkWindow, static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE |
                                                                      GDK_DECOR_MENU | GDK_DECOR_MINIMIZE));
+  native::ExpectPaintErrors(widget);
   impl->frameClock = gdk_window_get_frame_clock(gdkWindow);
   if (impl->frameClock) {
     g_object_ref(impl->frameClock);
@@ -297,11 +304,14 @@ void PaintDirectly(Window::Impl* impl) {
   }
   cairo_destroy(composed);
   cairo_surface_flush(impl->paintSurface);
+  native::ExpectedXErrors expected;  // the window may be gone on the server already
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   cairo_t* cr = gdk_cairo_create(gtk_widget_get_window(impl->area));
   G_GNUC_END_IGNORE_DEPRECATIONS
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, impl->paintSurface, 0, 0);
+  // The window may be scaled by the desktop: each picture pixel a sharp block of device pixels.
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_paint(cr);
   cairo_destroy(cr);
   gdk_display_flush(gdk_display_get_default());
@@ -322,7 +332,6 @@ void PaintInvalidated(native::WindowLink& link) {
 void RunPostQuit(int code) {
   quitPosted = true;
   quitCode = code;
-  if (gtk_main_level() > 0) gtk_main_quit();
 }
 
 gboolean RunPosted(gpointer data) {
@@ -332,6 +341,23 @@ gboolean RunPosted(gpointer data) {
 
 void FreePosted(gpointer data) {
   std::unique_ptr<std::function<void()>> owned(static_cast<std::function<void()>*>(data));
+}
+
+// A window of ours destroyed by another X client (xdotool windowclose): closed as by its close
+// button, before GDK finds its window gone from under it and complains. Our own destroys pass.
+GdkFilterReturn OnForeignDestroy(GdkXEvent* raw, GdkEvent*, gpointer) {
+  const auto* xevent = static_cast<const XEvent*>(raw);
+  if (xevent->type != DestroyNotify) return GDK_FILTER_CONTINUE;
+  GdkDisplay* display = gdk_display_get_default();
+  GdkWindow* gone = gdk_x11_window_lookup_for_display(display, xevent->xdestroywindow.window);
+  if (!gone || gdk_window_is_destroyed(gone)) return GDK_FILTER_CONTINUE;
+  gpointer widget = nullptr;
+  gdk_window_get_user_data(gdk_window_get_toplevel(gone), &widget);
+  if (!widget || !GTK_IS_WINDOW(widget)) return GDK_FILTER_CONTINUE;
+  native::NoteWindowGone(xevent->xdestroywindow.window);
+  native::ExpectedXErrors expected;  // the requests that destroy it meet a window that is gone
+  gtk_widget_destroy(GTK_WIDGET(widget));
+  return GDK_FILTER_CONTINUE;
 }
 
 }  // namespace
@@ -349,8 +375,12 @@ GtkWindow* Toplevel(const Window& window) {
   return impl->destroyed || !impl->toplevel ? nullptr : GTK_WINDOW(impl->toplevel);
 }
 
+// One dispatch at a time, so that each nested loop (a box's) sees its own end, in whatever order
+// the ends come; a quit of GTK's own loop would end only the innermost one.
 void RunLoopUntil(const std::function<bool()>& done) {
-  while (!done() && !quitPosted) gtk_main();
+  while (!done() && !quitPosted) g_main_context_iteration(nullptr, TRUE);
+  // What the last dispatch asked of the server (a box taken down) reaches it now, as after gtk_main.
+  gdk_display_flush(gdk_display_get_default());
 }
 
 }  // namespace native
@@ -364,6 +394,8 @@ bool InitWindowing() {
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) return false;
   g_object_set(gtk_settings_get_default(), "gtk-font-name", UiFont, nullptr);
+  gdk_window_add_filter(nullptr, OnForeignDestroy, nullptr);
+  native::IgnoreErrorsOnOwnWindows();
   windowThread = std::this_thread::get_id();
   windowingStarted = true;
   return true;
@@ -466,6 +498,7 @@ void Window::Update() {
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
   }
   if (impl->destroyed) return;
+  native::ExpectedXErrors expected;  // the window may be gone on the server already
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   gdk_window_process_updates(gtk_widget_get_window(impl->toplevel), TRUE);
   G_GNUC_END_IGNORE_DEPRECATIONS

@@ -64,23 +64,14 @@ stop_display() {
   wm_pid=""
   xvfb_pid=""
 }
+. "$root/scripts/lib.sh"
 cleanup() {
-  [ -n "$keys_pid" ] && kill "$keys_pid" 2>/dev/null || true
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  stop_display
-  wait 2>/dev/null || true
-  rm -rf "$work"
+  end_all "$work" "$keys_pid" "$game_pid" "$wm_pid" "$xvfb_pid"
 }
 trap cleanup EXIT
 
 start_display() {
-  # Xvfb picks a free display number itself and writes it to the pipe.
-  exec {display_fd}<> <(:)
-  Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  read -r -t 10 -u "$display_fd" display_number || { echo "measure_game: Xvfb did not start" >&2; exit 1; }
-  exec {display_fd}>&-
-  export DISPLAY=":$display_number"
+  start_xvfb measure_game "$work/xvfb.log"
   if [ "$with_wm" = 1 ]; then
     openbox --sm-disable >"$work/wm.log" 2>&1 &
     wm_pid=$!

@@ -54,6 +54,17 @@ case "$game" in
     for _ in 1 2 3; do xdotool keydown Up 2>/dev/null; sleep 0.3; xdotool keyup Up 2>/dev/null; sleep 0.2; done
     xdotool keyup Left 2>/dev/null || true ;;
   pairsgame) xdotool mousemove --window "$window" 80 80 click 1 mousemove --window "$window" 240 80 click 1 2>/dev/null || true ;;
+  spaceshipgame)
+    # A gun from the palette dragged onto the port gun deck, then the launch button.
+    xdotool mousemove --window "$window" 144 178 mousedown 1 2>/dev/null || true
+    for step in 1 2 3 4; do
+      xdotool mousemove --window "$window" $(( 144 + step * 86 )) $(( 178 + step * 14 )) 2>/dev/null || true
+      sleep 0.1
+    done
+    sleep 0.2; snap drag
+    xdotool mouseup 1 2>/dev/null || true
+    sleep 0.3; snap placed
+    xdotool mousemove --window "$window" 650 425 click 1 2>/dev/null || true ;;
   *) ;;
 esac
 sleep 0.3; snap 2s

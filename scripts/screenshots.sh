@@ -11,20 +11,11 @@ mkdir -p "$docs"
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
+. "$top/scripts/lib.sh"
+cleanup() { end_all "$work" "$game_pid" "$xvfb_pid"; }
 trap cleanup EXIT
 
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 -u "$display_fd" display_number || { echo "screenshots: Xvfb did not start" >&2; exit 1; }
-exec {display_fd}>&-
-export DISPLAY=":$display_number"
+start_xvfb screenshots "$work/xvfb.log"
 
 window=""
 # Starts GAME from the repository root (it reads media/ there) and waits for its window.
@@ -113,9 +104,22 @@ if start testwindow; then
   stop
 fi
 
-# The shipyard it opens on.
+# The shipyard fitting out: parts dropped on the bow, a gun deck and a wing, and a gun on its way to
+# the other gun deck, which lights up under it.
+drag_part() {
+  xdotool mousemove --window "$window" 144 $(( 178 + 76 * $1 )) mousedown 1
+  for step in 1 2 3 4; do
+    xdotool mousemove --window "$window" $(( 144 + ($2 - 144) * step / 4 )) $(( 178 + 76 * $1 + ($3 - 178 - 76 * $1) * step / 4 ))
+    sleep 0.05
+  done
+}
 if start spaceshipgame; then
-  sleep 1
+  drag_part 1 559 292; xdotool mouseup 1
+  drag_part 0 483 233; xdotool mouseup 1
+  drag_part 2 384 383; xdotool mouseup 1
+  drag_part 0 470 351
+  sleep 0.3
   snap spaceshipgame
+  xdotool mouseup 1
   stop
 fi

@@ -28,7 +28,7 @@ bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTK_SANITIZE=address 
   ctest --output-on-failure -j "$jobs" -LE e2e --timeout 300)
 
 echo "== threading tests under ThreadSanitizer"
-bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DTK_SANITIZE=thread -DTK_BENCH=OFF -- shell_tests platform_tests
+bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DTK_SANITIZE=thread -DTK_BENCH=OFF -- shell_tests platform_tests sound_tests
 (cd build-tsan &&
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ctest --output-on-failure -j "$jobs" -R '^(shell\.|platform\.TimerQueue)' --timeout 300)
+  ctest --output-on-failure -j "$jobs" -R '^(shell\.|sound\.|platform\.TimerQueue)' --timeout 300)

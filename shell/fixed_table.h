@@ -1,13 +1,12 @@
 #pragma once
 // The games' fixed tables: arrays of records whose free ones carry a zero or negative life field.
 
-#include <cstddef>
-
 namespace shell {
 
-// The first free record, searching from slot 0, or null when every record is in use.
-template <typename T, std::size_t N, typename Life>
-T* FirstFree(T (&table)[N], Life T::*life) {
+// The first free record, searching from slot 0, or null when every record is in use. The table is
+// a plain or a std::array of records.
+template <typename Table, typename T, typename Life>
+T* FirstFree(Table& table, Life T::*life) {
   for (T& record : table) {
     if (record.*life <= 0) return &record;
   }

@@ -27,9 +27,16 @@ std::int32_t SoundBankLoad(SoundBank& bank, std::string_view path) {
     std::shared_lock<std::shared_mutex> hold(bank.guard);
     if (bank.soundCount >= SoundBankCapacity) return -1;
   }
-  // Opening waits for the file to be decoded up to its first samples; sounds already loaded
-  // stay playable meanwhile.
-  std::unique_ptr<platform::MediaPlayer> player = platform::MediaPlayer::Open(platform::ResolveMediaPath(path));
+  std::shared_ptr<platform::MediaOutput> output;
+  {
+    std::lock_guard<std::mutex> hold(bank.outputGuard);
+    if (!bank.output) bank.output = platform::MediaOutput::Open();
+    output = bank.output;
+  }
+  // Opening decodes a short sound whole, or a long one up to its first samples; sounds already
+  // loaded stay playable meanwhile.
+  std::unique_ptr<platform::MediaPlayer> player =
+      platform::MediaPlayer::Open(output, platform::ResolveMediaPath(path));
   if (!player) {
     ShowLoadError(bank);
     return -1;
@@ -64,6 +71,11 @@ void SoundBankRelease(SoundBank& bank) {
       bank.slots[i].player.reset();
     }
     bank.soundCount = 0;
+  }
+  {
+    // The output's threads end here, once no sound holds it any more.
+    std::lock_guard<std::mutex> hold(bank.outputGuard);
+    bank.output.reset();
   }
   platform::MediaShutdown();
 }

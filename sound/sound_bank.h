@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -22,12 +23,15 @@ struct SoundBank {
   // How a failed load tells the player; the system's message box unless a test puts another here.
   std::function<void(const std::string& text, const std::string& caption)> showError;
   std::shared_mutex guard;  // exclusive to fill or empty the table, shared to play
+  std::mutex outputGuard;   // the first load opens the output
+  std::shared_ptr<platform::MediaOutput> output;  // every sound plays through it; opened by the first load
 };
 
 // Starts the media layer before the first load; false when sound cannot work at all.
 bool SoundBankStart();
 // Loads a file ("media\\bom.wav"); its index, or -1 when the bank is full or the file cannot be played.
 std::int32_t SoundBankLoad(SoundBank& bank, std::string_view path);
+// Play and stop-rewind return at once; the output carries them out in order, each sound's own.
 void SoundBankPlay(SoundBank& bank, std::int32_t index);
 void SoundBankStopRewind(SoundBank& bank, std::int32_t index);
 // Stops and frees every sound in load order, then ends the media layer.

@@ -9,6 +9,12 @@
 
 namespace spaceship {
 
+// The screens; the battle ends by setting the screen state to one of the end screens.
+enum Screen : std::int32_t { Battle = 0, GameOver = 1, MissionClear = 2, Shipyard = 3 };
+
+constexpr int ClientWidth = 800;  // the window's client area, and the screen the battle is fought on
+constexpr int ClientHeight = 600;
+
 constexpr int EnemySlots = 15;
 constexpr int ShotSlots = 20;
 constexpr int ExplosionSlots = 15;
@@ -34,6 +40,16 @@ struct Shot {
   std::uint32_t color = 0;     // ARGB fill
 };
 
+// What a battle did, for the headless runner's report; the game itself never reads it.
+struct BattleTally {
+  std::uint32_t enemiesAppeared = 0;
+  std::uint32_t enemiesDestroyed = 0;  // brought to 0 hit points by hits
+  std::uint32_t enemiesBurst = 0;      // kind 1 bursting near the ship
+  std::uint32_t shipShots = 0;         // shots that found room in ShipShots
+  std::uint32_t enemyShots = 0;        // the same in EnemyShots
+  std::uint32_t missilesLaunched = 0;
+};
+
 struct BattleState {
   std::array<Enemy, EnemySlots> Enemies{};
   std::array<Shot, ShotSlots> EnemyShots{};
@@ -42,6 +58,7 @@ struct BattleState {
   std::array<Particle, SmokeSlots> SmokePuffs{};
   float Distance = 0.0f;           // frames flown in this battle
   std::int32_t nextMapEntry = 0;   // first EnemyMap entry not yet consumed
+  BattleTally tally{};
 };
 
 }  // namespace spaceship

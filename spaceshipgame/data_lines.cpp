@@ -1,8 +1,12 @@
 #include "spaceshipgame/data_lines.h"
 
+#include <fcntl.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <cmath>
-#include <locale.h>
 
 namespace spaceship {
 
@@ -55,9 +59,23 @@ const char* ScanFloat(const char* p, float& value, bool& fits) {
   return p + used;
 }
 
+// Only a regular file is read: opening a FIFO would wait for a writer that may never come.
+std::FILE* OpenRegularFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) close(fd);
+  return file;
+}
+
 }  // namespace
 
-DataLineReader::DataLineReader(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
+DataLineReader::DataLineReader(const std::string& path) : file_(OpenRegularFile(path)) {}
 
 int DataLineReader::GetChar() {
   const int c = std::getc(file_.get());

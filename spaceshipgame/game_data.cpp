@@ -179,7 +179,16 @@ void ResetBattle(ShipData& ship, BattleState& battle) {
   battle.ShipShots.fill(Shot{});
   battle.Explosions.fill(Particle{});
   battle.SmokePuffs.fill(Particle{});
+  battle.tally = BattleTally{};
   for (ShipArea& area : ship.ShipAreas) area.smoking = 0;
+  RebuildShields(ship);
+  for (ShipArea& area : ship.ShipAreas) {
+    area.chargeCount = 0;
+    area.missileFlying = 0;
+  }
+}
+
+void RebuildShields(ShipData& ship) {
   for (ShipArea& area : ship.ShipAreas) {
     platform::Path bar;
     bar.AddRectangle(platform::RectF{40.0f, -20.0f, 10.0f, 40.0f});
@@ -188,8 +197,6 @@ void ResetBattle(ShipData& ship, BattleState& battle) {
     place.Rotate(area.aimAngle);
     bar.Transform(place);
     area.shieldRegion = std::move(bar);
-    area.chargeCount = 0;
-    area.missileFlying = 0;
   }
 }
 

@@ -108,6 +108,9 @@ std::int32_t LoadGameSettings(GameSettings& settings, ShipData& ship, BattleStat
 void FreeGameSettings(GameSettings& settings);
 // The start of every battle: all areas intact and idle, no enemies, shots or effects.
 void ResetBattle(ShipData& ship, BattleState& battle);
+// Each area's small shield bar at its part's anchor and aim as they are now. The launch calls it,
+// since the parts were placed after the reload built the bars.
+void RebuildShields(ShipData& ship);
 
 // A step of a loaded pattern, or nullptr when either index lies outside the tables.
 const PatternStep* FindPatternStep(const GameSettings& settings, std::int32_t pattern, std::int32_t step);

@@ -185,4 +185,22 @@ Image ScreenshotRoot(const std::string& display);
 // Saves a screenshot of the window (0: the whole screen) as PNG; returns the path, empty on failure.
 std::string SaveScreenshot(const std::string& display, WindowId window, const std::string& path);
 
+// A program under test on a display of its own, and its window once it has one.
+struct ProgramUnderTest {
+  // serverOptions as for VirtualDisplay, for a test that takes an extension away from the server.
+  explicit ProgramUnderTest(const std::vector<std::string>& serverOptions = {}) : display(1280, 1024, 24, serverOptions) {}
+  VirtualDisplay display;
+  Process process;
+  WindowId window = 0;
+
+  // Starts the program with DISPLAY and env set and waits for its window; false if none came.
+  bool Start(const std::string& program, const WindowQuery& query, const std::string& workingDirectory,
+             const std::vector<std::string>& env = {});
+  Image Shot() const { return Screenshot(display.Name(), window); }
+  // Polls screenshots until one passes; the time it was taken, or -1 after the timeout.
+  long long WaitForScreen(const std::function<bool(const Image&)>& screen, int timeoutMs, Image* seen = nullptr) const;
+  // Closes the window as the close button would; the exit code, -1 if it did not end.
+  int Close();
+};
+
 }  // namespace e2e

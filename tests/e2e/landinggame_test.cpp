@@ -74,27 +74,14 @@ class ShipFinder {
   std::vector<Sample> opaque_;
 };
 
-struct Game {
-  explicit Game(const std::vector<std::string>& serverOptions = {}) : display(1280, 1024, 24, serverOptions) {}
-  e2e::VirtualDisplay display;
-  e2e::Process process;
-  e2e::WindowId window = 0;
-
+struct Game : e2e::ProgramUnderTest {
+  using ProgramUnderTest::ProgramUnderTest;
   bool Start(const std::string& workingDirectory = SourceDir) {
-    if (!display.IsRunning()) return false;
-    if (!process.Start(Program, {}, workingDirectory, {display.Env()})) return false;
-    window = e2e::WaitForWindow(display.Name(), LanderWindow, 10000);
-    return window != 0;
+    return ProgramUnderTest::Start(Program, LanderWindow, workingDirectory);
   }
-  e2e::Image Shot() const { return e2e::Screenshot(display.Name(), window); }
   void Save(const e2e::Image& image, const std::string& name) const {
     const char* dir = std::getenv("TK_E2E_SHOTS");
     if (dir != nullptr) image.SavePng(std::string(dir) + "/" + name + ".png");
-  }
-  // Closes the window as the close button would; the exit code, -1 if it did not end.
-  int Close() {
-    e2e::CloseWindow(display.Name(), window);
-    return process.WaitForExit(5000);
   }
 };
 

@@ -10,29 +10,13 @@
 #include <unistd.h>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/pairs_deal.h"
 
 namespace {
 
 constexpr unsigned Seed = 4242;  // TK_PAIRS_SEED: the deal the tests play against
 constexpr int Back = -1;         // what a cell shows: a face 0..5, the back, or something else
 constexpr int Unknown = -2;
-
-// The deal the game makes from a seed: pool entry i holds i % 6, each cell takes a free entry.
-struct Deal {
-  int value[12] = {};
-};
-Deal ExpectedDeal(unsigned seed) {
-  Deal deal;
-  bool taken[12] = {};
-  std::srand(seed);
-  for (int cell = 0; cell < 12; cell++) {
-    int k = std::rand() % 12;
-    while (taken[k]) k = std::rand() % 12;
-    taken[k] = true;
-    deal.value[cell] = k % 6;
-  }
-  return deal;
-}
 
 e2e::WindowQuery Query(const std::string& title, const std::string& className) {
   e2e::WindowQuery query;
@@ -67,7 +51,7 @@ class PairsGame : public ::testing::Test {
                             {display_.Env(), "TK_PAIRS_SEED=" + std::to_string(Seed)}));
     window_ = e2e::WaitForWindow(display_.Name(), Query("", "__TK_SUIJYAKU_WINDOW"), 10000);
     ASSERT_NE(window_, 0u) << game_.Stderr();
-    deal_ = ExpectedDeal(Seed);
+    deal_ = e2e::ExpectedPairsDeal(Seed);
     ASSERT_TRUE(WaitForCells([](int) { return Back; }, 5000))
         << "the board never showed twelve backs";
   }
@@ -130,7 +114,7 @@ class PairsGame : public ::testing::Test {
   e2e::Process game_;
   e2e::WindowId window_ = 0;
   e2e::Image faces_, back_;
-  Deal deal_;
+  e2e::PairsDeal deal_;
 };
 
 TEST_F(PairsGame, OpensA640By480BoardOfTwelveBacks) {

@@ -111,37 +111,12 @@ struct ShipTemplate {
   }
 };
 
-struct Seabed {
-  e2e::VirtualDisplay display;
-  e2e::Process process;
-  e2e::WindowId window = 0;
-
+struct Seabed : e2e::ProgramUnderTest {
   bool Start(const std::vector<std::string>& extraEnv) {
-    if (!display.IsRunning()) return false;
-    std::vector<std::string> env = {display.Env()};
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    if (!process.Start(Program, {}, SourceDir, env)) return false;
-    window = e2e::WaitForWindow(display.Name(), SeabedWindow, 10000);
-    return window != 0 && e2e::Focus(display.Name(), window);
+    return ProgramUnderTest::Start(Program, SeabedWindow, SourceDir, extraEnv) && e2e::Focus(display.Name(), window);
   }
-  e2e::Image Shot() const { return e2e::Screenshot(display.Name(), window); }
   void Save(const e2e::Image& shot, const std::string& name) const {
     shot.SavePng(ShotDir() + "/seabed_" + name + ".png");
-  }
-  // Polls screenshots until one passes; the time it was taken, or -1 after the timeout.
-  long long WaitForScreen(bool (*screen)(const e2e::Image&), int timeoutMs, e2e::Image* seen = nullptr) {
-    long long at = -1;
-    e2e::WaitUntil(
-        [&] {
-          const long long before = e2e::NowMs();
-          const e2e::Image shot = Shot();
-          if (!shot.IsValid() || !screen(shot)) return false;
-          at = before;
-          if (seen) *seen = shot;
-          return true;
-        },
-        timeoutMs, 5);
-    return at;
   }
   std::vector<std::string> StderrLines() const {
     std::vector<std::string> lines;
@@ -170,10 +145,6 @@ struct Seabed {
     if (!e2e::KeyDown(display.Name(), key)) return false;
     e2e::SleepMs(holdMs);
     return e2e::KeyUp(display.Name(), key);
-  }
-  int Close() {
-    e2e::CloseWindow(display.Name(), window);
-    return process.WaitForExit(5000);
   }
 };
 

@@ -1,9 +1,11 @@
 // A sound that cannot be loaded shows the real error box under X; closing it gives the game -1.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "tests/e2e/harness.h"
@@ -13,15 +15,27 @@ namespace {
 const char* const ProbeProgram = TK_BIN_DIR "/tests/sound_load_probe";
 const char* const BoxCaption = "Do ZudovoReri Rediro";
 
-TEST(SoundBoxTest, MissingSoundShowsTheBoxAndLoadsAsMinusOneOnceItIsClosed) {
+// What stands at media/bom.wav in the probe's working directory.
+struct BadSound {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> make;
+};
+
+void PrintTo(const BadSound& sound, std::ostream* out) { *out << sound.name; }
+
+class SoundBoxTest : public ::testing::TestWithParam<BadSound> {};
+
+TEST_P(SoundBoxTest, ShowsTheBoxAndLoadsAsMinusOneOnceItIsClosed) {
   e2e::VirtualDisplay display;
   ASSERT_TRUE(display.IsRunning());
   char pattern[] = "/tmp/sound_box_test_XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   std::string workDir = pattern;
+  std::filesystem::create_directory(workDir + "/media");
+  GetParam().make(workDir + "/media/bom.wav");
 
   e2e::Process probe;
-  ASSERT_TRUE(probe.Start(ProbeProgram, {"media\\no_such_sound.wav"}, workDir, {display.Env()}));
+  ASSERT_TRUE(probe.Start(ProbeProgram, {"media\\bom.wav"}, workDir, {display.Env()}));
   e2e::WindowQuery byTitle;
   byTitle.name = BoxCaption;
   e2e::WindowId box = e2e::WaitForWindow(display.Name(), byTitle, 10000);
@@ -61,5 +75,15 @@ TEST(SoundBoxTest, MissingSoundShowsTheBoxAndLoadsAsMinusOneOnceItIsClosed) {
   EXPECT_FALSE(e2e::WindowExists(display.Name(), box));
   std::filesystem::remove_all(workDir);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SoundBoxTest,
+    ::testing::Values(BadSound{"Missing", [](const std::filesystem::path&) {}},
+                      // A FIFO with no writer: opening it to read would wait for ever.
+                      BadSound{"Fifo", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+                      BadSound{"Picture", [](const std::filesystem::path& p) {
+                                 std::filesystem::copy_file(std::string(TK_MEDIA_DIR) + "/landerbase.png", p);
+                               }}),
+    [](const ::testing::TestParamInfo<BadSound>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -68,6 +68,38 @@ TEST_F(BitmapFiles, UnreadableFilesGiveAStatusNotABitmap) {
   }
 }
 
+// A picture is decoded whole into memory, so one that claims a huge size is refused from its header.
+TEST_F(BitmapFiles, PicturesFarLargerThanAnyGamePictureAreRefusedBeforeDecoding) {
+  auto savedPng = [this](int width, int height) {
+    const std::string path = (dir_ / (std::to_string(width) + "x" + std::to_string(height) + ".png")).string();
+    EXPECT_EQ(Bitmap::Create(width, height).SaveAsPng(path), Status::Ok);
+    return path;
+  };
+  // Only the signature and a header chunk: whoever decodes further finds no picture data at all.
+  const std::string hugeHeader = File("huge.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16) +
+                                                      std::string("\0\0\x4E\x20\0\0\x4E\x20\x08\x06\0\0\0", 13));
+  struct Case {
+    const char* what;
+    std::string path;
+    Status expected;
+  };
+  const Case cases[] = {
+      {"8192 wide", savedPng(8192, 1), Status::Ok},
+      {"8192 high", savedPng(1, 8192), Status::Ok},
+      {"8193 wide", savedPng(8193, 1), Status::OutOfMemory},
+      {"8193 high", savedPng(1, 8193), Status::OutOfMemory},
+      {"a header of 20000 x 20000", hugeHeader, Status::OutOfMemory},
+  };
+  for (const Case& c : cases) {
+    Bitmap bitmap = Bitmap::FromFile(c.path);
+    EXPECT_EQ(bitmap.GetStatus(), c.expected)
+        << c.what << ": status " << static_cast<int>(bitmap.GetStatus()) << " (0 loaded, 3 refused for its size)";
+    if (c.expected != Status::Ok) {
+      EXPECT_EQ(bitmap.GetWidth(), 0) << c.what;
+    }
+  }
+}
+
 TEST_F(BitmapFiles, PngRoundTripKeepsStraightColours) {
   Bitmap bitmap = Bitmap::Create(3, 2);
   platform::Graphics g = platform::Graphics::FromImage(bitmap);

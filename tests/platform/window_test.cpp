@@ -15,15 +15,14 @@
 
 #include "tests/e2e/hang_watch.h"
 #include "tests/e2e/harness.h"
+#include "tests/platform/window_fixture.h"
 
 namespace {
 
-// One X server per test process; tests that want a window manager add one (it cannot be taken away,
-// so those tests come last in this file).
-e2e::VirtualDisplay& Display() {
-  static e2e::VirtualDisplay display(1280, 1024);
-  return display;
-}
+// Tests that want a window manager add one to the shared display (it cannot be taken away, so those
+// tests come last in this file).
+using windowtest::Display;
+using windowtest::Pump;
 
 std::mutex logMutex;
 std::vector<std::string> glibMessages;  // what GTK and GLib would have printed
@@ -39,18 +38,6 @@ GLogWriterOutput CaptureLog(GLogLevelFlags level, const GLogField* fields, gsize
   return G_LOG_WRITER_HANDLED;
 }
 
-// Runs the window thread's loop until done() holds; false after the timeout.
-bool Pump(const std::function<bool()>& done, int timeoutMs = 5000) {
-  const long long end = e2e::NowMs() + timeoutMs;
-  for (;;) {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    if (done()) return true;
-    if (e2e::NowMs() > end) return false;
-    e2e::SleepMs(2);
-  }
-}
-
 void PumpFor(int ms) {
   Pump([] { return false; }, ms);
 }
@@ -58,14 +45,7 @@ void PumpFor(int ms) {
 class WindowTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(Display().IsRunning()) << "Xvfb did not start";
-    static bool started = false;
-    if (!started) {
-      setenv("DISPLAY", Display().Name().c_str(), 1);
-      g_log_set_writer_func(CaptureLog, nullptr, nullptr);
-      ASSERT_TRUE(platform::InitWindowing());
-      started = true;
-    }
+    windowtest::StartWindowing([] { g_log_set_writer_func(CaptureLog, nullptr, nullptr); });
   }
 
   void SetUp() override {
@@ -104,9 +84,7 @@ class WindowTest : public testing::Test {
     if (!window_) return 0;
     window_->Show();
     window_->Update();
-    const e2e::WindowId id = e2e::WaitForWindow(Display().Name(), e2e::ByNameAndClass(config.title, config.className), 5000);
-    Pump([&] { return e2e::IsWindowVisible(Display().Name(), id); });
-    return id;
+    return windowtest::WaitUntilShown(config.title, config.className);
   }
 
   bool PumpUntilEvent(const std::string& event, int timeoutMs = 5000) {
@@ -433,6 +411,57 @@ TEST_F(WindowTest, MessageBoxTakesTheKeyboardAndClosesWithReturnWithOrWithoutOwn
   ASSERT_TRUE(e2e::Focus(Display().Name(), ownerId));
   ASSERT_TRUE(e2e::Click(Display().Name(), ownerId, 20, 20));
   EXPECT_TRUE(PumpUntilEvent("lbutton up 20,20"));
+}
+
+TEST_F(WindowTest, ABoxWithoutOwnerLeavesTheOtherWindowsTakingInput) {
+  platform::WindowConfig config = Config();
+  std::atomic<bool> clicked{false};
+  config.handlers.onLButtonUp = [&clicked](int, int) { clicked = true; };
+  const e2e::WindowId id = Open(config);
+  ASSERT_NE(id, 0u);
+  std::atomic<bool> sawBox{false};
+  // The box's loop holds this thread; another one plays the user.
+  std::thread user([&] {
+    const e2e::WindowId box = e2e::WaitForWindow(Display().Name(), e2e::ByName("winapp"), 5000);
+    if (box == 0) return;
+    sawBox = true;
+    e2e::Focus(Display().Name(), id);
+    e2e::Click(Display().Name(), id, 20, 20);
+    e2e::WaitUntil([&] { return clicked.load(); }, 3000);
+    e2e::Focus(Display().Name(), box);
+    e2e::Key(Display().Name(), "Return");
+  });
+  platform::ShowMessageBox(nullptr, "ゲーム設定の読み込み、初期化に失敗", "winapp");
+  user.join();
+  ASSERT_TRUE(sawBox);
+  EXPECT_TRUE(clicked) << "the window's click was held back while a box without owner was open";
+}
+
+TEST_F(WindowTest, TwoBoxesOpenAtOnceCloseInEitherOrderAndTheLoopStillQuits) {
+  ASSERT_NE(Open(Config()), 0u);
+  for (bool firstFirst : {true, false}) {
+    const std::string order = firstFirst ? "the first box closed first" : "the second box closed first";
+    const e2e::HangWatch watch("the event loop after two boxes, " + order, 30000);
+    platform::ShowMessageBoxLater(nullptr, "一", "winapp-1");
+    platform::ShowMessageBoxLater(nullptr, "二", "winapp-2");
+    std::atomic<bool> sawBoth{false};
+    std::thread user([&] {
+      const e2e::WindowId one = e2e::WaitForWindow(Display().Name(), e2e::ByName("winapp-1"), 5000);
+      const e2e::WindowId two = e2e::WaitForWindow(Display().Name(), e2e::ByName("winapp-2"), 5000);
+      sawBoth = one != 0 && two != 0;
+      for (e2e::WindowId box : firstFirst ? std::vector<e2e::WindowId>{one, two} : std::vector<e2e::WindowId>{two, one}) {
+        e2e::Focus(Display().Name(), box);
+        e2e::Key(Display().Name(), "Return");
+        e2e::WaitUntil([&] { return !e2e::IsWindowVisible(Display().Name(), box); }, 5000);
+      }
+      platform::PostQuitMessage(0);
+    });
+    EXPECT_EQ(platform::RunMessageLoop(), 0) << order;
+    user.join();
+    EXPECT_TRUE(sawBoth) << order;
+    EXPECT_TRUE(e2e::FindWindows(Display().Name(), e2e::ByName("winapp-1")).empty()) << order;
+    EXPECT_TRUE(e2e::FindWindows(Display().Name(), e2e::ByName("winapp-2")).empty()) << order;
+  }
 }
 
 TEST_F(WindowTest, ClosingDestroysTheWindowAndPostedQuitEndsTheLoop) {

@@ -15,6 +15,7 @@
 #include "shell/game_shell.h"
 #include "tests/e2e/hang_watch.h"
 #include "tests/e2e/harness.h"
+#include "tests/platform/window_fixture.h"
 
 namespace {
 
@@ -24,22 +25,8 @@ const std::string Title = "ゲーム窓";
 const std::string ClassName = "__TK_TEST_GAME_WINDOW";
 constexpr int HangMs = 60000;  // far beyond what any step here takes, even on a loaded sanitizer build
 
-e2e::VirtualDisplay& Display() {
-  static e2e::VirtualDisplay display(1280, 1024);
-  return display;
-}
-
-// Runs the window thread's loop until done() holds; false after the timeout.
-bool Pump(const std::function<bool()>& done, int timeoutMs = 10000) {
-  const long long end = e2e::NowMs() + timeoutMs;
-  for (;;) {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    if (done()) return true;
-    if (e2e::NowMs() > end) return false;
-    e2e::SleepMs(2);
-  }
-}
+using windowtest::Display;
+using windowtest::Pump;
 
 // Frame n fills the buffer with a colour that names it; red is 0, so it is never the white background.
 platform::Argb FrameColour(int n) { return 0xFF000000u | static_cast<std::uint32_t>(n & 0xFFFF); }
@@ -47,15 +34,7 @@ int FrameOf(std::uint32_t pixel) { return (pixel >> 16 & 0xFF) != 0 ? -1 : stati
 
 class GameWindowTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(Display().IsRunning()) << "Xvfb did not start";
-    static bool started = false;
-    if (!started) {
-      setenv("DISPLAY", Display().Name().c_str(), 1);
-      ASSERT_TRUE(platform::InitWindowing());
-      started = true;
-    }
-  }
+  static void SetUpTestSuite() { windowtest::StartWindowing(); }
 
   GameWindowTest() {
     config.className = ClassName;
@@ -75,9 +54,7 @@ class GameWindowTest : public testing::Test {
     if (!shell::CreateGameWindow(shell)) return 0;
     shell.window->Show();
     shell.window->Update();
-    const e2e::WindowId id = e2e::WaitForWindow(Display().Name(), e2e::ByNameAndClass(Title, ClassName), 5000);
-    Pump([&] { return e2e::IsWindowVisible(Display().Name(), id); });
-    return id;
+    return windowtest::WaitUntilShown(Title, ClassName);
   }
 
   static int FrameOnScreen(e2e::WindowId id) { return FrameOf(e2e::Screenshot(Display().Name(), id).Pixel(2, 2)); }

@@ -1,10 +1,17 @@
 // Loading into the bank: indices in load order, the error box, the full bank, the games' media paths.
 
+#include <fcntl.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "tests/sound/sound_fixture.h"
 
@@ -34,18 +41,60 @@ TEST_F(SoundBankTest, MissingSecondOfThreeShowsOneBoxAndShiftsTheNextIndexDown) 
 
 struct BadFile {
   const char* name;
+  const char* fileName;
   std::function<void(const std::filesystem::path&)> make;
 };
 
 void PrintTo(const BadFile& file, std::ostream* out) { *out << file.name; }
 
+// Opens the far end of a FIFO if a load is still stuck in it after a long while, so that a hung
+// load fails the test instead of hanging it.
+class FifoWatchdog {
+ public:
+  explicit FifoWatchdog(std::filesystem::path fifo) : fifo_(std::move(fifo)) {
+    thread_ = std::thread([this] {
+      std::unique_lock<std::mutex> hold(lock_);
+      if (signal_.wait_for(hold, std::chrono::seconds(20), [this] { return done_; })) return;
+      hadToOpen_ = true;
+      // Every open of the FIFO waits for a writer, so keep letting them through.
+      do {
+        int fd = open(fifo_.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+      } while (!signal_.wait_for(hold, std::chrono::milliseconds(50), [this] { return done_; }));
+    });
+  }
+  // True if the load had to be let out of the FIFO.
+  bool Finish() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      done_ = true;
+    }
+    signal_.notify_all();
+    thread_.join();
+    return hadToOpen_;
+  }
+
+ private:
+  std::filesystem::path fifo_;
+  std::mutex lock_;
+  std::condition_variable signal_;
+  bool done_ = false;
+  bool hadToOpen_ = false;
+  std::thread thread_;
+};
+
 class SoundBankBadFileTest : public SoundBankTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(SoundBankBadFileTest, ShowsTheBoxAndReturnsMinusOne) {
-  std::filesystem::path path = dir / "bad.wav";
+  std::filesystem::path path = dir / GetParam().fileName;
   GetParam().make(path);
+  std::optional<FifoWatchdog> watchdog;
+  if (std::filesystem::is_fifo(path)) watchdog.emplace(path);
 
   EXPECT_EQ(SoundBankLoad(bank, path.string()), -1);
+  if (watchdog) {
+    EXPECT_FALSE(watchdog->Finish()) << "the load hung in the FIFO until its other end was opened";
+  }
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, ErrorText);
   EXPECT_EQ(boxes[0].caption, ErrorCaption);
@@ -64,17 +113,28 @@ std::vector<std::uint8_t> Garbage() {
   return bytes;
 }
 
+// A small picture in the given format ("png", "jpeg"): a file that decodes, but to no sound.
+void WritePicture(const std::filesystem::path& path, const char* type) {
+  GdkPixbuf* picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 32, 32);
+  gdk_pixbuf_fill(picture, 0x3366CCFF);
+  ASSERT_TRUE(gdk_pixbuf_save(picture, path.c_str(), type, nullptr, nullptr)) << type;
+  g_object_unref(picture);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, SoundBankBadFileTest,
     ::testing::Values(
-        BadFile{"Missing", [](const std::filesystem::path&) {}},
-        BadFile{"GarbageBytes", [](const std::filesystem::path& p) { WriteBytes(p, Garbage()); }},
-        BadFile{"Empty", [](const std::filesystem::path& p) { WriteBytes(p, {}); }},
-        BadFile{"Text", [](const std::filesystem::path& p) {
+        BadFile{"Missing", "bad.wav", [](const std::filesystem::path&) {}},
+        BadFile{"GarbageBytes", "bad.wav", [](const std::filesystem::path& p) { WriteBytes(p, Garbage()); }},
+        BadFile{"Empty", "bad.wav", [](const std::filesystem::path& p) { WriteBytes(p, {}); }},
+        BadFile{"Text", "bad.wav", [](const std::filesystem::path& p) {
                   std::string text = "not a sound at all\njust some words\n";
                   WriteBytes(p, std::vector<std::uint8_t>(text.begin(), text.end()));
                 }},
-        BadFile{"Directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }}),
+        BadFile{"Directory", "bad.wav", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+        BadFile{"Fifo", "bom.wav", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        BadFile{"PngAsWav", "bom.wav", [](const std::filesystem::path& p) { WritePicture(p, "png"); }},
+        BadFile{"JpegAsMp3", "music01.mp3", [](const std::filesystem::path& p) { WritePicture(p, "jpeg"); }}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
 TEST_F(SoundBankTest, TwentyFirstLoadReturnsMinusOneWithoutABox) {

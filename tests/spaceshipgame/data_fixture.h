@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 #include "spaceshipgame/game_data.h"
@@ -78,6 +79,17 @@ inline std::string CrLf(const std::string& text) {
     out += c;
   }
   return out;
+}
+
+// Expects the region to hold every point of inside and none of outside; what names it in a failure.
+inline void ExpectRegion(const platform::Path& region, std::initializer_list<platform::PointF> inside,
+                         std::initializer_list<platform::PointF> outside, const std::string& what) {
+  for (const platform::PointF& p : inside) {
+    EXPECT_TRUE(region.IsVisible(p.x, p.y)) << what << " leaves out (" << p.x << ", " << p.y << ")";
+  }
+  for (const platform::PointF& p : outside) {
+    EXPECT_FALSE(region.IsVisible(p.x, p.y)) << what << " takes in (" << p.x << ", " << p.y << ")";
+  }
 }
 
 }  // namespace shipdata_test

@@ -13,6 +13,7 @@ namespace {
 using shipdata_test::Comment;
 using shipdata_test::CrLf;
 using shipdata_test::DataFolder;
+using shipdata_test::ExpectRegion;
 using spaceship::BattleState;
 using spaceship::GameSettings;
 using spaceship::ShipData;
@@ -333,12 +334,8 @@ TEST(LoadGameSettings, ResetsTheBattleAndKeepsTheBuiltShip) {
   EXPECT_EQ(shield.partX, 300.0f);
   EXPECT_EQ(shield.missileX, 12.0f);
   // The bar: x 40 to 50 and y -20 to 20 from the anchor.
-  EXPECT_TRUE(shield.shieldRegion.IsVisible(345.0f, 200.0f));
-  EXPECT_TRUE(shield.shieldRegion.IsVisible(340.5f, 180.5f));
-  EXPECT_TRUE(shield.shieldRegion.IsVisible(349.5f, 219.5f));
-  EXPECT_FALSE(shield.shieldRegion.IsVisible(339.5f, 200.0f));
-  EXPECT_FALSE(shield.shieldRegion.IsVisible(350.5f, 200.0f));
-  EXPECT_FALSE(shield.shieldRegion.IsVisible(345.0f, 220.5f));
+  ExpectRegion(shield.shieldRegion, {{345.0f, 200.0f}, {340.5f, 180.5f}, {349.5f, 219.5f}},
+               {{339.5f, 200.0f}, {350.5f, 200.0f}, {345.0f, 220.5f}}, "the shield's bar");
   EXPECT_TRUE(ship.ShipAreas[0].shieldRegion.IsVisible(45.0f, 0.0f)) << "an empty area's bar lies at (0, 0)";
 }
 

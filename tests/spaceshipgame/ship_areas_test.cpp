@@ -15,6 +15,7 @@ using shipdata_test::AreaBounds;
 using shipdata_test::Comment;
 using shipdata_test::CrLf;
 using shipdata_test::DataFolder;
+using shipdata_test::ExpectRegion;
 using shipdata_test::ShipFile;
 using spaceship::ShipData;
 
@@ -96,23 +97,16 @@ TEST(LoadShipAreas, OutlinesLieOnTheShipBodyAndPartsStartOff) {
 
   const spaceship::ShipArea& bow = ship.ShipAreas[0];
   // The example block: the rectangle from (230, 105) to (282.5, 138) on the screen.
-  EXPECT_TRUE(bow.areaRegion.IsVisible(231, 106));
-  EXPECT_TRUE(bow.areaRegion.IsVisible(282.4f, 137.9f));
-  EXPECT_FALSE(bow.areaRegion.IsVisible(229.5f, 120.0f));
-  EXPECT_FALSE(bow.areaRegion.IsVisible(282.6f, 120.0f));
-  EXPECT_FALSE(bow.areaRegion.IsVisible(250.0f, 104.5f));
-  EXPECT_FALSE(bow.areaRegion.IsVisible(250.0f, 138.5f));
+  ExpectRegion(bow.areaRegion, {{231, 106}, {282.4f, 137.9f}},
+               {{229.5f, 120.0f}, {282.6f, 120.0f}, {250.0f, 104.5f}, {250.0f, 138.5f}}, "the bow");
   EXPECT_FALSE(ship.ShipAreas[1].areaRegion.IsVisible(231, 106)) << "each block is its own area";
 
   for (const spaceship::ShipArea& area : ship.ShipAreas) {
     EXPECT_EQ(area.partKind, spaceship::NoPart);
     EXPECT_TRUE(area.shieldRegion.Segments().empty());
     // The part box around the anchor (0, 0): x -20 to 44, y -16 to 16.
-    EXPECT_TRUE(area.partRegion.IsVisible(-19.5f, -15.5f));
-    EXPECT_TRUE(area.partRegion.IsVisible(43.5f, 15.5f));
-    EXPECT_FALSE(area.partRegion.IsVisible(-20.5f, 0.0f));
-    EXPECT_FALSE(area.partRegion.IsVisible(44.5f, 0.0f));
-    EXPECT_FALSE(area.partRegion.IsVisible(0.0f, 16.5f));
+    ExpectRegion(area.partRegion, {{-19.5f, -15.5f}, {43.5f, 15.5f}}, {{-20.5f, 0.0f}, {44.5f, 0.0f}, {0.0f, 16.5f}},
+                 "the part box");
   }
 }
 
@@ -126,12 +120,9 @@ TEST(LoadShipAreas, PaletteCellsStandInAColumnInsideThePanel) {
   for (int i = 0; i < spaceship::PaletteCellCount; ++i) {
     const platform::Path& cell = ship.PaletteCells[i];
     const float top = 142.0f + 76.0f * i;
-    EXPECT_TRUE(cell.IsVisible(108.5f, top + 0.5f)) << "cell " << i;
-    EXPECT_TRUE(cell.IsVisible(179.5f, top + 71.5f)) << "cell " << i;
-    EXPECT_FALSE(cell.IsVisible(107.5f, top + 30.0f)) << "cell " << i;
-    EXPECT_FALSE(cell.IsVisible(180.5f, top + 30.0f)) << "cell " << i;
-    EXPECT_FALSE(cell.IsVisible(140.0f, top - 0.5f)) << "cell " << i;
-    EXPECT_FALSE(cell.IsVisible(140.0f, top + 72.5f)) << "cell " << i;
+    ExpectRegion(cell, {{108.5f, top + 0.5f}, {179.5f, top + 71.5f}},
+                 {{107.5f, top + 30.0f}, {180.5f, top + 30.0f}, {140.0f, top - 0.5f}, {140.0f, top + 72.5f}},
+                 "cell " + std::to_string(i));
   }
 }
 

@@ -271,6 +271,12 @@ void Dither(cairo_surface_t* s, uint64_t seed, double amount) {
   cairo_surface_mark_dirty(s);
 }
 
+double DevicePx(cairo_t* cr, double units) {
+  double dx = units, dy = 0;
+  cairo_user_to_device_distance(cr, &dx, &dy);
+  return std::hypot(dx, dy);
+}
+
 void SoftShadow(cairo_t* cr, const PathFn& path, double dx, double dy, double blur, double alpha, Rgb color) {
   double ox, oy;
   auto mask = MaskOf(cr, path, blur, &ox, &oy);

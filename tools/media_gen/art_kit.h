@@ -124,6 +124,10 @@ void SmoothPath(cairo_t* cr, const std::vector<Point>& points, bool closed);
 // Strokes the current path as a bar of the given width with an ink rim, then a top-left sheen.
 void InkedBar(cairo_t* cr, Rgb color, double width, double outline);
 
+// A length in user units as device pixels; blurs and shadow offsets are given in these, so a scaled
+// drawing passes its lengths through here to keep their share.
+double DevicePx(cairo_t* cr, double units);
+
 using PathFn = std::function<void(cairo_t*)>;
 // A blurred shadow of the shape made by path, offset down-right, under what is drawn next.
 void SoftShadow(cairo_t* cr, const PathFn& path, double dx, double dy, double blur, double alpha,

@@ -1,5 +1,5 @@
-// The enemy movement patterns and the enemy map: three waves, fighters first, then the slow
-// bursters, then the gunships. Every pattern carries its enemy off the screen before it ends.
+// The enemy movement patterns and the enemy map: seven growing waves, from pairs of fighters to runs
+// on the engines. Every pattern carries its enemy off the screen before it ends.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,16 +16,20 @@ struct Pattern {
   const char* note;
   std::vector<Step> steps;
 };
-// Fighters and gunships fly 10 px a frame, bursters 4.
+// Fighters and gunships fly 10 px a frame, bursters 4. The engines sit at (304,256) and (304,328),
+// behind everything a shot from the right meets, so the stern runs come round behind the ship.
 const std::vector<Pattern> Patterns = {
-    {"straight across", {{90, 0}}},
-    {"in, then climb away", {{24, 0}, {30, 60}}},
-    {"in, then dive away", {{24, 0}, {30, -60}}},
+    {"straight across", {{100, 0}}},
+    {"in, then climb away", {{24, 0}, {36, 60}}},
+    {"in, then dive away", {{24, 0}, {36, -60}}},
     {"in, climb, then turn back", {{20, 0}, {12, 90}, {40, 180}}},
     {"burster: slow drift", {{240, 0}}},
-    {"burster: slow drift, sinking", {{60, 0}, {200, -15}}},
-    {"dive from the top right", {{100, -30}}},
-    {"climb from the bottom right", {{100, 30}}},
+    {"burster: down at the hull from above", {{260, -30}}},
+    {"burster: up at the hull from below", {{260, 30}}},
+    {"stern run over the top: behind the ship, down, then right into the port engine", {{67, 0}, {20, -90}, {70, 180}}},
+    {"stern run under the keel: behind the ship, up, then right into the starboard engine", {{67, 0}, {20, 90}, {70, 180}}},
+    {"dive from the top right along the hull", {{100, -23}}},
+    {"climb from the bottom right along the hull", {{100, 23}}},
 };
 
 struct Entry {
@@ -36,17 +40,28 @@ struct Wave {
   std::vector<Entry> entries;
 };
 const std::vector<Wave> Waves = {
-    {"wave 1: fighters",
-     {{0, 1, 20, 820, 120}, {0, 2, 20, 820, 480}, {0, 1, 40, 820, 200}, {0, 2, 40, 820, 400}, {0, 0, 70, 820, 300}}},
-    {"wave 2: bursters under cover",
-     {{1, 4, 150, 820, 250}, {1, 4, 170, 820, 350}, {0, 6, 190, 820, 40}, {0, 7, 190, 820, 560}}},
-    {"wave 3: gunships",
-     {{2, 3, 300, 820, 200},
-      {2, 3, 320, 820, 400},
-      {0, 1, 330, 820, 100},
-      {0, 2, 330, 820, 500},
-      {1, 5, 360, 820, 300},
-      {2, 0, 420, 820, 300}}},
+    {"wave 1: pairs of fighters, above and below the hull",
+     {{0, 1, 20, 820, 120}, {0, 2, 20, 820, 480}, {0, 1, 60, 820, 200}, {0, 2, 60, 820, 400},
+      {0, 0, 100, 820, 150}, {0, 0, 100, 820, 440}}},
+    {"wave 2: lines of fighters straight at the bow",
+     {{0, 0, 250, 820, 292}, {0, 0, 256, 820, 292}, {0, 0, 262, 820, 292}, {0, 0, 268, 820, 292},
+      {0, 1, 320, 820, 230}, {0, 2, 320, 820, 354}, {0, 1, 326, 820, 230}, {0, 2, 326, 820, 354}}},
+    {"wave 3: gunships with fighter escorts",
+     {{2, 3, 480, 820, 200}, {2, 3, 480, 820, 380}, {0, 1, 490, 820, 120}, {0, 2, 490, 820, 470},
+      {2, 0, 540, 820, 292}, {0, 0, 550, 820, 250}, {0, 0, 550, 820, 334}}},
+    {"wave 4: bursters at the hull from above and below, fighters for cover",
+     {{1, 5, 700, 820, 20}, {1, 6, 700, 820, 580}, {1, 4, 730, 820, 292}, {0, 9, 740, 820, 40},
+      {0, 10, 740, 820, 560}, {1, 5, 780, 820, 60}, {1, 6, 780, 820, 540}}},
+    {"wave 5: the first runs on the stern and its engines",
+     {{0, 7, 950, 820, 60}, {0, 8, 950, 820, 540}, {0, 9, 1000, 820, 40}, {0, 10, 1000, 820, 560}}},
+    {"wave 6: gunships on the stern, bursters and a line at the bow",
+     {{0, 7, 1150, 820, 60}, {0, 8, 1150, 820, 540}, {1, 5, 1160, 820, 20}, {1, 6, 1160, 820, 580},
+      {0, 0, 1180, 820, 292}, {0, 0, 1186, 820, 292}, {0, 0, 1192, 820, 292}}},
+    {"wave 7: everything at once, never more than 15 alive",
+     {{0, 7, 1400, 820, 60}, {0, 8, 1400, 820, 540}, {2, 3, 1410, 820, 200}, {2, 3, 1410, 820, 380},
+      {1, 5, 1420, 820, 20}, {1, 6, 1420, 820, 580}, {0, 9, 1430, 820, 40}, {0, 10, 1430, 820, 560},
+      {2, 0, 1460, 820, 292}, {0, 0, 1470, 820, 250},
+      {0, 0, 1470, 820, 334}, {0, 1, 1600, 820, 200}, {0, 2, 1600, 820, 400}}},
 };
 
 std::FILE* OpenText(const std::string& path) {

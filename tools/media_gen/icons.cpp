@@ -7,11 +7,15 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <span>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "tools/media_gen/art_kit.h"
 #include "tools/media_gen/art_pieces.h"
+#include "tools/media_gen/spaceship_art.h"
 
 namespace media_gen {
 namespace {
@@ -20,18 +24,11 @@ namespace {
 constexpr double Box = 256;
 constexpr int PngSizes[] = {48, 64, 128, 256};
 
-// Shadow and glow blurs are given in device pixels; this keeps them the same share of every size.
-double Px(cairo_t* cr, double units) {
-  double dx = units, dy = 0;
-  cairo_user_to_device_distance(cr, &dx, &dy);
-  return std::hypot(dx, dy);
-}
-
 void TilePath(cairo_t* cr) { RoundedRect(cr, 14, 12, 228, 228, 46); }
 
 // The rounded tile every square icon stands on: a drop shadow, the fill, then the art clipped to it.
 void Tile(cairo_t* cr, void (*fill)(cairo_t*), void (*art)(cairo_t*)) {
-  SoftShadow(cr, TilePath, 0, Px(cr, 6), Px(cr, 9), 0.45);
+  SoftShadow(cr, TilePath, 0, DevicePx(cr, 6), DevicePx(cr, 9), 0.45);
   cairo_save(cr);
   TilePath(cr);
   cairo_clip(cr);
@@ -72,23 +69,28 @@ void Sand(cairo_t* cr, double top) {
   Outline(cr, 3);
 }
 
-// The jet glows by adding light, which SVG cannot say: there it goes in as a fine picture of its
-// own (16 px to the frame's 1), so the rest stays drawn in lines.
-void JetPicture(cairo_t* cr) {
-  if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE) {
-    LanderJetArt(cr);
+bool VectorTarget(cairo_t* cr) { return cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE; }
+
+// Jets and plumes glow by adding light, which SVG cannot say: there the (x, y, w, h) box they stay in
+// goes in as a fine picture of its own (scale px to the unit), so the rest stays drawn in lines.
+void LightPicture(cairo_t* cr, double x, double y, double w, double h, int scale, void (*draw)(cairo_t*)) {
+  if (!VectorTarget(cr)) {
+    draw(cr);
     return;
   }
-  constexpr int Scale = 16;
-  Canvas jet(32 * Scale, 32 * Scale);
-  cairo_scale(jet.Cr(), Scale, Scale);
-  LanderJetArt(jet.Cr());
+  Canvas light(static_cast<int>(std::ceil(w * scale)), static_cast<int>(std::ceil(h * scale)));
+  cairo_scale(light.Cr(), scale, scale);
+  cairo_translate(light.Cr(), -x, -y);
+  draw(light.Cr());
   cairo_save(cr);
-  cairo_scale(cr, 1.0 / Scale, 1.0 / Scale);
-  cairo_set_source_surface(cr, jet.Surface(), 0, 0);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, 1.0 / scale, 1.0 / scale);
+  cairo_set_source_surface(cr, light.Surface(), 0, 0);
   cairo_paint(cr);
   cairo_restore(cr);
 }
+
+void JetPicture(cairo_t* cr) { LightPicture(cr, 0, 0, 32, 32, 16, LanderJetArt); }
 
 // The craft with its downward jet, the frame's top-left at (x, y), scaled from its 32 px frame.
 void Craft(cairo_t* cr, double x, double y, double scale, double jetLength) {
@@ -121,7 +123,7 @@ void LandingIcon(cairo_t* cr) { Tile(cr, WaterFill, LandingArt); }
 void SeabedIcon(cairo_t* cr) {
   const double cx = 128, cy = 126, glass = 96, rim = 118;
   auto outer = [=](cairo_t* c) { cairo_arc(c, cx, cy, rim, 0, 2 * M_PI); };
-  SoftShadow(cr, outer, 0, Px(cr, 6), Px(cr, 9), 0.45);
+  SoftShadow(cr, outer, 0, DevicePx(cr, 6), DevicePx(cr, 9), 0.45);
 
   cairo_save(cr);
   cairo_arc(cr, cx, cy, glass, 0, 2 * M_PI);
@@ -188,6 +190,54 @@ void PairsArt(cairo_t* cr) {
 
 void PairsIcon(cairo_t* cr) { Tile(cr, FeltFill, PairsArt); }
 
+// Deep space: the battle sky's top-right corner, where the violet nebula is.
+void SpaceFill(cairo_t* cr) {
+  const double x = 560, y = 0, side = 240;
+  cairo_save(cr);
+  cairo_translate(cr, 14, 12);
+  cairo_scale(cr, 228 / side, 228 / side);
+  cairo_translate(cr, -x, -y);
+  SpaceSkyArt(cr, x, y, side, side, VectorTarget(cr) ? 2 : 1);
+  cairo_restore(cr);
+}
+
+void HullSilhouette(cairo_t* cr) {
+  for (const HullSection& section : HullSections()) {
+    const std::vector<Point>& outline = section.outline;
+    cairo_move_to(cr, outline[0].x, outline[0].y);
+    for (size_t i = 1; i < outline.size(); ++i) cairo_line_to(cr, outline[i].x, outline[i].y);
+    cairo_close_path(cr);
+  }
+}
+
+// Where the hull's middle is in its 384 box.
+constexpr double HullCentreX = 209, HullCentreY = 192;
+constexpr double ShipScale = 0.48;
+constexpr double PlumeLength = 3.4;
+
+void Plumes(cairo_t* cr) { SpaceshipExhaustArt(cr, PlumeLength); }
+
+// スペースシップゲーム: the frigate climbing away to the right on its drives, among a few stars.
+void SpaceshipArt(cairo_t* cr) {
+  const double stars[][3] = {{52, 48, 1.6}, {206, 40, 1.1}, {214, 204, 1.8}, {40, 186, 0.9}, {150, 222, 0.8}};
+  int tint = 0;
+  for (const auto& s : stars) SpaceFlareStarArt(cr, s[0], s[1], s[2], tint++);
+  cairo_save(cr);
+  cairo_translate(cr, 134, 128);
+  cairo_rotate(cr, -16 * M_PI / 180);
+  cairo_scale(cr, ShipScale, ShipScale);
+  cairo_translate(cr, -HullCentreX, -HullCentreY);
+  // The plumes' box, with room for their glow.
+  const double tail = 28 - 28 * PlumeLength - 24;
+  LightPicture(cr, tail, 164 - 44, 44 - tail, 220 - 164 + 88, 2, Plumes);
+  // Nebula light round the hull, so its dark rim and wings part from the sky at the small sizes.
+  SoftShadow(cr, HullSilhouette, 0, 0, DevicePx(cr, 30), 0.4, Hex(0xB8C8FF));
+  SpaceshipHullArt(cr, 10);
+  cairo_restore(cr);
+}
+
+void SpaceshipIcon(cairo_t* cr) { Tile(cr, SpaceFill, SpaceshipArt); }
+
 struct IconArt {
   const char* program;
   void (*draw)(cairo_t*);
@@ -196,7 +246,19 @@ constexpr IconArt Icons[] = {
     {"landinggame", LandingIcon},
     {"seabedlanding", SeabedIcon},
     {"pairsgame", PairsIcon},
+    {"spaceshipgame", SpaceshipIcon},
 };
+// An SVG numbers its pictures by a count of every cairo surface made before it, so the icons are
+// written in sets, each set's PNGs and then its SVGs: a set added at the end leaves the files of the
+// earlier sets as they were.
+constexpr size_t IconSets[] = {3, 1};  // icons per set, in table order
+
+constexpr size_t SetIcons() {
+  size_t sum = 0;
+  for (size_t count : IconSets) sum += count;
+  return sum;
+}
+static_assert(SetIcons() == std::size(Icons), "every icon is in exactly one set");
 
 bool WritePng(const IconArt& icon, int size, const std::string& dir) {
   Canvas canvas(size, size);
@@ -232,15 +294,24 @@ bool MakeDir(const std::string& dir) {
 }  // namespace
 
 bool WriteIcons(const std::string& iconDir) {
-  bool ok = true;
-  for (int size : PngSizes) {
-    const std::string dir = iconDir + "/" + std::to_string(size) + "x" + std::to_string(size);
-    if (!MakeDir(dir)) return false;
-    for (const IconArt& icon : Icons) ok = WritePng(icon, size, dir) && ok;
+  std::string pngDirs[std::size(PngSizes)];
+  for (size_t i = 0; i < std::size(PngSizes); ++i) {
+    const std::string size = std::to_string(PngSizes[i]);
+    pngDirs[i] = iconDir + "/" + size + "x" + size;
+    if (!MakeDir(pngDirs[i])) return false;
   }
   const std::string scalable = iconDir + "/scalable";
   if (!MakeDir(scalable)) return false;
-  for (const IconArt& icon : Icons) ok = WriteSvg(icon, scalable) && ok;
+  bool ok = true;
+  size_t first = 0;
+  for (size_t count : IconSets) {
+    const std::span<const IconArt> set(Icons + first, count);
+    for (size_t i = 0; i < std::size(PngSizes); ++i) {
+      for (const IconArt& icon : set) ok = WritePng(icon, PngSizes[i], pngDirs[i]) && ok;
+    }
+    for (const IconArt& icon : set) ok = WriteSvg(icon, scalable) && ok;
+    first += count;
+  }
   return ok;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/media_gen/art_kit.h"
+#include "tools/media_gen/art_pieces.h"
 #include "tools/media_gen/spaceship_art.h"
 
 namespace media_gen {
@@ -299,8 +300,9 @@ void SectionDetail(cairo_t* cr, int i) {
 constexpr double NozzleY[] = {164, BodySize - 164};
 constexpr double SternX = 40;
 
-// The drive flame: a blue-white plume from the nozzle mouth out to the picture's left edge.
-void Exhaust(cairo_t* cr, double y) {
+// The drive flame: a blue-white plume from the nozzle mouth, length times as long as the one that
+// just reaches the body picture's left edge.
+void Exhaust(cairo_t* cr, double y, double length) {
   auto plume = [y](cairo_t* c, double len, double half) {
     double x0 = SternX - 12;
     cairo_move_to(c, x0, y - half);
@@ -308,12 +310,13 @@ void Exhaust(cairo_t* cr, double y) {
     cairo_curve_to(c, x0 - len * 0.8, y + half * 0.5, x0 - len * 0.4, y + half * 1.1, x0, y + half);
     cairo_close_path(c);
   };
-  Glow(cr, [&](cairo_t* c) { plume(c, 28, 16); }, 6, Hex(0x4FA8FF), 0.7);
-  plume(cr, 28, 13);
-  SetLinear(cr, SternX - 12, 0, 0, 0, {{0, Hex(0xBFE8FF), 0.95}, {0.6, Hex(0x5FB4FF), 0.6}, {1, Hex(0x5FB4FF), 0.05}});
+  const double x0 = SternX - 12;
+  Glow(cr, [&](cairo_t* c) { plume(c, 28 * length, 16); }, DevicePx(cr, 6), Hex(0x4FA8FF), 0.7);
+  plume(cr, 28 * length, 13);
+  SetLinear(cr, x0, 0, x0 - 28 * length, 0, {{0, Hex(0xBFE8FF), 0.95}, {0.6, Hex(0x5FB4FF), 0.6}, {1, Hex(0x5FB4FF), 0.05}});
   cairo_fill(cr);
-  plume(cr, 16, 7);
-  SetLinear(cr, SternX - 12, 0, SternX - 28, 0, {{0, Hex(0xFFFFFF), 1}, {1, Hex(0xE0F4FF), 0.3}});
+  plume(cr, 16 * length, 7);
+  SetLinear(cr, x0, 0, x0 - 16 * length, 0, {{0, Hex(0xFFFFFF), 1}, {1, Hex(0xE0F4FF), 0.3}});
   cairo_fill(cr);
 }
 
@@ -348,17 +351,16 @@ void Lamp(cairo_t* cr, double x, double y, Rgb c) {
   FillAndOutline(cr, 1.0);
 }
 
-void DrawHull(cairo_t* cr) {
+void DrawHull(cairo_t* cr, double rim) {
   const auto& sections = HullSections();
-  for (double y : NozzleY) Exhaust(cr, y);
   auto silhouette = [&](cairo_t* c) {
     for (const HullSection& s : sections) PolyPath(c, s.outline);
   };
-  SoftShadow(cr, silhouette, 3, 4, 5, 0.5);
+  SoftShadow(cr, silhouette, DevicePx(cr, 3), DevicePx(cr, 4), DevicePx(cr, 5), 0.5);
   // The outer rim: a wide ink stroke whose inner half the plating covers.
   silhouette(cr);
   SetColor(cr, palette::Ink);
-  cairo_set_line_width(cr, 2 * OutlineLarge + 0.5);
+  cairo_set_line_width(cr, rim);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke(cr);
   for (double y : NozzleY) Nozzle(cr, y);
@@ -421,9 +423,16 @@ const std::array<HullSection, ShipAreaCount>& HullSections() {
   return sections;
 }
 
+void SpaceshipExhaustArt(cairo_t* cr, double length) {
+  for (double y : NozzleY) Exhaust(cr, y, length);
+}
+
+void SpaceshipHullArt(cairo_t* cr, double rim) { DrawHull(cr, rim); }
+
 bool WriteShipBody(const std::string& path) {
   Canvas canvas(BodySize, BodySize);
-  DrawHull(canvas.Cr());
+  SpaceshipExhaustArt(canvas.Cr(), 1);
+  SpaceshipHullArt(canvas.Cr(), 2 * OutlineLarge + 0.5);
   return canvas.WritePng(path);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/media_gen/art_kit.h"
+#include "tools/media_gen/art_pieces.h"
 #include "tools/media_gen/spaceship_art.h"
 
 namespace media_gen {
@@ -54,6 +55,31 @@ constexpr Cloud Clouds[] = {
     {90, 560, 300, Hex(0x0E3F66), Hex(0x3FB6C6), 302},
 };
 
+Rgb SkyAt(double x, double y) {
+  Rgb c = Mix(SkyTop, SkyBottom, y / double(Height));
+  double calm = Calm(x, y);
+  for (const Cloud& cl : Clouds) {
+    double d = std::hypot(x - cl.cx, (y - cl.cy) * 1.15) / cl.radius;
+    double falloff = std::exp(-d * d * 2.2);
+    double n = Fbm(x / 150.0, y / 150.0, cl.seed, 6);
+    double wisps = Fbm(x / 60.0 + 7, y / 60.0, cl.seed + 9, 4);
+    double density = SmoothStep(0.32, 0.78, n) * falloff;
+    // Dark dust lanes cut the glow into filaments.
+    double dust = SmoothStep(0.45, 0.7, wisps);
+    double glow = density * (0.5 + 0.6 * dust) * calm * 1.25;
+    c = Mix(c, cl.deep, std::min(1.0, glow * 1.4));
+    c = Mix(c, cl.bright, std::clamp((glow - 0.25) * 0.9, 0.0, 0.6));
+  }
+  // A faint haze everywhere, so the black has some depth.
+  double haze = Fbm(x / 260.0, y / 260.0, 303, 4);
+  return Mix(c, Hex(0x1A2250), 0.25 * SmoothStep(0.4, 0.8, haze) * calm);
+}
+
+uint32_t OpaquePixel(Rgb c) {
+  auto channel = [](double v) { return static_cast<uint32_t>(std::clamp(std::lround(v * 255.0), 0L, 255L)); };
+  return 0xFF000000u | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
+}
+
 void PaintSkyAndNebulae(Canvas& canvas) {
   cairo_surface_t* s = canvas.Surface();
   cairo_surface_flush(s);
@@ -61,27 +87,7 @@ void PaintSkyAndNebulae(Canvas& canvas) {
   uint8_t* data = cairo_image_surface_get_data(s);
   for (int y = 0; y < Height; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-    for (int x = 0; x < Width; ++x) {
-      Rgb c = Mix(SkyTop, SkyBottom, y / double(Height));
-      double calm = Calm(x, y);
-      for (const Cloud& cl : Clouds) {
-        double d = std::hypot(x - cl.cx, (y - cl.cy) * 1.15) / cl.radius;
-        double falloff = std::exp(-d * d * 2.2);
-        double n = Fbm(x / 150.0, y / 150.0, cl.seed, 6);
-        double wisps = Fbm(x / 60.0 + 7, y / 60.0, cl.seed + 9, 4);
-        double density = SmoothStep(0.32, 0.78, n) * falloff;
-        // Dark dust lanes cut the glow into filaments.
-        double dust = SmoothStep(0.45, 0.7, wisps);
-        double glow = density * (0.5 + 0.6 * dust) * calm * 1.25;
-        c = Mix(c, cl.deep, std::min(1.0, glow * 1.4));
-        c = Mix(c, cl.bright, std::clamp((glow - 0.25) * 0.9, 0.0, 0.6));
-      }
-      // A faint haze everywhere, so the black has some depth.
-      double haze = Fbm(x / 260.0, y / 260.0, 303, 4);
-      c = Mix(c, Hex(0x1A2250), 0.25 * SmoothStep(0.4, 0.8, haze) * calm);
-      auto channel = [](double v) { return static_cast<uint32_t>(std::clamp(std::lround(v * 255.0), 0L, 255L)); };
-      row[x] = 0xFF000000u | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
-    }
+    for (int x = 0; x < Width; ++x) row[x] = OpaquePixel(SkyAt(x, y));
   }
   cairo_surface_mark_dirty(s);
 }
@@ -205,6 +211,44 @@ void PaintGalaxy(cairo_t* cr) {
 }
 
 }  // namespace
+
+void SpaceSkyArt(cairo_t* cr, double x, double y, double w, double h, int fine) {
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_clip(cr);
+  cairo_matrix_t toUser;
+  cairo_get_matrix(cr, &toUser);
+  cairo_matrix_invert(&toUser);
+  double x1, y1, x2, y2;
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  const int left = static_cast<int>(std::floor(x1 * fine)), top = static_cast<int>(std::floor(y1 * fine));
+  const int width = static_cast<int>(std::ceil(x2 * fine)) - left, height = static_cast<int>(std::ceil(y2 * fine)) - top;
+  if (width > 0 && height > 0) {
+    Canvas sky(width, height, true);
+    cairo_surface_t* s = sky.Surface();
+    cairo_surface_flush(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    uint8_t* data = cairo_image_surface_get_data(s);
+    for (int j = 0; j < height; ++j) {
+      auto* row = reinterpret_cast<uint32_t*>(data + j * stride);
+      for (int i = 0; i < width; ++i) {
+        double ux = (left + i + 0.5) / fine, uy = (top + j + 0.5) / fine;
+        cairo_matrix_transform_point(&toUser, &ux, &uy);
+        row[i] = OpaquePixel(SkyAt(ux, uy));
+      }
+    }
+    cairo_surface_mark_dirty(s);
+    cairo_scale(cr, 1.0 / fine, 1.0 / fine);
+    cairo_set_source_surface(cr, s, left, top);
+    cairo_paint(cr);
+  }
+  cairo_restore(cr);
+}
+
+void SpaceFlareStarArt(cairo_t* cr, double x, double y, double size, int tint) {
+  FlareStar(cr, x, y, size, StarTints[std::clamp(tint, 0, 4)]);
+}
 
 bool WriteBackdrop(const std::string& path) {
   Canvas canvas(Width, Height, true);

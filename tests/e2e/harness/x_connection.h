@@ -13,7 +13,10 @@ inline int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 class Connection {
  public:
   explicit Connection(const std::string& name) {
-    XSetErrorHandler(IgnoreXErrors);
+    // Once: Xlib keeps one handler for the process, and a test program that also runs GTK must not
+    // have GDK's swapped out under it while one of its error traps is pushed.
+    static const bool handlerSet = (XSetErrorHandler(IgnoreXErrors), true);
+    (void)handlerSet;
     display_ = XOpenDisplay(name.c_str());
   }
   ~Connection() {

@@ -1,0 +1,129 @@
+// Cost of one spaceship-game frame with the real pictures, fonts and data files: the shipyard
+// (idle, and while a part is dragged over a lit area with a part in every area), both end screens
+// and the battle frame as far as it goes; and of a mouse move during a drag, which holds the frame lock.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "spaceshipgame/battle.h"
+#include "spaceshipgame/shipyard.h"
+#include "spaceshipgame/spaceship_game.h"
+
+namespace {
+
+// Inside each of the nine areas of the committed ship file, in area order.
+constexpr int AreaPoints[9][2] = {{559, 292}, {478, 292}, {483, 233}, {483, 351}, {392, 292},
+                                  {384, 201}, {384, 383}, {304, 256}, {304, 328}};
+
+struct Bench {
+  shell::GameShell shell;
+  std::unique_ptr<spaceship::SpaceshipGame> game = std::make_unique<spaceship::SpaceshipGame>();
+  bool loaded = true;
+
+  Bench() {
+    for (const char* name : {"/sshipback.png", "/sshipbody.png", "/weapons.png", "/enemies.png"}) {
+      shell.images.push_back(platform::Bitmap::FromFile(std::string(TK_MEDIA_DIR) + name));
+      loaded = loaded && shell.images.back().GetStatus() == platform::Status::Ok;
+    }
+    shell.backBuffer = platform::Bitmap::Create(800, 600);
+    spaceship::CreateFonts(*game);
+    spaceship::BindImages(*game, shell);
+    game->files = spaceship::DataFilesIn(TK_MEDIA_DIR);
+    game->res.showBox = [](const std::string&, const std::string&) {};
+    loaded = loaded && spaceship::LoadGameData(*game);
+  }
+  // One frame as the tick runs it, the context on the back buffer included.
+  void Frame() {
+    platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
+    spaceship::SpaceshipFrame(*game, shell, graphics);
+    benchmark::ClobberMemory();
+  }
+  // A part of every kind in turn in each of the nine areas.
+  void FitOut() {
+    for (int a = 0; a < 9; ++a) {
+      spaceship::OnLButtonDown(*game, 144, 178 + 76 * (a % 3));
+      spaceship::OnLButtonUp(*game, AreaPoints[a][0], AreaPoints[a][1]);
+      loaded = loaded && game->ship.ShipAreas[a].partKind == a % 3;
+    }
+  }
+};
+
+#define REQUIRE_MEDIA(bench)                                       \
+  if (!(bench).loaded) {                                           \
+    state.SkipWithError("spaceship pictures or data files missing"); \
+    return;                                                        \
+  }
+
+void BM_ShipyardIdle(benchmark::State& state) {
+  Bench b;
+  REQUIRE_MEDIA(b);
+  for (auto _ : state) b.Frame();
+}
+
+void BM_ShipyardDragging(benchmark::State& state) {
+  Bench b;
+  REQUIRE_MEDIA(b);
+  b.FitOut();
+  REQUIRE_MEDIA(b);
+  spaceship::OnLButtonDown(*b.game, 144, 330);
+  spaceship::OnMouseMove(*b.game, AreaPoints[5][0], AreaPoints[5][1]);
+  if (b.game->drag.hoveredArea != 5) {
+    state.SkipWithError("the drag is not over the port wing");
+    return;
+  }
+  for (auto _ : state) b.Frame();
+  state.SetLabel("nine parts placed, a missile over the lit port wing");
+}
+
+void BM_MouseMoveWhileDragging(benchmark::State& state) {
+  Bench b;
+  REQUIRE_MEDIA(b);
+  spaceship::OnLButtonDown(*b.game, 144, 178);
+  int i = 0;
+  for (auto _ : state) {
+    // Across the ship and off it: the area test runs through all nine outlines when none holds the point.
+    const int* p = AreaPoints[i % 9];
+    spaceship::OnMouseMove(*b.game, i % 2 == 0 ? p[0] : 750, i % 2 == 0 ? p[1] : 550);
+    benchmark::DoNotOptimize(b.game->drag.hoveredArea);
+    i++;
+  }
+}
+
+void BM_EndScreen(benchmark::State& state) {
+  Bench b;
+  REQUIRE_MEDIA(b);
+  b.FitOut();
+  const std::int32_t screen = static_cast<std::int32_t>(state.range(0));
+  for (auto _ : state) {
+    b.game->ScreenState = screen;
+    b.Frame();
+  }
+  state.SetLabel(screen == spaceship::GameOver ? "game over" : "mission clear");
+}
+
+void BM_BattleFrame(benchmark::State& state) {
+  Bench b;
+  REQUIRE_MEDIA(b);
+  b.FitOut();
+  spaceship::LaunchBattle(*b.game);
+  for (auto _ : state) {
+    if (b.game->ScreenState != spaceship::Battle) {
+      state.PauseTiming();
+      spaceship::LoadGameSettings(b.game->settings, b.game->ship, b.game->battle, b.game->files);
+      spaceship::LaunchBattle(*b.game);
+      state.ResumeTiming();
+    }
+    b.Frame();
+  }
+  state.SetLabel("every frame of the shipped map's battle in turn, no parts");
+}
+
+}  // namespace
+
+BENCHMARK(BM_ShipyardIdle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShipyardDragging)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MouseMoveWhileDragging)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EndScreen)->Arg(spaceship::GameOver)->Arg(spaceship::MissionClear)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,12 @@
+#pragma once
+// The game's battle frame: the battle's steps on the game's tables, pictures, sound bank and fonts.
+
+#include "platform/graphics.h"
+#include "spaceshipgame/spaceship_game.h"
+
+namespace spaceship {
+
+// One battle frame, advanced and drawn; may end the battle.
+void BattleFrame(SpaceshipGame& game, platform::Graphics& graphics);
+
+}  // namespace spaceship

@@ -1,0 +1,38 @@
+#include "shell/game_shell.h"
+#include "spaceshipgame/spaceship_game.h"
+
+namespace {
+
+shell::GameShellConfig<spaceship::SpaceshipGame> SpaceshipConfig() {
+  shell::GameShellConfig<spaceship::SpaceshipGame> config;
+  config.className = "__TK_SPACESHIP_WINDOW";
+  config.title = spaceship::GameTitle;
+  config.clientWidth = spaceship::ClientWidth;
+  config.clientHeight = spaceship::ClientHeight;
+  config.images = {"media\\sshipback.png", "media\\sshipbody.png", "media\\weapons.png", "media\\enemies.png"};
+  config.imageReleaseOrder = {spaceship::BodyImage, spaceship::BackImage, spaceship::WeaponsImage,
+                              spaceship::EnemiesImage};
+  config.hasKeyTable = true;
+  config.hasBackBuffer = true;
+  config.tickPeriodMs = 80;
+  config.earlySteps = spaceship::SpaceshipEarlySteps;
+  config.lateSteps = spaceship::SpaceshipLateSteps;
+  config.frameBody = spaceship::SpaceshipFrame;
+  config.returnToStart = spaceship::ReturnToShipyard;
+  config.lButtonDown = spaceship::OnLButtonDown;
+  config.lButtonUp = spaceship::OnLButtonUp;
+  config.mouseMove = spaceship::OnMouseMove;
+  config.releaseAfterImages = spaceship::ReleaseAfterImages;
+  config.releaseLast = spaceship::ReleaseLast;
+  return config;
+}
+
+}  // namespace
+
+int main() {
+  // The program's one game and one shell, for the whole run.
+  static spaceship::SpaceshipGame game;
+  static shell::GameShell gameShell;
+  static const shell::GameShellConfig<spaceship::SpaceshipGame> config = SpaceshipConfig();
+  return shell::RunGameShell(gameShell, game, config);
+}

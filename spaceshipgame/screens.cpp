@@ -1,0 +1,87 @@
+// The frame body of every screen, the two end screens, the return to the shipyard and the routing
+// of mouse messages by screen.
+
+#include "platform/window.h"
+#include "spaceshipgame/battle.h"
+#include "spaceshipgame/shipyard.h"
+#include "spaceshipgame/spaceship_game.h"
+
+namespace spaceship {
+
+namespace {
+
+constexpr platform::Argb FrameBrushColor = 0x44000000;  // also the mission-clear veil
+constexpr platform::Argb GameOverVeil = 0xAAFF0000;
+constexpr platform::Argb EndTextColor = 0xFFFFFF00;
+constexpr platform::RectF EndTextLayout{0.0f, 260.0f, 800.0f, 120.0f};
+
+const char* const GameOverText = "船の機関部が破壊されました。\nGAMEOVER";
+const char* const MissionClearText = "ミッションクリアです。\nこの宙域の敵をすべて殲滅しました。";
+
+}  // namespace
+
+void SpaceshipFrame(SpaceshipGame& game, shell::GameShell& shell, platform::Graphics& graphics) {
+  game.FrameCount = game.FrameCount + 1;
+  // The end screens' brush and format; the other screens make their own.
+  platform::SolidBrush brush(FrameBrushColor);
+  platform::StringFormat format;
+  format.SetAlignment(platform::StringAlignment::Center);
+  switch (game.ScreenState) {
+    case Battle:
+      BattleFrame(game, graphics);
+      break;
+    case GameOver:
+    case MissionClear:
+      DrawEndScreen(game, shell, graphics, brush, format);
+      break;
+    case Shipyard:
+      DrawShipyard(game, graphics);
+      break;
+    default:
+      break;
+  }
+}
+
+void DrawEndScreen(SpaceshipGame& game, shell::GameShell& shell, platform::Graphics& graphics,
+                   platform::SolidBrush& brush, const platform::StringFormat& format) {
+  const bool over = game.ScreenState == GameOver;
+  graphics.SetTextRenderingHint(platform::TextRenderingHint::AntiAlias);
+  graphics.DrawImage(Image(game, BackImage), 0, 0);
+  graphics.DrawImage(Image(game, BodyImage), ShipBodyOffset.x, ShipBodyOffset.y);
+  if (over) brush.SetColor(GameOverVeil);
+  graphics.FillRectangle(brush, 0, 0, ClientWidth, ClientHeight);
+  brush.SetColor(EndTextColor);
+  graphics.DrawString(over ? GameOverText : MissionClearText, *game.res.MessageFont, EndTextLayout, &format, brush);
+  shell::ArmReturnTimer(shell);
+}
+
+void ReturnToShipyard(SpaceshipGame& game, shell::GameShell& shell) {
+  game.ScreenState = Shipyard;
+  shell.returnPending.store(0);
+  FreeGameSettings(game.settings);
+  if (LoadGameSettings(game.settings, game.ship, game.battle, game.files) != 0) ShowReloadFailure(game);
+}
+
+void ShowReloadFailure(SpaceshipGame& game) {
+  if (game.res.showBox) {
+    game.res.showBox(SettingsFailureText, GameTitle);
+    return;
+  }
+  // The caller holds the frame lock (the return timer, or a launch press): the box must not wait here.
+  platform::ShowMessageBoxLater(nullptr, SettingsFailureText, GameTitle);
+}
+
+void OnMouseMove(SpaceshipGame& game, int x, int y) {
+  if (game.ScreenState == Shipyard) OnShipyardMouseMove(game, x, y);
+}
+
+void OnLButtonDown(SpaceshipGame& game, int x, int y) {
+  if (game.ScreenState == Shipyard) OnShipyardMouseDown(game, x, y);
+}
+
+void OnLButtonUp(SpaceshipGame& game, int x, int y) {
+  game.drag.dragging = 0;
+  if (game.ScreenState == Shipyard) OnShipyardMouseUp(game, x, y);
+}
+
+}  // namespace spaceship

@@ -1,0 +1,92 @@
+#pragma once
+// The spaceship game: a shipyard where weapon parts are dragged onto a frigate, a battle that the
+// ship fights on its own, two end screens, and a timed return to the shipyard.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/graphics.h"
+#include "shell/game_shell.h"
+#include "sound/sound_bank.h"
+#include "spaceshipgame/battle_state.h"
+#include "spaceshipgame/battle_steps.h"
+#include "spaceshipgame/game_data.h"
+
+namespace spaceship {
+
+// The shell's images, in load order.
+enum SpaceshipImage { BackImage = 0, BodyImage = 1, WeaponsImage = 2, EnemiesImage = 3, ImageKinds = 4 };
+
+// The sound bank's slots, in load order.
+enum SpaceshipSound { MusicSound = 0, BomSound, LaserSound, FireSound, ClashSound, PowerSound, SoundKinds };
+
+inline constexpr const char* GameTitle = "スペースシップゲーム";
+inline constexpr const char* ShipAreasFailureText = "船艦領域データの読み込みに失敗";
+inline constexpr const char* SettingsFailureText = "ゲーム設定の読み込み、初期化に失敗";
+
+// The part on the cursor between a press and a release in the shipyard.
+struct ShipyardDrag {
+  std::int32_t dragging = 0;       // 1 while a part hangs on the cursor
+  std::int32_t selectedPart = -1;  // the PartKind on the cursor; -1 none
+  std::int32_t hoveredArea = -1;   // the ship area under the cursor during a drag; -1 none
+  std::int32_t dragX = 0;          // last cursor position seen by the drag
+  std::int32_t dragY = 0;
+};
+
+// What draws and sounds the game, apart from its rules.
+struct SpaceshipResources {
+  std::array<const platform::Bitmap*, ImageKinds> images{};  // the shell's, in load order
+  std::optional<platform::Font> MessageFont;  // the end-screen texts
+  std::optional<platform::Font> LabelFont;    // the shipyard's title and the distance counter
+  SoundBank sounds;
+  std::array<std::int32_t, SoundKinds> soundIndex{-1, -1, -1, -1, -1, -1};
+  // Replaces the system's message boxes when set, so that tests can see the texts.
+  std::function<void(const std::string& text, const std::string& caption)> showBox;
+};
+
+struct SpaceshipGame {
+  ShipData ship;
+  GameSettings settings;
+  BattleState battle;
+  std::int32_t ScreenState = Shipyard;  // a Screen
+  std::uint32_t FrameCount = 0;         // frames drawn since start, in every screen
+  ShipyardDrag drag;
+  SeededRandom shieldRandom;            // the shields' flicker bits; seeded at start-up
+  DataFilePaths files;                  // the media folder's; tests point elsewhere
+  SpaceshipResources res;
+};
+
+const platform::Bitmap& Image(const SpaceshipGame& game, SpaceshipImage image);
+
+// Start-up steps inside the shell's sequence; false ends the program with 0.
+bool SpaceshipEarlySteps(SpaceshipGame& game, shell::GameShell& shell);
+bool SpaceshipLateSteps(SpaceshipGame& game, shell::GameShell& shell);
+// The parts of the start-up that tests need too.
+void CreateFonts(SpaceshipGame& game);
+void BindImages(SpaceshipGame& game, const shell::GameShell& shell);
+// The six sounds in their order; false unless all of them loaded.
+bool LoadSounds(SpaceshipGame& game);
+// The two data loads with their boxes; false after a box.
+bool LoadGameData(SpaceshipGame& game);
+void ReleaseAfterImages(SpaceshipGame& game);
+void ReleaseLast(SpaceshipGame& game);
+
+// One frame of whatever screen is up, drawn into the back buffer.
+void SpaceshipFrame(SpaceshipGame& game, shell::GameShell& shell, platform::Graphics& graphics);
+// Either end screen over the whole frame, with the frame's brush and centred format; arms the return.
+void DrawEndScreen(SpaceshipGame& game, shell::GameShell& shell, platform::Graphics& graphics,
+                   platform::SolidBrush& brush, const platform::StringFormat& format);
+// The return timer's callback; the shell runs it under the frame lock.
+void ReturnToShipyard(SpaceshipGame& game, shell::GameShell& shell);
+// The box of a failed settings reload, shown on the window thread after the caller has returned.
+void ShowReloadFailure(SpaceshipGame& game);
+
+// Mouse messages, routed by screen: only the shipyard takes them, but every release ends a drag.
+void OnMouseMove(SpaceshipGame& game, int x, int y);
+void OnLButtonDown(SpaceshipGame& game, int x, int y);
+void OnLButtonUp(SpaceshipGame& game, int x, int y);
+
+}  // namespace spaceship

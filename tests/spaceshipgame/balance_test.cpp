@@ -1,0 +1,80 @@
+// The shipped waves against three builds: an empty ship must lose, a sensible one win damaged,
+// and a careless one lose or scrape through with its engines nearly gone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/battle_runner/battle_run.h"
+
+namespace {
+
+using battle_runner::PlacedPart;
+using spaceship::Gun;
+using spaceship::Missile;
+using spaceship::Shield;
+
+constexpr std::uint32_t Seeds[] = {1, 7, 2024};
+
+battle_runner::RunResult Fight(const std::vector<PlacedPart>& parts, std::uint32_t seed) {
+  battle_runner::RunSetup setup;
+  setup.mediaFolder = TK_MEDIA_DIR;
+  setup.parts = parts;
+  setup.seed = seed;
+  setup.maxFrames = 4000;
+  return battle_runner::RunBattle(setup);
+}
+
+std::int32_t WeakerEngine(const battle_runner::RunResult& r) { return std::min(r.hitPoints[7], r.hitPoints[8]); }
+
+// Guns at the bow and both gun decks, shields before the engines, missiles amidships and on the bridge.
+const std::vector<PlacedPart> SensibleBuild = {{0, Gun}, {2, Gun}, {3, Gun}, {7, Shield},
+                                               {8, Shield}, {4, Missile}, {1, Missile}};
+
+TEST(Balance, AnEmptyShipLosesAnEngine) {
+  for (std::uint32_t seed : Seeds) {
+    const battle_runner::RunResult r = Fight({}, seed);
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.screen, spaceship::GameOver) << "seed " << seed << "\n" << battle_runner::FormatReport(r);
+  }
+}
+
+TEST(Balance, ASensibleBuildWinsInTwoToThreeMinutesButTakesDamage) {
+  for (std::uint32_t seed : Seeds) {
+    const battle_runner::RunResult r = Fight(SensibleBuild, seed);
+    ASSERT_EQ(r.error, "");
+    const std::string report = battle_runner::FormatReport(r);
+    EXPECT_EQ(r.screen, spaceship::MissionClear) << "seed " << seed << "\n" << report;
+    EXPECT_GE(r.frames, 1500) << report;
+    EXPECT_LE(r.frames, 2250) << report;
+    EXPECT_GE(WeakerEngine(r), 5) << "the engines should come through with room to spare\n" << report;
+    EXPECT_TRUE(std::any_of(r.hitPoints.begin(), r.hitPoints.end(), [](std::int32_t hp) { return hp < 10; }))
+        << "a win without a scratch is too easy\n" << report;
+  }
+}
+
+struct CarelessCase {
+  const char* name;
+  std::vector<PlacedPart> parts;
+};
+
+TEST(Balance, ACarelessBuildLosesOrBarelyWins) {
+  const CarelessCase cases[] = {
+      {"all shields", {{0, Shield}, {1, Shield}, {2, Shield}, {3, Shield}, {4, Shield},
+                       {5, Shield}, {6, Shield}, {7, Shield}, {8, Shield}}},
+      {"every gun at the front", {{0, Gun}, {1, Gun}, {2, Gun}, {3, Gun}, {4, Gun}}},
+  };
+  for (const CarelessCase& c : cases) {
+    for (std::uint32_t seed : Seeds) {
+      const battle_runner::RunResult r = Fight(c.parts, seed);
+      ASSERT_EQ(r.error, "");
+      const bool barelyWon = r.screen == spaceship::MissionClear && WeakerEngine(r) <= 3;
+      EXPECT_TRUE(r.screen == spaceship::GameOver || barelyWon)
+          << c.name << ", seed " << seed << "\n" << battle_runner::FormatReport(r);
+    }
+  }
+}
+
+}  // namespace

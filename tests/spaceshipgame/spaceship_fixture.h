@@ -1,0 +1,204 @@
+#pragma once
+// A headless spaceship game: a shell without window, either the real pictures or synthetic ones
+// whose every pixel tells what was drawn there, the game's fonts, its data files from a folder of
+// the test's own, and the boxes it asked for.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/game_shell.h"
+#include "spaceshipgame/battle.h"
+#include "spaceshipgame/shipyard.h"
+#include "spaceshipgame/spaceship_game.h"
+#include "tests/platform/pixels.h"
+#include "tests/spaceshipgame/data_fixture.h"
+
+namespace spaceship_test {
+
+using pixels::A;
+using pixels::B;
+using pixels::G;
+using pixels::Near;
+using pixels::R;
+
+inline std::string Hex(platform::Argb c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", c);
+  return text;
+}
+
+inline std::string ReadMediaFile(const std::string& name) {
+  std::FILE* file = std::fopen((std::string(TK_MEDIA_DIR) + "/" + name).c_str(), "rb");
+  std::string text;
+  if (file == nullptr) return text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  std::fclose(file);
+  return text;
+}
+
+// Writes every pixel of a bitmap from a function of its position (opaque colours, or 0).
+inline platform::Bitmap Pattern(int width, int height, const std::function<platform::Argb(int, int)>& color) {
+  platform::Bitmap bitmap = platform::Bitmap::Create(width, height);
+  platform::BitmapData data;
+  const platform::Rect all{0, 0, width, height};
+  if (bitmap.LockBits(all, platform::ImageLockMode::Write, bitmap.GetPixelFormat(), &data) != platform::Status::Ok) {
+    return bitmap;
+  }
+  for (int y = 0; y < data.height; y++) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(data.scan0) +
+                                                 static_cast<std::ptrdiff_t>(data.stride) * y);
+    for (int x = 0; x < data.width; x++) row[x] = color(x, y);  // opaque or clear: premultiplied as it is
+  }
+  bitmap.UnlockBits(&data);
+  return bitmap;
+}
+
+// The synthetic background tells its position: 0xFF, x % 256, x / 256, y % 256.
+inline platform::Argb BackgroundAt(int x, int y) {
+  return 0xFF000000u | (static_cast<std::uint32_t>(x % 256) << 16) | (static_cast<std::uint32_t>(x / 256) << 8) |
+         static_cast<std::uint32_t>(y % 256);
+}
+// The synthetic ship body: opaque grey in its right half, clear in its left half.
+constexpr platform::Argb BodyColor = 0xFF506070;
+constexpr int BodySize = 384;
+inline platform::Argb BodyAt(int x, int) { return x >= BodySize / 2 ? BodyColor : 0u; }
+// The synthetic part frames: one opaque colour per kind, none of them yellow, white or grey.
+constexpr platform::Argb PartColors[3] = {0xFF0000FF, 0xFF00C000, 0xFFC000C0};
+constexpr platform::Argb EnemyColor = 0xFF00FFFF;
+
+// A colour over another, as the drawing layer blends it (straight alpha, rounded).
+inline platform::Argb Over(platform::Argb top, platform::Argb bottom) {
+  const int a = A(top);
+  auto mix = [a](int t, int b) { return (t * a + b * (255 - a) + 127) / 255; };
+  return 0xFF000000u | (static_cast<std::uint32_t>(mix(R(top), R(bottom))) << 16) |
+         (static_cast<std::uint32_t>(mix(G(top), G(bottom))) << 8) | static_cast<std::uint32_t>(mix(B(top), B(bottom)));
+}
+
+inline bool Yellowish(platform::Argb c) { return R(c) > 200 && G(c) > 200 && B(c) < 60; }
+
+enum class Art { Real, Synthetic };
+
+// The game as the shell runs it, without a window: frames, handlers under the frame lock, returns.
+struct SpaceshipHarness {
+  shell::GameShellConfig<spaceship::SpaceshipGame> config;
+  shell::GameShell shell;
+  spaceship::SpaceshipGame game;
+  shipdata_test::DataFolder folder;
+  std::vector<std::pair<std::string, std::string>> boxes;  // text, caption
+  platform::WindowConfig window;                            // its handlers take the frame lock
+  std::uint32_t now = 1000;                                 // the tick clock of Tick()
+
+  explicit SpaceshipHarness(Art art = Art::Real, const std::string& shipFile = ReadMediaFile("starshippart.txt"),
+                            const std::string& patterns = ReadMediaFile("enemypattern.txt"),
+                            const std::string& map = ReadMediaFile("enemymap.txt")) {
+    if (art == Art::Real) {
+      for (const char* name : {"sshipback.png", "sshipbody.png", "weapons.png", "enemies.png"}) {
+        shell.images.push_back(platform::Bitmap::FromFile(std::string(TK_MEDIA_DIR) + "/" + name));
+      }
+    } else {
+      shell.images.push_back(Pattern(800, 600, BackgroundAt));
+      shell.images.push_back(Pattern(BodySize, BodySize, BodyAt));
+      shell.images.push_back(Pattern(64, 96, [](int, int y) { return PartColors[y / 32]; }));
+      shell.images.push_back(Pattern(96, 32, [](int, int) { return EnemyColor; }));
+    }
+    shell.backBuffer = platform::Bitmap::Create(800, 600);
+    shell.clock = [this] { return now; };  // read by Tick() on the test's thread
+    config.className = "__TK_SPACESHIP_WINDOW";
+    config.title = spaceship::GameTitle;
+    config.clientWidth = 800;
+    config.clientHeight = 600;
+    config.hasKeyTable = true;
+    config.hasBackBuffer = true;
+    config.frameBody = spaceship::SpaceshipFrame;
+    config.returnToStart = spaceship::ReturnToShipyard;
+    config.lButtonDown = spaceship::OnLButtonDown;
+    config.lButtonUp = spaceship::OnLButtonUp;
+    config.mouseMove = spaceship::OnMouseMove;
+    shell::BindGame(shell, game, config);
+    window = shell::MakeWindowConfig(shell);
+    game.res.showBox = [this](const std::string& text, const std::string& caption) {
+      boxes.emplace_back(text, caption);
+    };
+    spaceship::CreateFonts(game);
+    spaceship::BindImages(game, shell);
+    folder.WriteShip(shipFile);
+    folder.WriteSettings(patterns, map);
+    game.files = folder.Files();
+  }
+
+  // The start-up's data loads; false after a box.
+  bool Load() { return spaceship::LoadGameData(game); }
+
+  // One tick that passes the guard, as the frame clock runs it.
+  void Tick() {
+    now += 80;
+    shell::FrameTick(shell);
+  }
+  // The frame body alone, for tests that look at one frame's drawing.
+  void Frame() {
+    platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
+    spaceship::SpaceshipFrame(game, shell, graphics);
+  }
+  platform::Argb At(int x, int y) const { return shell.backBuffer.GetPixel(x, y); }
+
+  // Mouse messages as the window delivers them, each under the frame lock.
+  void Down(int x, int y) { window.handlers.onLButtonDown(x, y); }
+  void Up(int x, int y) { window.handlers.onLButtonUp(x, y); }
+  void Move(int x, int y) { window.handlers.onMouseMove(x, y); }
+  void Drag(int fromX, int fromY, int toX, int toY) {
+    Down(fromX, fromY);
+    Move((fromX + toX) / 2, (fromY + toY) / 2);
+    Move(toX, toY);
+    Up(toX, toY);
+  }
+};
+
+struct Pixel {
+  int x = 0;
+  int y = 0;
+};
+
+// The screen centre of an area's outline bounds.
+inline platform::PointF AreaCentre(const spaceship::SpaceshipGame& game, int area) {
+  const platform::RectF b = game.ship.ShipAreas[area].areaRegion.GetWorldBounds();
+  return {b.x + b.width * 0.5f, b.y + b.height * 0.5f};
+}
+
+// A pixel of an area that lies inside no other outline, at least margin pixels inside its own.
+inline Pixel AreaPoint(const spaceship::SpaceshipGame& game, int area, int margin = 3) {
+  const platform::RectF b = game.ship.ShipAreas[area].areaRegion.GetWorldBounds();
+  const int cx = static_cast<int>(b.x + b.width * 0.5f), cy = static_cast<int>(b.y + b.height * 0.5f);
+  auto only = [&](int x, int y) {
+    for (int a = 0; a < spaceship::AreaCount; ++a) {
+      if (game.ship.ShipAreas[a].areaRegion.IsVisible(x, y) != (a == area)) return false;
+    }
+    return true;
+  };
+  auto clear = [&](int x, int y) {
+    for (int dy = -margin; dy <= margin; ++dy) {
+      for (int dx = -margin; dx <= margin; ++dx) {
+        if (!only(x + dx, y + dy)) return false;
+      }
+    }
+    return true;
+  };
+  for (int r = 0; r < 60; ++r) {
+    for (int dy = -r; dy <= r; ++dy) {
+      for (int dx = -r; dx <= r; ++dx) {
+        if (clear(cx + dx, cy + dy)) return {cx + dx, cy + dy};
+      }
+    }
+  }
+  ADD_FAILURE() << "area " << area << " has no inner point";
+  return {cx, cy};
+}
+
+}  // namespace spaceship_test

@@ -1,0 +1,173 @@
+#include "tools/battle_runner/battle_run.h"
+
+#include <optional>
+#include <sstream>
+
+namespace battle_runner {
+
+namespace {
+
+const char* const SoundNames[spaceship::BattleSoundCount] = {"bom.wav", "fire.wav", "clash.wav", "power.wav"};
+
+bool ParseKind(std::string_view text, std::int32_t& kind) {
+  if (text == "gun" || text == "0") kind = spaceship::Gun;
+  else if (text == "shield" || text == "1") kind = spaceship::Shield;
+  else if (text == "missile" || text == "2") kind = spaceship::Missile;
+  else return false;
+  return true;
+}
+
+// The shipyard's drop: the part's box follows its anchor.
+void Place(spaceship::ShipArea& area, std::int32_t kind, float x, float y) {
+  platform::Matrix move;
+  move.Translate(x - area.partX, y - area.partY);
+  area.partRegion.Transform(move);
+  area.partKind = kind;
+  area.partX = x;
+  area.partY = y;
+}
+
+std::string PlaceParts(spaceship::ShipData& ship, const std::vector<PlacedPart>& parts) {
+  for (const PlacedPart& part : parts) {
+    spaceship::ShipArea& area = ship.ShipAreas[part.area];
+    float x = part.x, y = part.y;
+    if (part.atCentre) {
+      const platform::RectF bounds = area.areaRegion.GetWorldBounds();
+      x = static_cast<float>(static_cast<int>(bounds.x + bounds.width * 0.5f));
+      y = static_cast<float>(static_cast<int>(bounds.y + bounds.height * 0.5f));
+    }
+    // As in the shipyard, a part is dropped at a whole pixel inside its area's outline.
+    if (!area.areaRegion.IsVisible(static_cast<int>(x), static_cast<int>(y))) {
+      std::ostringstream error;
+      error << "the anchor (" << static_cast<int>(x) << ", " << static_cast<int>(y) << ") is outside area "
+            << part.area;
+      return error.str();
+    }
+    Place(area, part.kind, x, y);
+  }
+  return {};
+}
+
+struct Pictures {
+  platform::Bitmap background, shipBody, weapons, enemies;
+};
+
+std::optional<Pictures> LoadPictures(const std::string& folder, std::string& error) {
+  Pictures pictures{platform::Bitmap::FromFile(folder + "/sshipback.png"),
+                    platform::Bitmap::FromFile(folder + "/sshipbody.png"),
+                    platform::Bitmap::FromFile(folder + "/weapons.png"),
+                    platform::Bitmap::FromFile(folder + "/enemies.png")};
+  for (const platform::Bitmap* picture : {&pictures.background, &pictures.shipBody, &pictures.weapons, &pictures.enemies}) {
+    if (picture->GetStatus() != platform::Status::Ok) {
+      error = "a picture in " + folder + " cannot be read";
+      return std::nullopt;
+    }
+  }
+  return pictures;
+}
+
+}  // namespace
+
+bool ParsePart(std::string_view text, PlacedPart& part) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos) return false;
+  PlacedPart parsed;
+  if (!ParseWhole(text.substr(0, equals), parsed.area) || parsed.area < 0 || parsed.area >= spaceship::AreaCount) {
+    return false;
+  }
+  std::string_view rest = text.substr(equals + 1);
+  const std::size_t at = rest.find('@');
+  if (!ParseKind(rest.substr(0, at), parsed.kind)) return false;
+  if (at != std::string_view::npos) {
+    const std::string_view point = rest.substr(at + 1);
+    const std::size_t comma = point.find(',');
+    int x = 0, y = 0;
+    if (comma == std::string_view::npos || !ParseWhole(point.substr(0, comma), x) ||
+        !ParseWhole(point.substr(comma + 1), y)) {
+      return false;
+    }
+    // Client points, as the shipyard takes them from a mouse message.
+    if (x < 0 || x > 0xFFFF || y < 0 || y > 0xFFFF) return false;
+    parsed.atCentre = false;
+    parsed.x = static_cast<float>(x);
+    parsed.y = static_cast<float>(y);
+  }
+  part = parsed;
+  return true;
+}
+
+RunResult RunBattle(const RunSetup& setup) {
+  RunResult result;
+  std::optional<Pictures> pictures = LoadPictures(setup.mediaFolder, result.error);
+  if (!pictures) return result;
+
+  const spaceship::DataFilePaths files = spaceship::DataFilesIn(setup.dataFolder.empty() ? setup.mediaFolder : setup.dataFolder);
+  spaceship::ShipData ship;
+  spaceship::GameSettings settings;
+  spaceship::BattleState battle;
+  if (spaceship::LoadShipAreas(ship, files) != 0) {
+    result.error = "the ship areas cannot be read from " + files.shipParts;
+    return result;
+  }
+  if (spaceship::LoadGameSettings(settings, ship, battle, files) != 0) {
+    result.error = "the enemy patterns or map cannot be read from " + files.enemyPatterns + " and " + files.enemyMap;
+    return result;
+  }
+  result.error = PlaceParts(ship, setup.parts);
+  if (!result.error.empty()) return result;
+  spaceship::RebuildShields(ship);  // the launch
+
+  platform::Bitmap backBuffer = platform::Bitmap::Create(spaceship::ClientWidth, spaceship::ClientHeight);
+  const platform::Font labelFont(platform::FontFamily::GenericSansSerif(), 16.0f, platform::FontStyle::Bold);
+  spaceship::SeededRandom random{std::mt19937(setup.seed)};
+  std::uint32_t frameCount = setup.frameCountAtLaunch;
+  std::int32_t screen = spaceship::Battle;
+  while (screen == spaceship::Battle && result.frames < setup.maxFrames) {
+    frameCount = frameCount + 1;
+    spaceship::BattleWorld world{ship, settings, battle, frameCount, pictures->background, pictures->shipBody,
+                                 pictures->weapons, pictures->enemies, spaceship::CountInto(result.sounds),
+                                 spaceship::DrawFrom(random)};
+    {
+      platform::Graphics graphics = platform::Graphics::FromImage(backBuffer);
+      spaceship::BattleFrame(world, graphics, labelFont, screen);
+    }
+    result.frames = result.frames + 1;
+    for (const auto& [frame, path] : setup.snapshots) {
+      if (frame == result.frames) backBuffer.SaveAsPng(path);
+    }
+  }
+  result.screen = screen;
+  for (int a = 0; a < spaceship::AreaCount; ++a) result.hitPoints[a] = ship.ShipAreas[a].hitPoints;
+  result.tally = battle.tally;
+  return result;
+}
+
+std::string FormatReport(const RunResult& result) {
+  // A stream rather than chains of string +, which GCC 12 at -O3 warns about falsely.
+  std::ostringstream report;
+  if (!result.error.empty()) {
+    report << "error: " << result.error << "\n";
+    return report.str();
+  }
+  const char* outcome = result.screen == spaceship::MissionClear ? "mission clear"
+                        : result.screen == spaceship::GameOver   ? "game over"
+                                                                 : "unfinished";
+  report << "outcome: " << outcome << "\n";
+  report << "frames: " << result.frames << "\n";
+  report << "hit points:";
+  for (std::int32_t hitPoints : result.hitPoints) report << " " << hitPoints;
+  report << "\n";
+  const spaceship::BattleTally& tally = result.tally;
+  report << "enemies: " << tally.enemiesAppeared << " appeared, " << tally.enemiesDestroyed << " destroyed, "
+         << tally.enemiesBurst << " burst\n";
+  report << "shots fired: " << tally.shipShots << " by the ship, " << tally.enemyShots << " by enemies, "
+         << tally.missilesLaunched << " missiles\n";
+  report << "sounds:";
+  for (int s = 0; s < spaceship::BattleSoundCount; ++s) {
+    report << (s == 0 ? " " : ", ") << SoundNames[s] << " " << result.sounds.requests[s];
+  }
+  report << "\n";
+  return report.str();
+}
+
+}  // namespace battle_runner
