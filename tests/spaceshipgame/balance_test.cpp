@@ -1,5 +1,5 @@
 // The shipped waves against three builds: an empty ship must lose, a sensible one win damaged,
-// and a careless one lose or scrape through with its engines nearly gone.
+// and a careless one lose or scrape through with an engine at 1 or 2 hit points.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,15 +16,25 @@ using spaceship::Gun;
 using spaceship::Missile;
 using spaceship::Shield;
 
-constexpr std::uint32_t Seeds[] = {1, 7, 2024};
+// The shields' flicker seed hardly matters; the frame count at the launch does, since every gun
+// and every enemy fires on frames that are multiples of 5 or 15: launches at several phases.
+struct Launch {
+  std::uint32_t seed, frameCount;
+};
+constexpr Launch Launches[] = {{1, 0}, {2, 4}, {3, 8}, {7, 13}, {2024, 5}};
 
-battle_runner::RunResult Fight(const std::vector<PlacedPart>& parts, std::uint32_t seed) {
+battle_runner::RunResult Fight(const std::vector<PlacedPart>& parts, Launch launch) {
   battle_runner::RunSetup setup;
   setup.mediaFolder = TK_MEDIA_DIR;
   setup.parts = parts;
-  setup.seed = seed;
+  setup.seed = launch.seed;
+  setup.frameCountAtLaunch = launch.frameCount;
   setup.maxFrames = 4000;
   return battle_runner::RunBattle(setup);
+}
+
+std::string Named(Launch launch) {
+  return "seed " + std::to_string(launch.seed) + ", launched at frame " + std::to_string(launch.frameCount);
 }
 
 std::int32_t WeakerEngine(const battle_runner::RunResult& r) { return std::min(r.hitPoints[7], r.hitPoints[8]); }
@@ -34,22 +44,22 @@ const std::vector<PlacedPart> SensibleBuild = {{0, Gun}, {2, Gun}, {3, Gun}, {7,
                                                {8, Shield}, {4, Missile}, {1, Missile}};
 
 TEST(Balance, AnEmptyShipLosesAnEngine) {
-  for (std::uint32_t seed : Seeds) {
-    const battle_runner::RunResult r = Fight({}, seed);
+  for (Launch launch : Launches) {
+    const battle_runner::RunResult r = Fight({}, launch);
     ASSERT_EQ(r.error, "");
-    EXPECT_EQ(r.screen, spaceship::GameOver) << "seed " << seed << "\n" << battle_runner::FormatReport(r);
+    EXPECT_EQ(r.screen, spaceship::GameOver) << Named(launch) << "\n" << battle_runner::FormatReport(r);
   }
 }
 
 TEST(Balance, ASensibleBuildWinsInTwoToThreeMinutesButTakesDamage) {
-  for (std::uint32_t seed : Seeds) {
-    const battle_runner::RunResult r = Fight(SensibleBuild, seed);
+  for (Launch launch : Launches) {
+    const battle_runner::RunResult r = Fight(SensibleBuild, launch);
     ASSERT_EQ(r.error, "");
-    const std::string report = battle_runner::FormatReport(r);
-    EXPECT_EQ(r.screen, spaceship::MissionClear) << "seed " << seed << "\n" << report;
+    const std::string report = Named(launch) + "\n" + battle_runner::FormatReport(r);
+    EXPECT_EQ(r.screen, spaceship::MissionClear) << report;
     EXPECT_GE(r.frames, 1500) << report;
     EXPECT_LE(r.frames, 2250) << report;
-    EXPECT_GE(WeakerEngine(r), 5) << "the engines should come through with room to spare\n" << report;
+    EXPECT_GE(WeakerEngine(r), 3) << "the engines should come through with room to spare\n" << report;
     EXPECT_TRUE(std::any_of(r.hitPoints.begin(), r.hitPoints.end(), [](std::int32_t hp) { return hp < 10; }))
         << "a win without a scratch is too easy\n" << report;
   }
@@ -67,12 +77,12 @@ TEST(Balance, ACarelessBuildLosesOrBarelyWins) {
       {"every gun at the front", {{0, Gun}, {1, Gun}, {2, Gun}, {3, Gun}, {4, Gun}}},
   };
   for (const CarelessCase& c : cases) {
-    for (std::uint32_t seed : Seeds) {
-      const battle_runner::RunResult r = Fight(c.parts, seed);
+    for (Launch launch : Launches) {
+      const battle_runner::RunResult r = Fight(c.parts, launch);
       ASSERT_EQ(r.error, "");
-      const bool barelyWon = r.screen == spaceship::MissionClear && WeakerEngine(r) <= 3;
+      const bool barelyWon = r.screen == spaceship::MissionClear && WeakerEngine(r) <= 2;
       EXPECT_TRUE(r.screen == spaceship::GameOver || barelyWon)
-          << c.name << ", seed " << seed << "\n" << battle_runner::FormatReport(r);
+          << c.name << ", " << Named(launch) << "\n" << battle_runner::FormatReport(r);
     }
   }
 }

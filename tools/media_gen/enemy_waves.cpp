@@ -30,6 +30,8 @@ const std::vector<Pattern> Patterns = {
     {"stern run under the keel: behind the ship, up, then right into the starboard engine", {{67, 0}, {20, 90}, {70, 180}}},
     {"dive from the top right along the hull", {{100, -23}}},
     {"climb from the bottom right along the hull", {{100, 23}}},
+    {"stern strafe over the top: behind the ship, a slant with one shot at the port engine, then climb away", {{70, 0}, {15, -135}, {40, 90}}},
+    {"stern strafe under the keel: behind the ship, a slant with one shot at the starboard engine, then dive away", {{70, 0}, {15, 135}, {40, -90}}},
 };
 
 struct Entry {
@@ -52,11 +54,13 @@ const std::vector<Wave> Waves = {
     {"wave 4: bursters at the hull from above and below, fighters for cover",
      {{1, 5, 700, 820, 20}, {1, 6, 700, 820, 580}, {1, 4, 730, 820, 292}, {0, 9, 740, 820, 40},
       {0, 10, 740, 820, 560}, {1, 5, 780, 820, 60}, {1, 6, 780, 820, 540}}},
-    {"wave 5: the first runs on the stern and its engines",
-     {{0, 7, 950, 820, 60}, {0, 8, 950, 820, 540}, {0, 9, 1000, 820, 40}, {0, 10, 1000, 820, 560}}},
-    {"wave 6: gunships on the stern, bursters and a line at the bow",
+    {"wave 5: the first runs on the stern and its engines, then a strafe at them from behind",
+     {{0, 7, 950, 820, 60}, {0, 8, 950, 820, 540}, {0, 9, 1000, 820, 40}, {0, 10, 1000, 820, 560},
+      {0, 11, 1020, 820, 60}, {0, 12, 1020, 820, 540}}},
+    {"wave 6: fighters on the stern, bursters and a line at the bow, then another strafe at the engines",
      {{0, 7, 1150, 820, 60}, {0, 8, 1150, 820, 540}, {1, 5, 1160, 820, 20}, {1, 6, 1160, 820, 580},
-      {0, 0, 1180, 820, 292}, {0, 0, 1186, 820, 292}, {0, 0, 1192, 820, 292}}},
+      {0, 0, 1180, 820, 292}, {0, 0, 1186, 820, 292}, {0, 0, 1192, 820, 292}, {0, 11, 1230, 820, 60},
+      {0, 12, 1230, 820, 540}}},
     {"wave 7: everything at once, never more than 15 alive",
      {{0, 7, 1400, 820, 60}, {0, 8, 1400, 820, 540}, {2, 3, 1410, 820, 200}, {2, 3, 1410, 820, 380},
       {1, 5, 1420, 820, 20}, {1, 6, 1420, 820, 580}, {0, 9, 1430, 820, 40}, {0, 10, 1430, 820, 560},
