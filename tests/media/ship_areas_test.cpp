@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -126,6 +128,33 @@ TEST_F(ShipAreas, EngineAreasAreTheSternmostAndTheAimPointIsOnTheHull) {
   bool inArea = false;
   for (const Polygon& p : areas) inArea = inArea || Inside(p, ax + 0.5, ay + 0.5);
   EXPECT_TRUE(inArea) << "the aim point lies in no area";
+}
+
+// A damaged area trails puffs from 12 pixels right of and below the centre of its bounds, drifting
+// left; its first, most opaque puffs are light grey (0xAAAAAA) and, below 3 hit points, grey
+// (0x888888). Plating as light as either hides which area smokes.
+TEST_F(ShipAreas, SmokeOfADamagedAreaStandsOutOverItsPlating) {
+  constexpr double SmokeGreys[] = {0xAA, 0x88};
+  constexpr double LeastDifference = 20;
+  for (size_t a = 0; a < areas.size(); ++a) {
+    const Centre c = BoundsCentre(areas[a]);
+    double sum = 0;
+    int count = 0;
+    for (int y = static_cast<int>(c.y) + 6; y < static_cast<int>(c.y) + 18; ++y) {
+      for (int x = static_cast<int>(c.x) - 21; x < static_cast<int>(c.x) + 11; ++x) {
+        const uint32_t p = body.At(x, y);
+        if (p >> 24 != 0xFF) continue;
+        sum += 0.2126 * ((p >> 16) & 0xFF) + 0.7152 * ((p >> 8) & 0xFF) + 0.0722 * (p & 0xFF);
+        ++count;
+      }
+    }
+    ASSERT_GT(count, 300) << "area " << a << ": its smoke trail leaves the hull";
+    const double plating = sum / count;
+    for (double grey : SmokeGreys) {
+      EXPECT_GE(std::abs(plating - grey), LeastDifference)
+          << "area " << a << ": plating of luminance " << plating << " under smoke of grey " << grey;
+    }
+  }
 }
 
 // The shipyard title "スターフリゲート工場" stands at screen (108, 108) and reaches over the body's corner.

@@ -76,7 +76,7 @@ void StrokeInk(cairo_t* cr, double width, double alpha) {
 
 // Plating colours: dark steel decks, so that the first light-grey smoke and the yellow explosions
 // and end texts stand out over them; steel-blue wings, dark engines, the craft orange as trim.
-constexpr Rgb PlateLight = Hex(0x66758A);
+constexpr Rgb PlateLight = Hex(0x5C6A7F);
 constexpr Rgb PlateMid = Hex(0x5A687C);
 constexpr Rgb WingBlue = Hex(0x41617F);
 constexpr Rgb EngineGrey = Hex(0x56616F);
