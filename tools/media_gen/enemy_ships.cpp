@@ -68,7 +68,8 @@ void Dart(cairo_t* cr) {
   Cockpit(cr, 11, 16, 4, 2.4, Hex(0xFFC93C));
 }
 
-// Kind 1: a slow spiked mine with a hot core that shows through its shell.
+// Kind 1: a slow spiked mine with a hot core that shows through its shell; pale spikes, so that
+// it keeps its outline over the violet nebula it dives through.
 void Burster(cairo_t* cr) {
   const double cx = 16, cy = 16;
   SetRadial(cr, cx, cy, 4, 16, {{0, Hex(0xFF6AD5), 0.5}, {1, Hex(0xFF6AD5), 0}});
@@ -80,7 +81,7 @@ void Burster(cairo_t* cr) {
     spikes.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r});
   }
   Poly(cr, spikes);
-  SetLit(cr, Hex(0x6A2C91), 1, 1, 30, 30, 0.45);
+  SetLit(cr, Hex(0xC2AEE8), 1, 1, 30, 30, 0.45);
   FillAndOutline(cr, OutlineSmall);
   cairo_arc(cr, cx, cy, 10, 0, 2 * M_PI);
   SetLit(cr, palette::Violet, 6, 6, 20, 20, 0.5);
