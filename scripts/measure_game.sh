@@ -46,7 +46,7 @@ case "$game" in
     body_bench="seabed_bench BM_FrameTitleSettled"
     [ "$play" = 1 ] && body_bench="seabed_bench BM_FramePlaying"
     ;;
-  spaceshipgame) period_ms=80 ;;
+  spaceshipgame) period_ms=80; body_bench="spaceship_bench BM_ShipyardIdle" ;;
 esac
 copy_bench="platform_bench BM_CopyWindow/0"
 [ "$game" = spaceshipgame ] && copy_bench="platform_bench BM_CopyWindow/1"
