@@ -43,6 +43,13 @@ struct native::WindowLink {
   GtkWidget* area = nullptr;     // window thread only, valid while alive
   Window::Impl* impl = nullptr;  // window thread only, valid while alive
   Window* window = nullptr;      // window thread only, valid while alive
+  GSource* paintSource = nullptr;  // made ready by Invalidate; one reference, for the link's life
+
+  ~WindowLink() {
+    if (!paintSource) return;
+    g_source_destroy(paintSource);
+    g_source_unref(paintSource);
+  }
 };
 
 struct Window::Impl {
@@ -329,6 +336,30 @@ void PaintInvalidated(native::WindowLink& link) {
   }
 }
 
+// The window's paint request: one source for its whole life, made ready from any thread, so that
+// a tick's invalidate allocates and attaches nothing.
+struct PaintSource {
+  GSource source;
+  native::WindowLink* link;  // owns this source
+};
+
+gboolean DispatchPaint(GSource* source, GSourceFunc, gpointer) {
+  g_source_set_ready_time(source, -1);
+  PaintInvalidated(*reinterpret_cast<PaintSource*>(source)->link);
+  return G_SOURCE_CONTINUE;
+}
+
+GSourceFuncs paintSourceFuncs = {nullptr, nullptr, DispatchPaint, nullptr, nullptr, nullptr};
+
+void AttachPaintSource(native::WindowLink& link) {
+  GSource* source = g_source_new(&paintSourceFuncs, sizeof(PaintSource));
+  reinterpret_cast<PaintSource*>(source)->link = &link;
+  g_source_set_priority(source, G_PRIORITY_DEFAULT);
+  g_source_set_name(source, "tk-paint");
+  g_source_attach(source, nullptr);
+  link.paintSource = source;
+}
+
 void RunPostQuit(int code) {
   quitPosted = true;
   quitCode = code;
@@ -452,6 +483,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
   impl->link->area = impl->area;
   impl->link->impl = impl;
   impl->link->window = window.get();
+  AttachPaintSource(*impl->link);
   gtk_widget_add_events(impl->area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
 
   int clientWidth = config.clientWidth, clientHeight = config.clientHeight;
@@ -509,7 +541,7 @@ void Window::Invalidate() {
   const std::shared_ptr<native::WindowLink>& link = impl_->link;
   if (!link->alive || link->pending.exchange(true)) return;
   // Never paints here: the caller may hold the frame lock that painting takes, or be a worker.
-  PostToWindowThread([link] { PaintInvalidated(*link); });
+  g_source_set_ready_time(link->paintSource, 0);
 }
 
 Rect Window::GetWindowRect() const {
