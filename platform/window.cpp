@@ -2,9 +2,13 @@
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -43,12 +47,15 @@ struct native::WindowLink {
   GtkWidget* area = nullptr;     // window thread only, valid while alive
   Window::Impl* impl = nullptr;  // window thread only, valid while alive
   Window* window = nullptr;      // window thread only, valid while alive
-  GSource* paintSource = nullptr;  // made ready by Invalidate; one reference, for the link's life
+  GSource* paintSource = nullptr;  // watches wakeFd; one reference, for the link's life
+  int wakeFd = -1;                 // an eventfd that Invalidate counts up from any thread
 
   ~WindowLink() {
-    if (!paintSource) return;
-    g_source_destroy(paintSource);
-    g_source_unref(paintSource);
+    if (paintSource) {
+      g_source_destroy(paintSource);
+      g_source_unref(paintSource);
+    }
+    if (wakeFd >= 0) close(wakeFd);
   }
 };
 
@@ -336,28 +343,42 @@ void PaintInvalidated(native::WindowLink& link) {
   }
 }
 
-// The window's paint request: one source for its whole life, made ready from any thread, so that
-// a tick's invalidate allocates and attaches nothing.
+// The window's paint request: one source for its whole life, woken through an eventfd of its own,
+// so that a tick's invalidate allocates nothing and never takes the main context's lock, which the
+// woken window thread would otherwise wait on while the tick still holds it.
 struct PaintSource {
   GSource source;
   native::WindowLink* link;  // owns this source
 };
 
 gboolean DispatchPaint(GSource* source, GSourceFunc, gpointer) {
-  g_source_set_ready_time(source, -1);
-  PaintInvalidated(*reinterpret_cast<PaintSource*>(source)->link);
+  native::WindowLink& link = *reinterpret_cast<PaintSource*>(source)->link;
+  std::uint64_t count = 0;
+  while (read(link.wakeFd, &count, sizeof count) < 0 && errno == EINTR) {
+  }
+  PaintInvalidated(link);
   return G_SOURCE_CONTINUE;
 }
 
 GSourceFuncs paintSourceFuncs = {nullptr, nullptr, DispatchPaint, nullptr, nullptr, nullptr};
 
+// Without an eventfd there is no source, and Invalidate posts each paint as an idle call.
 void AttachPaintSource(native::WindowLink& link) {
+  link.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (link.wakeFd < 0) return;
   GSource* source = g_source_new(&paintSourceFuncs, sizeof(PaintSource));
   reinterpret_cast<PaintSource*>(source)->link = &link;
   g_source_set_priority(source, G_PRIORITY_DEFAULT);
   g_source_set_name(source, "tk-paint");
+  g_source_add_unix_fd(source, link.wakeFd, G_IO_IN);
   g_source_attach(source, nullptr);
   link.paintSource = source;
+}
+
+void WakePaintSource(const native::WindowLink& link) {
+  const std::uint64_t one = 1;
+  while (write(link.wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
+  }
 }
 
 void RunPostQuit(int code) {
@@ -541,7 +562,11 @@ void Window::Invalidate() {
   const std::shared_ptr<native::WindowLink>& link = impl_->link;
   if (!link->alive || link->pending.exchange(true)) return;
   // Never paints here: the caller may hold the frame lock that painting takes, or be a worker.
-  g_source_set_ready_time(link->paintSource, 0);
+  if (link->paintSource) {
+    WakePaintSource(*link);
+  } else {
+    PostToWindowThread([link] { PaintInvalidated(*link); });
+  }
 }
 
 Rect Window::GetWindowRect() const {
