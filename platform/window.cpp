@@ -188,6 +188,9 @@ void FitToRealFrame(Window::Impl* impl) {
   }
 }
 
+bool CanPaintDirectly(const Window::Impl* impl);
+bool PrepareUpload(Window::Impl* impl);
+
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   auto* impl = static_cast<Window::Impl*>(data);
   FitToRealFrame(impl);
@@ -200,6 +203,13 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   }
   impl->drawCount++;
   impl->paintedThisFrame = true;
+  if (impl->drawCount == 1) {
+    // Its own connection to the display takes a millisecond or two: made while the window waits
+    // for its first frame, not when that frame is due.
+    PostToWindowThread([link = impl->link] {
+      if (link->alive && CanPaintDirectly(link->impl)) PrepareUpload(link->impl);
+    });
+  }
   return FALSE;  // the push buttons next
 }
 
@@ -278,7 +288,8 @@ bool CanPaintDirectly(const Window::Impl* impl) {
 
 // Composes the picture in shared memory and puts it on the window in one request, with no copy
 // between and no wait for the server; false where the display cannot take it.
-bool PaintThroughSharedMemory(Window::Impl* impl) {
+// The shared-memory buffer for the window's present size, made once; false where there is none.
+bool PrepareUpload(Window::Impl* impl) {
   const int width = impl->clientWidth, height = impl->clientHeight;
   if (impl->upload && (impl->upload->Width() != width || impl->upload->Height() != height)) {
     impl->upload.reset();
@@ -288,7 +299,11 @@ bool PaintThroughSharedMemory(Window::Impl* impl) {
     impl->uploadTried = true;
     impl->upload = native::ShmUpload::Create(gtk_widget_get_window(impl->area), width, height);
   }
-  if (!impl->upload) return false;
+  return impl->upload != nullptr;
+}
+
+bool PaintThroughSharedMemory(Window::Impl* impl) {
+  if (!PrepareUpload(impl)) return false;
   cairo_t* composed = cairo_create(impl->upload->Begin());
   {
     Graphics graphics = Graphics::FromNative(composed);
