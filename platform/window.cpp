@@ -286,8 +286,6 @@ bool CanPaintDirectly(const Window::Impl* impl) {
   return window != nullptr && gdk_window_is_viewable(window);
 }
 
-// Composes the picture in shared memory and puts it on the window in one request, with no copy
-// between and no wait for the server; false where the display cannot take it.
 // The shared-memory buffer for the window's present size, made once; false where there is none.
 bool PrepareUpload(Window::Impl* impl) {
   const int width = impl->clientWidth, height = impl->clientHeight;
@@ -302,6 +300,8 @@ bool PrepareUpload(Window::Impl* impl) {
   return impl->upload != nullptr;
 }
 
+// Composes the picture in shared memory and puts it on the window in one request, with no copy
+// between and no wait for the server; false where the display cannot take it.
 bool PaintThroughSharedMemory(Window::Impl* impl) {
   if (!PrepareUpload(impl)) return false;
   cairo_t* composed = cairo_create(impl->upload->Begin());

@@ -159,7 +159,7 @@ bool CreateGameWindow(GameShell& shell) {
 
 namespace {
 
-// Steps 1 to 6 of a tick under the frame lock; true when a frame was drawn.
+// The guard and the frame body, under the frame lock; true when a frame was drawn.
 bool DrawTick(GameShell& shell) {
   std::lock_guard lock(shell.frameLock);
   if (!PassesTickGuard(shell.lastTickTime, shell.clock())) return false;
