@@ -1,7 +1,10 @@
 // Cost of one landing-game frame at 320 x 480 with the real pictures.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <ctime>
 #include <string>
+#include <thread>
 
 #include "landinggame/lander.h"
 
@@ -50,6 +53,44 @@ void RunFrames(benchmark::State& state, bool flying) {
   }
 }
 
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A frame and its copy to the window as the running game has them: each after a tick period of
+// idling, with caches that other work has had time to take over. Thread CPU time of the two.
+void BM_LanderFrameAfterPause(benchmark::State& state) {
+  LanderShell media;
+  if (!media.Loaded()) {
+    state.SkipWithError("media/lander*.png missing");
+    return;
+  }
+  platform::Bitmap backBuffer = platform::Bitmap::Create(320, 480);
+  platform::Bitmap window = platform::Bitmap::Create(320, 480);
+  landinggame::LanderGame game;
+  game.padX = 128.0f;
+  for (auto _ : state) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    const double start = ThreadSeconds();
+    game.shipY = 200.0f;
+    game.velocityY = 0.0f;
+    game.landerState = landinggame::Flying;
+    {
+      platform::Graphics graphics = platform::Graphics::FromImage(backBuffer);
+      landinggame::LanderFrame(game, media.shell, graphics);
+    }
+    if (state.range(0) == 1) {
+      platform::Graphics paint = platform::Graphics::FromImage(window);
+      paint.ClearAndDrawImage(0xFFFFFFFF, backBuffer, 0, 0);
+    }
+    benchmark::ClobberMemory();
+    state.SetIterationTime(ThreadSeconds() - start);
+  }
+  state.SetLabel(state.range(0) == 1 ? "a flying frame and its copy" : "a flying frame");
+}
+
 void BM_LanderFrameFlyingKeysHeld(benchmark::State& state) { RunFrames(state, true); }
 void BM_LanderFrameFrozen(benchmark::State& state) { RunFrames(state, false); }
 
@@ -57,4 +98,5 @@ void BM_LanderFrameFrozen(benchmark::State& state) { RunFrames(state, false); }
 
 BENCHMARK(BM_LanderFrameFlyingKeysHeld)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LanderFrameFrozen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LanderFrameAfterPause)->Arg(0)->Arg(1)->UseManualTime()->Iterations(50)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

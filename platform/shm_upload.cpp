@@ -8,9 +8,23 @@
 
 #include <utility>
 
+// Last: it defines min and max as macros.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 namespace platform::native {
 
 namespace {
+
+// Errors on our own connection are of its puts to a window that another client destroyed, or of
+// an attach that the server refused; either is noted and dropped before Xlib's error handler.
+int connectionErrors = 0;  // window thread only
+
+Bool NoteError(Display*, XErrorEvent*, xError*) {
+  connectionErrors++;
+  return False;
+}
 
 // One buffer: a frame period passes between two puts, long enough for the server to have read it.
 constexpr int BufferCount = 1;
@@ -28,7 +42,8 @@ struct Buffer {
 }  // namespace
 
 struct ShmUpload::Impl {
-  GdkDisplay* gdkDisplay = nullptr;
+  // A connection of its own: the completions of its puts are read when the next picture begins,
+  // so they never wake the window thread, whose loop watches only GDK's connection.
   Display* display = nullptr;
   ::Window drawable = 0;
   GC gc = nullptr;
@@ -50,7 +65,16 @@ struct ShmUpload::Impl {
       }
     }
     if (gc) XFreeGC(display, gc);
-    if (display) XFlush(display);
+    if (display) XCloseDisplay(display);
+  }
+
+  // Takes in what the server has sent (completions, errors) without waiting, and drops the events.
+  void ReadReplies() const {
+    XEventsQueued(display, QueuedAfterReading);
+    while (QLength(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+    }
   }
 
   // Whether the server has handled the buffer's last put: the completion it sends moves Xlib's count.
@@ -63,8 +87,6 @@ std::unique_ptr<ShmUpload> ShmUpload::Create(GdkWindow* window, int width, int h
   if (!window || width <= 0 || height <= 0) return nullptr;
   GdkDisplay* gdkDisplay = gdk_window_get_display(window);
   if (!GDK_IS_X11_DISPLAY(gdkDisplay) || gdk_window_get_scale_factor(window) != 1) return nullptr;
-  Display* display = GDK_DISPLAY_XDISPLAY(gdkDisplay);
-  if (!XShmQueryExtension(display)) return nullptr;
   GdkVisual* gdkVisual = gdk_window_get_visual(window);
   Visual* visual = GDK_VISUAL_XVISUAL(gdkVisual);
   // Cairo's RGB24 layout: the only one composed into in place here.
@@ -72,9 +94,12 @@ std::unique_ptr<ShmUpload> ShmUpload::Create(GdkWindow* window, int width, int h
       visual->blue_mask != 0xFF) {
     return nullptr;
   }
+  if (!XShmQueryExtension(GDK_DISPLAY_XDISPLAY(gdkDisplay))) return nullptr;
   auto impl = std::make_unique<Impl>();
-  impl->gdkDisplay = gdkDisplay;
-  impl->display = display;
+  impl->display = XOpenDisplay(DisplayString(GDK_DISPLAY_XDISPLAY(gdkDisplay)));
+  Display* display = impl->display;
+  if (!display || !XShmQueryExtension(display)) return nullptr;
+  for (int code = 1; code < 256; code++) XESetWireToError(display, code, NoteError);
   impl->drawable = GDK_WINDOW_XID(window);
   impl->width = width;
   impl->height = height;
@@ -95,11 +120,11 @@ std::unique_ptr<ShmUpload> ShmUpload::Create(GdkWindow* window, int width, int h
     buffer.image->data = buffer.segment.shmaddr;
     buffer.segment.readOnly = False;
   }
-  // A display on another machine says yes to the extension but cannot attach; that error is ours.
-  gdk_x11_display_error_trap_push(gdkDisplay);
+  // A display on another machine says yes to the extension but cannot attach.
+  const int errorsBefore = connectionErrors;
   for (Buffer& buffer : impl->buffers) buffer.attached = XShmAttach(display, &buffer.segment) != 0;
   XSync(display, False);
-  const bool failed = gdk_x11_display_error_trap_pop(gdkDisplay) != 0;
+  const bool failed = connectionErrors != errorsBefore;
   // Attached on both sides now: the segments go away once both let go of them.
   for (Buffer& buffer : impl->buffers) shmctl(buffer.segment.shmid, IPC_RMID, nullptr);
   if (failed) {
@@ -128,6 +153,7 @@ cairo_surface_t* ShmUpload::Begin() {
   Impl& s = *impl_;
   s.current = (s.current + 1) % BufferCount;
   Buffer& buffer = s.buffers[s.current];
+  s.ReadReplies();
   // Only when the server is far behind: a frame period has normally passed since that put.
   if (!s.Done(buffer)) XSync(s.display, False);
   return buffer.surface;
@@ -137,15 +163,12 @@ void ShmUpload::Put() {
   Impl& s = *impl_;
   Buffer& buffer = s.buffers[s.current];
   cairo_surface_flush(buffer.surface);
-  // A window that the server has destroyed before we heard of it refuses the put; that is no error
-  // of the program's (ignoring it costs no round trip).
-  gdk_x11_display_error_trap_push(s.gdkDisplay);
+  // A window that the server has destroyed before we heard of it refuses the put; NoteError drops that.
   buffer.putSerial = NextRequest(s.display);
   // With a completion event, which is what tells Done that the buffer is free again.
   XShmPutImage(s.display, s.drawable, s.gc, buffer.image, 0, 0, 0, 0, static_cast<unsigned>(s.width),
                static_cast<unsigned>(s.height), True);
   buffer.sent = true;
-  gdk_x11_display_error_trap_pop_ignored(s.gdkDisplay);
   XFlush(s.display);
 }
 

@@ -2,9 +2,13 @@
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -43,6 +47,16 @@ struct native::WindowLink {
   GtkWidget* area = nullptr;     // window thread only, valid while alive
   Window::Impl* impl = nullptr;  // window thread only, valid while alive
   Window* window = nullptr;      // window thread only, valid while alive
+  GSource* paintSource = nullptr;  // watches wakeFd; one reference, for the link's life
+  int wakeFd = -1;                 // an eventfd that Invalidate counts up from any thread
+
+  ~WindowLink() {
+    if (paintSource) {
+      g_source_destroy(paintSource);
+      g_source_unref(paintSource);
+    }
+    if (wakeFd >= 0) close(wakeFd);
+  }
 };
 
 struct Window::Impl {
@@ -174,6 +188,9 @@ void FitToRealFrame(Window::Impl* impl) {
   }
 }
 
+bool CanPaintDirectly(const Window::Impl* impl);
+bool PrepareUpload(Window::Impl* impl);
+
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   auto* impl = static_cast<Window::Impl*>(data);
   FitToRealFrame(impl);
@@ -186,6 +203,13 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   }
   impl->drawCount++;
   impl->paintedThisFrame = true;
+  if (impl->drawCount == 1) {
+    // Its own connection to the display takes a millisecond or two: made while the window waits
+    // for its first frame, not when that frame is due.
+    PostToWindowThread([link = impl->link] {
+      if (link->alive && CanPaintDirectly(link->impl)) PrepareUpload(link->impl);
+    });
+  }
   return FALSE;  // the push buttons next
 }
 
@@ -262,9 +286,8 @@ bool CanPaintDirectly(const Window::Impl* impl) {
   return window != nullptr && gdk_window_is_viewable(window);
 }
 
-// Composes the picture in shared memory and puts it on the window in one request, with no copy
-// between and no wait for the server; false where the display cannot take it.
-bool PaintThroughSharedMemory(Window::Impl* impl) {
+// The shared-memory buffer for the window's present size, made once; false where there is none.
+bool PrepareUpload(Window::Impl* impl) {
   const int width = impl->clientWidth, height = impl->clientHeight;
   if (impl->upload && (impl->upload->Width() != width || impl->upload->Height() != height)) {
     impl->upload.reset();
@@ -274,7 +297,13 @@ bool PaintThroughSharedMemory(Window::Impl* impl) {
     impl->uploadTried = true;
     impl->upload = native::ShmUpload::Create(gtk_widget_get_window(impl->area), width, height);
   }
-  if (!impl->upload) return false;
+  return impl->upload != nullptr;
+}
+
+// Composes the picture in shared memory and puts it on the window in one request, with no copy
+// between and no wait for the server; false where the display cannot take it.
+bool PaintThroughSharedMemory(Window::Impl* impl) {
+  if (!PrepareUpload(impl)) return false;
   cairo_t* composed = cairo_create(impl->upload->Begin());
   {
     Graphics graphics = Graphics::FromNative(composed);
@@ -326,6 +355,44 @@ void PaintInvalidated(native::WindowLink& link) {
     PaintDirectly(link.impl);
   } else {
     gtk_widget_queue_draw(link.area);
+  }
+}
+
+// The window's paint request: one source for its whole life, woken through an eventfd of its own,
+// so that a tick's invalidate allocates nothing and never takes the main context's lock, which the
+// woken window thread would otherwise wait on while the tick still holds it.
+struct PaintSource {
+  GSource source;
+  native::WindowLink* link;  // owns this source
+};
+
+gboolean DispatchPaint(GSource* source, GSourceFunc, gpointer) {
+  native::WindowLink& link = *reinterpret_cast<PaintSource*>(source)->link;
+  std::uint64_t count = 0;
+  while (read(link.wakeFd, &count, sizeof count) < 0 && errno == EINTR) {
+  }
+  PaintInvalidated(link);
+  return G_SOURCE_CONTINUE;
+}
+
+GSourceFuncs paintSourceFuncs = {nullptr, nullptr, DispatchPaint, nullptr, nullptr, nullptr};
+
+// Without an eventfd there is no source, and Invalidate posts each paint as an idle call.
+void AttachPaintSource(native::WindowLink& link) {
+  link.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (link.wakeFd < 0) return;
+  GSource* source = g_source_new(&paintSourceFuncs, sizeof(PaintSource));
+  reinterpret_cast<PaintSource*>(source)->link = &link;
+  g_source_set_priority(source, G_PRIORITY_DEFAULT);
+  g_source_set_name(source, "tk-paint");
+  g_source_add_unix_fd(source, link.wakeFd, G_IO_IN);
+  g_source_attach(source, nullptr);
+  link.paintSource = source;
+}
+
+void WakePaintSource(const native::WindowLink& link) {
+  const std::uint64_t one = 1;
+  while (write(link.wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
   }
 }
 
@@ -452,6 +519,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
   impl->link->area = impl->area;
   impl->link->impl = impl;
   impl->link->window = window.get();
+  AttachPaintSource(*impl->link);
   gtk_widget_add_events(impl->area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
 
   int clientWidth = config.clientWidth, clientHeight = config.clientHeight;
@@ -509,7 +577,11 @@ void Window::Invalidate() {
   const std::shared_ptr<native::WindowLink>& link = impl_->link;
   if (!link->alive || link->pending.exchange(true)) return;
   // Never paints here: the caller may hold the frame lock that painting takes, or be a worker.
-  PostToWindowThread([link] { PaintInvalidated(*link); });
+  if (link->paintSource) {
+    WakePaintSource(*link);
+  } else {
+    PostToWindowThread([link] { PaintInvalidated(*link); });
+  }
 }
 
 Rect Window::GetWindowRect() const {

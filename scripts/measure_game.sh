@@ -2,7 +2,8 @@
 # Runs one game several times under a private Xvfb and reports, as min / median / max over the runs:
 # its CPU share and CPU per frame (whole process and by thread), memory, threads and the time from
 # exec to the first painted frame; beside them the benchmark figures of its frame body and of one
-# full-window copy, and the target that the cost per frame is held to.
+# full-window copy (for landinggame also both after a tick period of idling, which a running game
+# pays: its caches have gone to other work), and the target that the cost per frame is held to.
 #   scripts/measure_game.sh [--no-wm] [--cold] [--runs N] [--play] GAME [seconds]
 # A player's desktop has a window manager, so openbox runs too unless --no-wm is given.
 # The first GTK program on a display sets up GL once to pick its visuals and caches them on the
@@ -38,15 +39,20 @@ program=$bin_dir/$game/$game
 # Tick period, and the benchmark of the frame body on the screen that a run shows.
 period_ms=0
 body_bench=""
+idle_bench=""  # the frame and its copy after a tick period of idling, as a running game has them
 class_name=__TK_LANDER_WINDOW
 case "$game" in
-  landinggame) period_ms=40; body_bench="lander_bench BM_LanderFrameFlyingKeysHeld" ;;
+  landinggame)
+    period_ms=40
+    body_bench="lander_bench BM_LanderFrameFlyingKeysHeld"
+    idle_bench="lander_bench BM_LanderFrameAfterPause/1/iterations:50/manual_time"
+    ;;
   seabedlanding)
     period_ms=40
     body_bench="seabed_bench BM_FrameTitleSettled"
     [ "$play" = 1 ] && body_bench="seabed_bench BM_FramePlaying"
     ;;
-  spaceshipgame) period_ms=80 ;;
+  spaceshipgame) period_ms=80; body_bench="spaceship_bench BM_ShipyardIdle" ;;
 esac
 copy_bench="platform_bench BM_CopyWindow/0"
 [ "$game" = spaceshipgame ] && copy_bench="platform_bench BM_CopyWindow/1"
@@ -207,9 +213,18 @@ bench_us() {
   "$binary" --benchmark_filter="^$name\$" --benchmark_min_time=0.3 --benchmark_format=csv 2>/dev/null |
     awk -F, -v name="\"$name\"" '$1 == name { printf "%.1f", ($4 + 0) / ($5 == "us" ? 1 : ($5 == "ns" ? 1000 : 0.001)) }'
 }
+# One benchmark's own timing in µs (real time, which a manually timed benchmark sets).
+bench_real_us() {
+  local binary=$bin_dir/bench/$1 name=$2
+  [ -x "$binary" ] || { echo "n/a"; return; }
+  "$binary" --benchmark_filter="^${name%%/iterations*}" --benchmark_format=csv 2>/dev/null |
+    awk -F, -v name="\"$name\"" '$1 == name { printf "%.1f", ($3 + 0) / ($5 == "us" ? 1 : ($5 == "ns" ? 1000 : 0.001)) }'
+}
 body_us=n/a
 [ -n "$body_bench" ] && body_us=$(bench_us $body_bench)
 copy_us=$(bench_us $copy_bench)
+idle_us=""
+[ -n "$idle_bench" ] && idle_us=$(bench_real_us $idle_bench)
 
 wm_text="with openbox"
 [ "$with_wm" = 1 ] || wm_text="without a window manager"
@@ -240,6 +255,7 @@ row first "exec to first frame, ms:"
 if [ "$period_ms" -gt 0 ]; then
   echo "frame body (bench):      ${body_us} µs (${body_bench:-none})"
   echo "one window copy (bench): ${copy_us} µs ($copy_bench)"
+  [ -n "$idle_us" ] && echo "after idling (bench):    ${idle_us} µs (${idle_bench})"
   awk -v b="$body_us" -v c="$copy_us" 'BEGIN { if (b + 0 > 0 && c + 0 > 0) printf "target per frame:        under %.0f µs, 3 x (body + copy)\n", 3 * (b + c) }'
 fi
 if [ -s "$work/other_stderr" ]; then

@@ -157,15 +157,24 @@ bool CreateGameWindow(GameShell& shell) {
   return shell.window != nullptr;
 }
 
-void FrameTick(GameShell& shell) {
+namespace {
+
+// The guard and the frame body, under the frame lock; true when a frame was drawn.
+bool DrawTick(GameShell& shell) {
   std::lock_guard lock(shell.frameLock);
-  if (!PassesTickGuard(shell.lastTickTime, shell.clock())) return;
-  if (shell.backBuffer.GetStatus() != platform::Status::Ok) return;
+  if (!PassesTickGuard(shell.lastTickTime, shell.clock())) return false;
+  if (shell.backBuffer.GetStatus() != platform::Status::Ok) return false;
   platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
   if (shell.hooks.frameBody) shell.hooks.frameBody(shell, graphics);
   shell.framesDrawn++;
-  // Only marks the window for painting, so it is safe under the lock.
-  if (shell.window) shell.window->Invalidate();
+  return true;
+}
+
+}  // namespace
+
+void FrameTick(GameShell& shell) {
+  // Asked for once the lock is free: the paint it wakes takes the lock at once instead of waiting for it.
+  if (DrawTick(shell) && shell.window) shell.window->Invalidate();
 }
 
 void PaintBackBuffer(GameShell& shell, platform::Graphics& graphics) {

@@ -343,6 +343,30 @@ TEST_F(WindowTest, InvalidateNeverPaintsInsideItsCallerOnlyFromTheLoopAfterIt) {
   EXPECT_FALSE(paintedOffThread) << "a paint ran off the window thread";
 }
 
+TEST_F(WindowTest, APaintAskedForJustBeforeTheWindowGoesIsDroppedWithItAndTheNextWindowStillPaints) {
+  platform::WindowConfig config = Config();
+  std::atomic<platform::Argb> colour{0xFFFFFFFF};
+  std::atomic<int> paints{0};
+  config.handlers.onPaint = [&](platform::Graphics& graphics) {
+    graphics.Clear(colour);
+    paints++;
+  };
+  ASSERT_NE(Open(config), 0u);
+  std::thread([&] { window_->Invalidate(); }).join();
+  const int before = paints;
+  window_.reset();
+  PumpFor(100);
+  EXPECT_EQ(paints, before) << "a paint ran for a window that was gone";
+
+  // A second window of the same process: its own requests reach its own paints.
+  const e2e::WindowId id = Open(config);
+  ASSERT_NE(id, 0u);
+  colour = 0xFF2040C0;
+  std::thread([&] { window_->Invalidate(); }).join();
+  EXPECT_TRUE(Pump([&] { return e2e::Screenshot(Display().Name(), id).Pixel(200, 100) == 0xFF2040C0u; }))
+      << "the second window's Invalidate was not painted";
+}
+
 TEST_F(WindowTest, PostedWorkRunsLaterOnTheWindowThreadInPostingOrder) {
   const std::thread::id windowThread = std::this_thread::get_id();
   std::vector<std::string> ran;
