@@ -22,21 +22,53 @@ void ShowLoadError(const SoundBank& bank) {
 
 bool SoundBankStart() { return platform::MediaStartup(); }
 
+void SoundBankPrefetch(SoundBank& bank, std::span<const char* const> paths) {
+  auto prefetch = std::make_unique<SoundPrefetch>();
+  // GStreamer starts once for the process; the loads' own start then finds it done or waits for it.
+  prefetch->started = std::async(std::launch::async, [] { return platform::MediaStartup(); }).share();
+  const std::shared_future<bool> started = prefetch->started;
+  prefetch->output = std::async(std::launch::async, [started] {
+    return started.get() ? platform::MediaOutput::Open() : std::shared_ptr<platform::MediaOutput>();
+  });
+  for (const char* path : paths) {
+    std::string file = platform::ResolveMediaPath(path);
+    prefetch->pending.push_back({std::string(path), std::async(std::launch::async, [started, file] {
+                                   return started.get() ? platform::MediaSound::Open(file)
+                                                        : std::unique_ptr<platform::MediaSound>();
+                                 })});
+  }
+  std::lock_guard<std::mutex> hold(bank.outputGuard);
+  bank.prefetch = std::move(prefetch);
+}
+
 std::int32_t SoundBankLoad(SoundBank& bank, std::string_view path) {
+  std::future<std::unique_ptr<platform::MediaSound>> prefetched;
+  std::shared_ptr<platform::MediaOutput> output;
+  {
+    std::lock_guard<std::mutex> hold(bank.outputGuard);
+    SoundPrefetch* prefetch = bank.prefetch.get();
+    if (prefetch && !prefetch->pending.empty() && prefetch->pending.front().path == path) {
+      prefetched = std::move(prefetch->pending.front().sound);
+      prefetch->pending.pop_front();
+    }
+  }
   {
     std::shared_lock<std::shared_mutex> hold(bank.guard);
     if (bank.soundCount >= SoundBankCapacity) return -1;
   }
-  std::shared_ptr<platform::MediaOutput> output;
   {
     std::lock_guard<std::mutex> hold(bank.outputGuard);
-    if (!bank.output) bank.output = platform::MediaOutput::Open();
+    if (!bank.output) {
+      SoundPrefetch* prefetch = bank.prefetch.get();
+      bank.output = prefetch && prefetch->output.valid() ? prefetch->output.get() : platform::MediaOutput::Open();
+    }
     output = bank.output;
   }
   // Opening decodes a short sound whole, or a long one up to its first samples; sounds already
   // loaded stay playable meanwhile.
   std::unique_ptr<platform::MediaPlayer> player =
-      platform::MediaPlayer::Open(output, platform::ResolveMediaPath(path));
+      prefetched.valid() ? platform::MediaPlayer::Open(output, prefetched.get())
+                         : platform::MediaPlayer::Open(output, platform::ResolveMediaPath(path));
   if (!player) {
     ShowLoadError(bank);
     return -1;
@@ -75,6 +107,7 @@ void SoundBankRelease(SoundBank& bank) {
   {
     // The output's threads end here, once no sound holds it any more.
     std::lock_guard<std::mutex> hold(bank.outputGuard);
+    bank.prefetch.reset();
     bank.output.reset();
   }
   platform::MediaShutdown();
