@@ -1,6 +1,8 @@
 #include "sound/sound_bank.h"
 
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "platform/window.h"
@@ -30,13 +32,17 @@ void SoundBankPrefetch(SoundBank& bank, std::span<const char* const> paths) {
   prefetch->output = std::async(std::launch::async, [started] {
     return started.get() ? platform::MediaOutput::Open() : std::shared_ptr<platform::MediaOutput>();
   });
+  // One helper for all the files, in load order: decodes in parallel mostly wait for each other
+  // on GStreamer's plugin loading, and each thread would leave a malloc arena behind.
+  std::vector<std::pair<std::string, std::promise<std::unique_ptr<platform::MediaSound>>>> files;
   for (const char* path : paths) {
-    std::string file = platform::ResolveMediaPath(path);
-    prefetch->pending.push_back({std::string(path), std::async(std::launch::async, [started, file] {
-                                   return started.get() ? platform::MediaSound::Open(file)
-                                                        : std::unique_ptr<platform::MediaSound>();
-                                 })});
+    files.emplace_back(platform::ResolveMediaPath(path), std::promise<std::unique_ptr<platform::MediaSound>>());
+    prefetch->pending.push_back({path, files.back().second.get_future()});
   }
+  prefetch->decoding = std::async(std::launch::async, [started, files = std::move(files)]() mutable {
+    const bool ready = started.get();
+    for (auto& [file, sound] : files) sound.set_value(ready ? platform::MediaSound::Open(file) : nullptr);
+  });
   std::lock_guard<std::mutex> hold(bank.outputGuard);
   bank.prefetch = std::move(prefetch);
 }

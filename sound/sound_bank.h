@@ -20,8 +20,8 @@ struct SoundSlot {
   std::unique_ptr<platform::MediaPlayer> player;  // the sound of one file, stopped at its start when loaded
 };
 
-// Files whose reading and decoding already runs on helper threads, each on its own, in the order
-// they will be loaded; a load of the next of them only waits for what is not done yet.
+// Files whose reading and decoding already runs on a helper thread, in the order they will be
+// loaded; a load of the next of them only waits for what is not done yet.
 struct SoundPrefetch {
   struct Pending {
     std::string path;  // as the load will name it
@@ -30,6 +30,7 @@ struct SoundPrefetch {
   std::shared_future<bool> started;  // the media layer
   std::future<std::shared_ptr<platform::MediaOutput>> output;
   std::deque<Pending> pending;  // not loaded yet, in load order
+  std::future<void> decoding;   // the helper that fulfils pending; last, so that it is waited for first
 };
 
 struct SoundBank {
