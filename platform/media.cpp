@@ -41,11 +41,12 @@ namespace {
 std::shared_ptr<media::Voice> PrepareVoice(std::unique_ptr<media::Decoder> decoder, media::Clock::time_point deadline,
                                            std::string* error) {
   auto voice = std::make_shared<media::Voice>();
+  voice->channels = decoder->ChannelCount();
   if (decoder->DurationFrames() <= media::WholeSoundFrames) {
     switch (decoder->DecodeWhole(media::WholeSoundFrames, deadline, &voice->samples, error)) {
       case media::Decoder::Outcome::Whole:
         voice->samples.shrink_to_fit();
-        voice->frames = static_cast<std::int64_t>(voice->samples.size() / media::Channels);
+        voice->frames = static_cast<std::int64_t>(voice->samples.size()) / voice->channels;
         return voice;
       case media::Decoder::Outcome::Failed:
         return nullptr;
@@ -143,5 +144,9 @@ std::int64_t MediaPlayer::GetPosition() const {
 bool MediaPlayer::IsRunning() const { return impl_->Output().IsRunning(*impl_->voice); }
 
 bool MediaPlayer::IsDecodedWhole() const { return !impl_->voice->stream; }
+
+std::size_t MediaPlayer::DecodedBytes() const { return impl_->voice->samples.capacity() * sizeof(std::int16_t); }
+
+int MediaPlayer::ChannelCount() const { return impl_->voice->channels; }
 
 }  // namespace platform

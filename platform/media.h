@@ -3,6 +3,7 @@
 // Short sounds are decoded whole when they are opened, so that a restart only moves a read
 // position; long ones (music) are streamed from their file's bytes in memory.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -81,6 +82,9 @@ class MediaPlayer {
   bool IsRunning() const;
   // True when the sound was decoded whole at load, false when it streams from its file.
   bool IsDecodedWhole() const;
+  // Memory of the samples decoded whole, and their channels (1 or 2); 0 bytes when it streams.
+  std::size_t DecodedBytes() const;
+  int ChannelCount() const;
 
   struct Impl;
 
