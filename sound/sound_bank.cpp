@@ -26,22 +26,24 @@ bool SoundBankStart() { return platform::MediaStartup(); }
 
 void SoundBankPrefetch(SoundBank& bank, std::span<const char* const> paths) {
   auto prefetch = std::make_unique<SoundPrefetch>();
-  // GStreamer starts once for the process; the loads' own start then finds it done or waits for it.
-  prefetch->started = std::async(std::launch::async, [] { return platform::MediaStartup(); }).share();
-  const std::shared_future<bool> started = prefetch->started;
-  prefetch->output = std::async(std::launch::async, [started] {
-    return started.get() ? platform::MediaOutput::Open() : std::shared_ptr<platform::MediaOutput>();
-  });
-  // One helper for all the files, in load order: decodes in parallel mostly wait for each other
-  // on GStreamer's plugin loading, and each thread would leave a malloc arena behind.
+  std::promise<bool> started;
+  prefetch->started = started.get_future().share();
   std::vector<std::pair<std::string, std::promise<std::unique_ptr<platform::MediaSound>>>> files;
   for (const char* path : paths) {
     files.emplace_back(platform::ResolveMediaPath(path), std::promise<std::unique_ptr<platform::MediaSound>>());
     prefetch->pending.push_back({path, files.back().second.get_future()});
   }
-  prefetch->decoding = std::async(std::launch::async, [started, files = std::move(files)]() mutable {
-    const bool ready = started.get();
+  // One helper for all the files, in load order: in parallel the decodes mostly waited for each
+  // other on GStreamer's plugin loading, and each thread kept a malloc arena of its own.
+  prefetch->decoding = std::async(std::launch::async, [started = std::move(started), files = std::move(files)]() mutable {
+    // GStreamer starts once for the process; the loads' own start then finds it done or waits for it.
+    const bool ready = platform::MediaStartup();
+    started.set_value(ready);
     for (auto& [file, sound] : files) sound.set_value(ready ? platform::MediaSound::Open(file) : nullptr);
+  });
+  // The audio device is probed meanwhile on a helper of its own.
+  prefetch->output = std::async(std::launch::async, [started = prefetch->started] {
+    return started.get() ? platform::MediaOutput::Open() : std::shared_ptr<platform::MediaOutput>();
   });
   std::lock_guard<std::mutex> hold(bank.outputGuard);
   bank.prefetch = std::move(prefetch);
