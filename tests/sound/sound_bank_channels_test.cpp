@@ -21,7 +21,10 @@ struct ChannelCase {
 
 void PrintTo(const ChannelCase& c, std::ostream* out) { *out << c.name; }
 
-class SoundBankChannelsTest : public SoundBankTest, public ::testing::WithParamInterface<ChannelCase> {};
+class SoundBankChannelsTest : public SoundBankTest, public ::testing::WithParamInterface<ChannelCase> {
+ protected:
+  std::unique_ptr<SinkTap> tap;  // goes after the bank's release, once nothing streams into it
+};
 
 // Frame i holds i + 1 on the left and, in stereo, -(i + 1) on the right: every frame tells its
 // index and side, and none is silent.
@@ -35,11 +38,11 @@ TEST_P(SoundBankChannelsTest, EachFrameIsHeardOnceWithItsOwnSamples) {
   WritePcmWav(dir / "sound.wav", channels, 44100, samples);
   ASSERT_EQ(SoundBankLoad(bank, (dir / "sound.wav").string()), 0);
   ASSERT_TRUE(bank.slots[0].player->IsDecodedWhole());
-  SinkTap tap(bank.output->NativePipeline());
-  ASSERT_TRUE(tap.IsTapping());
+  tap = std::make_unique<SinkTap>(bank.output->NativePipeline());
+  ASSERT_TRUE(tap->IsTapping());
 
   SoundBankPlay(bank, 0);
-  ASSERT_TRUE(tap.WaitUntil([](const std::vector<Frame>& frames) {
+  ASSERT_TRUE(tap->WaitUntil([](const std::vector<Frame>& frames) {
     for (const Frame& frame : frames) {
       if (frame.left == SoundFrames) return true;
     }
@@ -47,7 +50,7 @@ TEST_P(SoundBankChannelsTest, EachFrameIsHeardOnceWithItsOwnSamples) {
   })) << "the last frame never reached the sink";
 
   std::vector<Frame> heard;
-  for (const Frame& frame : tap.Frames()) {
+  for (const Frame& frame : tap->Frames()) {
     if (frame.left != 0 || frame.right != 0) heard.push_back(frame);
   }
   ASSERT_EQ(heard.size(), static_cast<std::size_t>(SoundFrames));
