@@ -176,9 +176,18 @@ int main() {
   std::printf("six sounds loaded: VmRSS %+.1f MB (%.1f -> %.1f MB), threads %+ld (%ld -> %ld) (target under 8 MB, 3 threads)\n",
               (rssLoaded - rssBefore) / 1024.0, rssBefore / 1024.0, rssLoaded / 1024.0, threadsLoaded - threadsBefore,
               threadsBefore, threadsLoaded);
+  std::size_t decodedBytes = 0;
   for (std::int32_t i = 0; i < bank.soundCount; i++) {
-    std::printf("  %s: %s\n", GameSounds[i], bank.slots[i].player->IsDecodedWhole() ? "decoded whole" : "streamed");
+    const platform::MediaPlayer& player = *bank.slots[i].player;
+    decodedBytes += player.DecodedBytes();
+    if (player.IsDecodedWhole()) {
+      std::printf("  %s: decoded whole, %d channel(s), %.1f kB of samples\n", GameSounds[i], player.ChannelCount(),
+                  player.DecodedBytes() / 1024.0);
+    } else {
+      std::printf("  %s: streamed\n", GameSounds[i]);
+    }
   }
+  std::printf("  samples held: %.1f kB in all\n", decodedBytes / 1024.0);
 
   // The spaceship's worst frame: nine sounds restarted, while others play.
   std::vector<double> frames;

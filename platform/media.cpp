@@ -41,11 +41,12 @@ namespace {
 std::shared_ptr<media::Voice> PrepareVoice(std::unique_ptr<media::Decoder> decoder, media::Clock::time_point deadline,
                                            std::string* error) {
   auto voice = std::make_shared<media::Voice>();
+  voice->channels = decoder->ChannelCount();
   if (decoder->DurationFrames() <= media::WholeSoundFrames) {
     switch (decoder->DecodeWhole(media::WholeSoundFrames, deadline, &voice->samples, error)) {
       case media::Decoder::Outcome::Whole:
         voice->samples.shrink_to_fit();
-        voice->frames = static_cast<std::int64_t>(voice->samples.size() / media::Channels);
+        voice->frames = static_cast<std::int64_t>(voice->samples.size()) / voice->channels;
         return voice;
       case media::Decoder::Outcome::Failed:
         return nullptr;
@@ -77,28 +78,54 @@ MediaPlayer::~MediaPlayer() {
   if (impl_->voice) impl_->Output().RemoveVoice(impl_->voice);
 }
 
-std::unique_ptr<MediaPlayer> MediaPlayer::Open(const std::shared_ptr<MediaOutput>& output, const std::string& path,
-                                               std::string* error) {
+struct MediaSound::Impl {
+  std::shared_ptr<media::Voice> voice;
+};
+
+MediaSound::MediaSound() : impl_(std::make_unique<Impl>()) {}
+
+MediaSound::~MediaSound() = default;
+
+std::unique_ptr<MediaSound> MediaSound::Open(const std::string& path, std::string* error) {
   std::string text;
-  auto fail = [&]() -> std::unique_ptr<MediaPlayer> {
+  const media::Clock::time_point deadline = media::Clock::now() + media::LoadTimeout;
+  std::shared_ptr<media::Voice> voice;
+  if (!gst_is_initialized()) {
+    text = "the media layer is not started";
+  } else if (int fd = media::OpenSoundFile(path, &text); fd >= 0) {
+    std::unique_ptr<media::Decoder> decoder = media::Decoder::Open(fd, deadline, &text);
+    if (decoder) voice = PrepareVoice(std::move(decoder), deadline, &text);
+  }
+  if (!voice) {
     if (error) *error = text;
     return nullptr;
-  };
-  if (!output) {
-    text = "no audio output";
-    return fail();
   }
-  const media::Clock::time_point deadline = media::Clock::now() + media::LoadTimeout;
-  int fd = media::OpenSoundFile(path, &text);
-  if (fd < 0) return fail();
-  std::unique_ptr<media::Decoder> decoder = media::Decoder::Open(fd, deadline, &text);
-  std::shared_ptr<media::Voice> voice = decoder ? PrepareVoice(std::move(decoder), deadline, &text) : nullptr;
-  if (!voice) return fail();
+  std::unique_ptr<MediaSound> sound(new MediaSound());
+  sound->impl_->voice = std::move(voice);
+  return sound;
+}
 
+std::unique_ptr<MediaPlayer> MediaPlayer::Open(const std::shared_ptr<MediaOutput>& output, const std::string& path,
+                                               std::string* error) {
+  if (!output) {
+    if (error) *error = "no audio output";
+    return nullptr;
+  }
+  std::unique_ptr<MediaSound> sound = MediaSound::Open(path, error);
+  if (!sound) return nullptr;
+  return Open(output, std::move(sound), error);
+}
+
+std::unique_ptr<MediaPlayer> MediaPlayer::Open(const std::shared_ptr<MediaOutput>& output,
+                                               std::unique_ptr<MediaSound> sound, std::string* error) {
+  if (!output || !sound) {
+    if (error) *error = output ? "no sound" : "no audio output";
+    return nullptr;
+  }
   std::unique_ptr<MediaPlayer> player(new MediaPlayer());
   player->impl_->output = output;
-  player->impl_->voice = voice;
-  output->impl_->AddVoice(voice);
+  player->impl_->voice = std::move(sound->impl_->voice);
+  output->impl_->AddVoice(player->impl_->voice);
   return player;
 }
 
@@ -117,5 +144,9 @@ std::int64_t MediaPlayer::GetPosition() const {
 bool MediaPlayer::IsRunning() const { return impl_->Output().IsRunning(*impl_->voice); }
 
 bool MediaPlayer::IsDecodedWhole() const { return !impl_->voice->stream; }
+
+std::size_t MediaPlayer::DecodedBytes() const { return impl_->voice->samples.capacity() * sizeof(std::int16_t); }
+
+int MediaPlayer::ChannelCount() const { return impl_->voice->channels; }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // Short sounds are decoded whole when they are opened, so that a restart only moves a read
 // position; long ones (music) are streamed from their file's bytes in memory.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,12 +38,34 @@ class MediaOutput {
   std::unique_ptr<Impl> impl_;
 };
 
+// The sound of one file, read and decoded (or ready to stream) but on no output yet. Needs no
+// output, so that several files can be prepared on helper threads at once while the output opens.
+class MediaSound {
+ public:
+  // Reads the file, which must be a regular file; null if it cannot be read or holds no sound that
+  // can be played.
+  static std::unique_ptr<MediaSound> Open(const std::string& path, std::string* error = nullptr);
+  ~MediaSound();
+  MediaSound(const MediaSound&) = delete;
+  MediaSound& operator=(const MediaSound&) = delete;
+
+  struct Impl;
+
+ private:
+  friend class MediaPlayer;
+  MediaSound();
+  std::unique_ptr<Impl> impl_;
+};
+
 class MediaPlayer {
  public:
   // Reads the file, which must be a regular file, and prepares its sound on the output stopped at
   // its start; null if it cannot be read or holds no sound that can be played.
   static std::unique_ptr<MediaPlayer> Open(const std::shared_ptr<MediaOutput>& output, const std::string& path,
                                            std::string* error = nullptr);
+  // The same with the file already prepared; null without an output (or a sound).
+  static std::unique_ptr<MediaPlayer> Open(const std::shared_ptr<MediaOutput>& output,
+                                           std::unique_ptr<MediaSound> sound, std::string* error = nullptr);
   // Takes the sound off the output, waiting until the output no longer touches it.
   ~MediaPlayer();
   MediaPlayer(const MediaPlayer&) = delete;
@@ -59,6 +82,9 @@ class MediaPlayer {
   bool IsRunning() const;
   // True when the sound was decoded whole at load, false when it streams from its file.
   bool IsDecodedWhole() const;
+  // Memory of the samples decoded whole, and their channels (1 or 2); 0 bytes when it streams.
+  std::size_t DecodedBytes() const;
+  int ChannelCount() const;
 
   struct Impl;
 

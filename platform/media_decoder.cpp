@@ -25,6 +25,19 @@ bool IsAudio(GstPad* pad) {
   return audio;
 }
 
+// What the appsink took: mono stays mono, anything else was mixed down to stereo.
+int NegotiatedChannels(GstElement* sink) {
+  GstPad* pad = gst_element_get_static_pad(sink, "sink");
+  GstCaps* caps = pad ? gst_pad_get_current_caps(pad) : nullptr;
+  int channels = Channels;
+  if (caps && gst_caps_get_size(caps) > 0) {
+    gst_structure_get_int(gst_caps_get_structure(caps, 0), "channels", &channels);
+  }
+  if (caps) gst_caps_unref(caps);
+  if (pad) gst_object_unref(pad);
+  return channels == 1 ? 1 : Channels;
+}
+
 }  // namespace
 
 std::unique_ptr<Decoder> Decoder::Open(int fd, Clock::time_point deadline, std::string* error) {
@@ -54,7 +67,7 @@ std::unique_ptr<Decoder> Decoder::Open(int fd, Clock::time_point deadline, std::
   gst_pad_add_probe(sourcePad, GST_PAD_PROBE_TYPE_QUERY_UPSTREAM, &Decoder::OnSourceQuery, nullptr, nullptr);
   gst_object_unref(sourcePad);
 
-  GstCaps* caps = gst_caps_from_string(SampleCaps);
+  GstCaps* caps = gst_caps_from_string(DecodedCaps);
   g_object_set(sink, "caps", caps, "sync", FALSE, "max-buffers", StreamBuffers, "drop", FALSE, "emit-signals", FALSE,
                "enable-last-sample", FALSE, nullptr);
   gst_caps_unref(caps);
@@ -70,6 +83,7 @@ std::unique_ptr<Decoder> Decoder::Open(int fd, Clock::time_point deadline, std::
     return nullptr;
   }
   if (!decoder->WaitForPreroll(deadline, error)) return nullptr;
+  decoder->channels_ = NegotiatedChannels(sink);
   return decoder;
 }
 
@@ -188,12 +202,13 @@ Decoder::Outcome Decoder::DecodeWhole(std::int64_t maxFrames, Clock::time_point 
       GstMapInfo map;
       if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
         const auto* begin = reinterpret_cast<const std::int16_t*>(map.data);
-        std::size_t count = map.size / sizeof(std::int16_t) / Channels * Channels;
+        const auto channels = static_cast<std::size_t>(channels_);
+        std::size_t count = map.size / sizeof(std::int16_t) / channels * channels;
         samples->insert(samples->end(), begin, begin + count);
         gst_buffer_unmap(buffer, &map);
       }
       gst_sample_unref(sample);
-      if (static_cast<std::int64_t>(samples->size() / Channels) > maxFrames) return Outcome::TooLong;
+      if (static_cast<std::int64_t>(samples->size()) / channels_ > maxFrames) return Outcome::TooLong;
       continue;
     }
     if (gst_app_sink_is_eos(GST_APP_SINK(sink_))) return Outcome::Whole;

@@ -20,10 +20,13 @@ namespace platform::media {
 
 using Clock = std::chrono::steady_clock;
 
-// Every sound is turned into 16-bit stereo samples at this rate, the output's own format.
+// The output mixes 16-bit stereo samples at this rate.
 constexpr int SampleRate = 44100;
 constexpr int Channels = 2;
 constexpr const char* SampleCaps = "audio/x-raw,format=S16LE,layout=interleaved,rate=44100,channels=2";
+// Sounds are decoded to 16-bit samples at the output's rate but keep a mono source mono: half the
+// memory, and the mixer puts each sample on both sides.
+constexpr const char* DecodedCaps = "audio/x-raw,format=S16LE,layout=interleaved,rate=44100,channels=[1,2]";
 // Longer sounds stream instead of being decoded whole: 8 s are 1.4 MB as stereo samples.
 constexpr std::int64_t WholeSoundFrames = 8 * SampleRate;
 // A load that GStreamer has not finished by then fails.
@@ -49,9 +52,11 @@ class Decoder {
 
   // The length that the file tells, in frames; -1 when it does not.
   std::int64_t DurationFrames() const;
+  // Samples to a frame of what the decoder gives: 1 or 2.
+  int ChannelCount() const { return channels_; }
 
   enum class Outcome { Whole, TooLong, Failed };
-  // Decodes from the start to the end into interleaved stereo samples; TooLong once past maxFrames.
+  // Decodes from the start to the end into interleaved samples; TooLong once past maxFrames.
   Outcome DecodeWhole(std::int64_t maxFrames, Clock::time_point deadline, std::vector<std::int16_t>* samples,
                       std::string* error);
 
@@ -76,6 +81,7 @@ class Decoder {
   GstElement* pipeline_ = nullptr;  // owned
   GstElement* convert_ = nullptr;   // owned by the pipeline: where decodebin's audio pad goes
   GstElement* sink_ = nullptr;      // owned by the pipeline: the appsink
+  int channels_ = Channels;         // as negotiated at the appsink once prerolled
 
   std::mutex lock_;  // guards what the streaming threads report
   std::condition_variable signal_;
@@ -91,8 +97,9 @@ struct Voice {
   ~Voice();
 
   // Fixed at load.
-  std::vector<std::int16_t> samples;  // decoded whole, interleaved stereo; empty when streamed
+  std::vector<std::int16_t> samples;  // decoded whole, interleaved; empty when streamed
   std::int64_t frames = 0;            // length of samples in frames
+  int channels = Channels;            // samples to a frame, 1 or 2, of samples or of the stream's buffers
   std::unique_ptr<Decoder> stream;    // streamed; null when decoded whole
 
   // Guarded by the output's stateLock.

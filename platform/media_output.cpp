@@ -63,6 +63,18 @@ std::int16_t Clamp16(std::int32_t value) {
                                                             std::numeric_limits<std::int16_t>::max()));
 }
 
+// Adds frames of a voice to the stereo mix; a mono frame goes to both sides.
+void AddSamples(std::int32_t* to, const std::int16_t* from, std::int64_t frames, int channels) {
+  if (channels == 1) {
+    for (std::int64_t i = 0; i < frames; i++) {
+      to[2 * i] += from[i];
+      to[2 * i + 1] += from[i];
+    }
+    return;
+  }
+  for (std::int64_t i = 0; i < frames * Channels; i++) to[i] += from[i];
+}
+
 }  // namespace
 
 MediaOutput::Impl::~Impl() {
@@ -227,8 +239,7 @@ void MediaOutput::Impl::MixVoice(Voice& voice, Snapshot& s) {
   if (!voice.stream) {
     if (!s.running) return;
     std::int64_t n = std::clamp<std::int64_t>(voice.frames - s.position, 0, ChunkFrames);
-    const std::int16_t* from = voice.samples.data() + s.position * Channels;
-    for (std::int64_t i = 0; i < n * Channels; i++) mix[static_cast<std::size_t>(i)] += from[i];
+    AddSamples(mix.data(), voice.samples.data() + s.position * voice.channels, n, voice.channels);
     s.newPosition = s.position + n;
     s.active = n > 0;
     return;
@@ -255,11 +266,10 @@ void MediaOutput::Impl::MixVoice(Voice& voice, Snapshot& s) {
       voice.heldFrame = 0;
       voice.heldMoves = s.moves;
     }
-    auto heldFrames = static_cast<std::int64_t>(voice.heldMap.size / (sizeof(std::int16_t) * Channels));
+    auto heldFrames = static_cast<std::int64_t>(voice.heldMap.size / (sizeof(std::int16_t) * voice.channels));
     std::int64_t take = std::min(heldFrames - voice.heldFrame, ChunkFrames - filled);
-    const auto* from = reinterpret_cast<const std::int16_t*>(voice.heldMap.data) + voice.heldFrame * Channels;
-    std::int32_t* to = mix.data() + filled * Channels;
-    for (std::int64_t i = 0; i < take * Channels; i++) to[i] += from[i];
+    const auto* from = reinterpret_cast<const std::int16_t*>(voice.heldMap.data) + voice.heldFrame * voice.channels;
+    AddSamples(mix.data() + filled * Channels, from, take, voice.channels);
     voice.heldFrame = voice.heldFrame + take;
     filled = filled + take;
     if (voice.heldFrame >= heldFrames) voice.DropHeld();

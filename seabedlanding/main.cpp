@@ -30,5 +30,6 @@ int main() {
   static seabed::SeabedGame game;
   static shell::GameShell gameShell;
   static const shell::GameShellConfig<seabed::SeabedGame> config = SeabedConfig();
+  seabed::PrefetchSounds(game);
   return shell::RunGameShell(gameShell, game, config);
 }

@@ -10,6 +10,9 @@ namespace seabed {
 
 namespace {
 
+// In load order: the music, the crash, the landing.
+constexpr const char* SoundFiles[] = {"media\\music01.mp3", "media\\bom.wav", "media\\laser.wav"};
+
 // Settings for tests only; a normal run has neither variable.
 void ReadTestSettings(SeabedGame& game) {
   const char* pad = std::getenv("TK_LANDER_PAD");
@@ -69,12 +72,14 @@ bool CreateTitleLayer(SeabedGame& game) {
   return game.TitleLayer.GetStatus() == platform::Status::Ok;
 }
 
+void PrefetchSounds(SeabedGame& game) { SoundBankPrefetch(game.sounds, SoundFiles); }
+
 bool SeabedEarlySteps(SeabedGame& game, shell::GameShell& shell) {
   ReadTestSettings(game);
   if (!SoundBankStart()) return false;
-  game.musicSlot = SoundBankLoad(game.sounds, "media\\music01.mp3");
-  game.bomSlot = SoundBankLoad(game.sounds, "media\\bom.wav");
-  game.laserSlot = SoundBankLoad(game.sounds, "media\\laser.wav");
+  game.musicSlot = SoundBankLoad(game.sounds, SoundFiles[0]);
+  game.bomSlot = SoundBankLoad(game.sounds, SoundFiles[1]);
+  game.laserSlot = SoundBankLoad(game.sounds, SoundFiles[2]);
   // An empty bank gives slots 0, 1 and 2; any failed load (-1) brings the sum below 3.
   if (game.musicSlot + game.bomSlot + game.laserSlot < 3) return false;
   game.padX = PickPad(game);

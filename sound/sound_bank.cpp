@@ -1,6 +1,8 @@
 #include "sound/sound_bank.h"
 
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "platform/window.h"
@@ -22,21 +24,59 @@ void ShowLoadError(const SoundBank& bank) {
 
 bool SoundBankStart() { return platform::MediaStartup(); }
 
+void SoundBankPrefetch(SoundBank& bank, std::span<const char* const> paths) {
+  auto prefetch = std::make_unique<SoundPrefetch>();
+  std::promise<bool> started;
+  prefetch->started = started.get_future().share();
+  std::vector<std::pair<std::string, std::promise<std::unique_ptr<platform::MediaSound>>>> files;
+  for (const char* path : paths) {
+    files.emplace_back(platform::ResolveMediaPath(path), std::promise<std::unique_ptr<platform::MediaSound>>());
+    prefetch->pending.push_back({path, files.back().second.get_future()});
+  }
+  // One helper for all the files, in load order: in parallel the decodes mostly waited for each
+  // other on GStreamer's plugin loading, and each thread kept a malloc arena of its own.
+  prefetch->decoding = std::async(std::launch::async, [started = std::move(started), files = std::move(files)]() mutable {
+    // GStreamer starts once for the process; the loads' own start then finds it done or waits for it.
+    const bool ready = platform::MediaStartup();
+    started.set_value(ready);
+    for (auto& [file, sound] : files) sound.set_value(ready ? platform::MediaSound::Open(file) : nullptr);
+  });
+  // The audio device is probed meanwhile on a helper of its own.
+  prefetch->output = std::async(std::launch::async, [started = prefetch->started] {
+    return started.get() ? platform::MediaOutput::Open() : std::shared_ptr<platform::MediaOutput>();
+  });
+  std::lock_guard<std::mutex> hold(bank.outputGuard);
+  bank.prefetch = std::move(prefetch);
+}
+
 std::int32_t SoundBankLoad(SoundBank& bank, std::string_view path) {
+  std::future<std::unique_ptr<platform::MediaSound>> prefetched;
+  std::shared_ptr<platform::MediaOutput> output;
+  {
+    std::lock_guard<std::mutex> hold(bank.outputGuard);
+    SoundPrefetch* prefetch = bank.prefetch.get();
+    if (prefetch && !prefetch->pending.empty() && prefetch->pending.front().path == path) {
+      prefetched = std::move(prefetch->pending.front().sound);
+      prefetch->pending.pop_front();
+    }
+  }
   {
     std::shared_lock<std::shared_mutex> hold(bank.guard);
     if (bank.soundCount >= SoundBankCapacity) return -1;
   }
-  std::shared_ptr<platform::MediaOutput> output;
   {
     std::lock_guard<std::mutex> hold(bank.outputGuard);
-    if (!bank.output) bank.output = platform::MediaOutput::Open();
+    if (!bank.output) {
+      SoundPrefetch* prefetch = bank.prefetch.get();
+      bank.output = prefetch && prefetch->output.valid() ? prefetch->output.get() : platform::MediaOutput::Open();
+    }
     output = bank.output;
   }
   // Opening decodes a short sound whole, or a long one up to its first samples; sounds already
   // loaded stay playable meanwhile.
   std::unique_ptr<platform::MediaPlayer> player =
-      platform::MediaPlayer::Open(output, platform::ResolveMediaPath(path));
+      prefetched.valid() ? platform::MediaPlayer::Open(output, prefetched.get())
+                         : platform::MediaPlayer::Open(output, platform::ResolveMediaPath(path));
   if (!player) {
     ShowLoadError(bank);
     return -1;
@@ -75,6 +115,7 @@ void SoundBankRelease(SoundBank& bank) {
   {
     // The output's threads end here, once no sound holds it any more.
     std::lock_guard<std::mutex> hold(bank.outputGuard);
+    bank.prefetch.reset();
     bank.output.reset();
   }
   platform::MediaShutdown();

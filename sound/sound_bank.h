@@ -2,10 +2,13 @@
 // The sound bank: up to 20 sounds loaded at start-up, then played and rewound by index.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +20,19 @@ struct SoundSlot {
   std::unique_ptr<platform::MediaPlayer> player;  // the sound of one file, stopped at its start when loaded
 };
 
+// Files whose reading and decoding already runs on a helper thread, in the order they will be
+// loaded; a load of the next of them only waits for what is not done yet.
+struct SoundPrefetch {
+  struct Pending {
+    std::string path;  // as the load will name it
+    std::future<std::unique_ptr<platform::MediaSound>> sound;
+  };
+  std::shared_future<bool> started;  // the media layer
+  std::future<std::shared_ptr<platform::MediaOutput>> output;
+  std::deque<Pending> pending;  // not loaded yet, in load order
+  std::future<void> decoding;   // the helper that fulfils pending; last, so that it is waited for first
+};
+
 struct SoundBank {
   SoundSlot slots[SoundBankCapacity];
   std::int32_t soundCount = 0;  // slots 0 .. soundCount - 1 are loaded, in load order
@@ -25,7 +41,14 @@ struct SoundBank {
   std::shared_mutex guard;  // exclusive to fill or empty the table, shared to play
   std::mutex outputGuard;   // the first load opens the output
   std::shared_ptr<platform::MediaOutput> output;  // every sound plays through it; opened by the first load
+  // Declared last, so that its helpers are waited for before anything else of the bank goes.
+  std::unique_ptr<SoundPrefetch> prefetch;  // under outputGuard
 };
+
+// Starts the media layer, the output and the decoding of the files at once on helper threads, so
+// that they overlap the rest of start-up; nothing is shown, and the loads of the same files that
+// follow, in this order, show their boxes and take their indices as if they had done all the work.
+void SoundBankPrefetch(SoundBank& bank, std::span<const char* const> paths);
 
 // Starts the media layer before the first load; false when sound cannot work at all.
 bool SoundBankStart();

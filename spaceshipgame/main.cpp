@@ -15,6 +15,7 @@ shell::GameShellConfig<spaceship::SpaceshipGame> SpaceshipConfig() {
   config.hasKeyTable = true;
   config.hasBackBuffer = true;
   config.tickPeriodMs = 80;
+  config.drawsText = true;
   config.earlySteps = spaceship::SpaceshipEarlySteps;
   config.lateSteps = spaceship::SpaceshipLateSteps;
   config.frameBody = spaceship::SpaceshipFrame;
@@ -34,5 +35,6 @@ int main() {
   static spaceship::SpaceshipGame game;
   static shell::GameShell gameShell;
   static const shell::GameShellConfig<spaceship::SpaceshipGame> config = SpaceshipConfig();
+  spaceship::PrefetchSounds(game);
   return shell::RunGameShell(gameShell, game, config);
 }

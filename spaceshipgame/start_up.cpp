@@ -38,6 +38,8 @@ void BindImages(SpaceshipGame& game, const shell::GameShell& shell) {
   }
 }
 
+void PrefetchSounds(SpaceshipGame& game) { SoundBankPrefetch(game.res.sounds, SoundFiles); }
+
 bool LoadSounds(SpaceshipGame& game) {
   std::int32_t sum = 0;
   for (int i = 0; i < SoundKinds; ++i) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "shell/first_frame_report.h"
 #include "testwindow/split.h"
 
 namespace testwindow {
@@ -12,11 +13,21 @@ namespace {
 const char* const ClassName = "__MyTest Window";
 const char* const FirstTitle = "テストウィンドウ";
 const char* const NewTitle = "テストウィンドウ2";
+constexpr platform::Argb ClassBackground = 0xFFFFFFFF;  // the white class brush
 
 void SplitWindow(TestWindowApp& app, std::size_t index);
 
 void OnCommand(TestWindowApp& app, std::size_t index, int id) {
   if (id == SplitButtonId) SplitWindow(app, index);
+}
+
+// The class background; the button draws itself over it.
+void OnPaint(TestWindowApp& app, platform::Graphics& graphics) {
+  graphics.Clear(ClassBackground);
+  if (app.reportFirstFrame) {
+    app.reportFirstFrame = false;
+    shell::PrintFirstFrameReport();
+  }
 }
 
 void OnLButtonDown(TestWindowApp& app, std::size_t index) {
@@ -29,6 +40,7 @@ platform::Window* OpenWindow(TestWindowApp& app, platform::WindowConfig config) 
   config.className = ClassName;
   config.clientWidth = ClientWidth;
   config.clientHeight = ClientHeight;
+  config.handlers.onPaint = [&app](platform::Graphics& graphics) { OnPaint(app, graphics); };
   config.handlers.onCommand = [&app, index](int id) { OnCommand(app, index, id); };
   config.handlers.onLButtonDown = [&app, index](int, int) { OnLButtonDown(app, index); };
   config.handlers.onDestroy = [] { platform::PostQuitMessage(0); };
@@ -61,6 +73,7 @@ void SplitWindow(TestWindowApp& app, std::size_t index) {
 }  // namespace
 
 int RunTestWindow(TestWindowApp& app) {
+  app.reportFirstFrame = shell::FirstFrameReportWanted();
   if (!platform::InitWindowing()) return 0;
   platform::WindowConfig config;
   config.title = FirstTitle;

@@ -15,6 +15,7 @@ constexpr int SplitButtonId = 1;
 // Every window the program has opened, in order; closing any one of them ends the program.
 struct TestWindowApp {
   std::vector<std::unique_ptr<platform::Window>> windows;
+  bool reportFirstFrame = false;  // TK_REPORT_FIRST_FRAME=1: say when the first window is first painted
 };
 
 // The whole run: the first, centred window, the event loop, teardown. Always returns 0.

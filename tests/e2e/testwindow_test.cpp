@@ -173,6 +173,27 @@ TEST_P(TestWindow, ClosingANewWindowEndsTheProgramWithZero) {
   EXPECT_FALSE(e2e::WindowExists(display_.Name(), first_)) << "the first window outlived the program";
 }
 
+// The start-up measurement: one line for the first paint of the first window, none for later windows.
+TEST(TestWindowFirstFrame, TheFirstPaintIsReportedOnce) {
+  e2e::VirtualDisplay display;
+  ASSERT_TRUE(display.IsRunning());
+  e2e::Process program;
+  ASSERT_TRUE(program.Start(TK_BIN_DIR "/testwindow/testwindow", {}, TK_SOURCE_DIR,
+                            {display.Env(), "TK_REPORT_FIRST_FRAME=1"}));
+  const e2e::WindowId first = e2e::WaitForWindow(display.Name(), Query("テストウィンドウ", ClassName), 10000);
+  ASSERT_NE(first, 0u) << program.Stderr();
+  const std::string line = "first frame painted after ";
+  ASSERT_TRUE(e2e::WaitUntil([&] { return program.Stderr().find(line) != std::string::npos; }, 10000))
+      << "no report of the first frame; stderr: " << program.Stderr();
+  ASSERT_TRUE(e2e::Click(display.Name(), first, 200, 100));
+  ASSERT_NE(e2e::WaitForWindow(display.Name(), Query("テストウィンドウ2", ClassName), 5000), 0u);
+  e2e::SleepMs(200);
+  const std::string err = program.Stderr();
+  EXPECT_EQ(err.find(line), err.rfind(line)) << "reported more than once: " << err;
+  e2e::CloseWindow(display.Name(), first);
+  EXPECT_EQ(program.WaitForExit(5000), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManager, TestWindow, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Openbox" : "Bare"; });
 
