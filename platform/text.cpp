@@ -169,8 +169,11 @@ PangoLayout* CreateTextLayout(cairo_t* cr, std::string_view text, const Font& fo
     int width = 0, height = 0;
     pango_layout_get_size(result, &width, &height);
     double w = static_cast<double>(width) / PANGO_SCALE;
+    // Set in from the point by a sixth of the em, as the games' placements of such text expect.
+    const double pad = font.EmSize() / 6.0;
+    if (alignment == StringAlignment::Near) *originX = layout.x + pad;
     if (alignment == StringAlignment::Center) *originX = layout.x - w / 2;
-    if (alignment == StringAlignment::Far) *originX = layout.x - w;
+    if (alignment == StringAlignment::Far) *originX = layout.x - w - pad;
   }
   return result;
 }

@@ -186,13 +186,45 @@ TEST(Text, PointLayoutIsNeitherWrappedNorClipped) {
   Rect inked = pixels::InkBounds(b, Ink);
   EXPECT_EQ(InkBands(b), 1);
   EXPECT_GE(inked.y, 20);
-  // The same line laid out in a rectangle wide enough for it: a point layout reaches just as far.
+  // The same line laid out in a rectangle wide enough for it: the point layout is the same one line.
   Bitmap wide = Bitmap::Create(600, 100);
   Graphics w = Graphics::FromImage(wide);
   w.DrawString(JapaneseLine, font, RectF{10, 20, 580, 60}, nullptr, SolidBrush(0xFF000000));
   Rect wideInk = pixels::InkBounds(wide, Ink);
   EXPECT_GT(inked.width, 300);
-  EXPECT_EQ(inked.x + inked.width, wideInk.x + wideInk.width);
+  EXPECT_NEAR(inked.width, wideInk.width, 1);
+}
+
+TEST(Text, APointLayoutIsSetInFromItsPointByASixthOfTheEmOnItsAlignedSide) {
+  // Each point layout beside the same line aligned the same way in a rectangle whose aligned side is
+  // the point (a rectangle's line is not set in): the difference is the point layout's inset alone.
+  struct Case {
+    const char* what;
+    StringAlignment alignment;
+    RectF rectangle;
+    double inset;
+  };
+  const Case cases[] = {
+      {"near", StringAlignment::Near, RectF{300, 10, 290, 80}, 8},
+      {"far", StringAlignment::Far, RectF{10, 10, 290, 80}, -8},
+      {"centre", StringAlignment::Center, RectF{10, 10, 580, 80}, 0},
+  };
+  Font font(FontFamily::GenericSansSerif(), 48, FontStyle::Bold);
+  auto inkOf = [&font](const RectF& layout, const StringFormat& format) {
+    Bitmap b = Bitmap::Create(600, 100);
+    Graphics g = Graphics::FromImage(b);
+    g.DrawString("GAME", font, layout, &format, SolidBrush(0xFF000000));
+    return pixels::InkBounds(b, Ink);
+  };
+  for (const Case& c : cases) {
+    StringFormat format;
+    format.SetAlignment(c.alignment);
+    const Rect atPoint = inkOf(RectF{300, 10, 0, 0}, format);
+    const Rect inRectangle = inkOf(c.rectangle, format);
+    ASSERT_GT(atPoint.width, 60) << c.what;
+    EXPECT_NEAR(atPoint.width, inRectangle.width, 1) << c.what;
+    EXPECT_NEAR(atPoint.x - inRectangle.x, c.inset, 1) << c.what;
+  }
 }
 
 TEST(Text, OutlineOfAStringCoversWhereTheStringIsDrawn) {
@@ -279,7 +311,7 @@ TEST(Text, RepeatedStringsFollowTheirFontWidthAndAlignment) {
   EXPECT_EQ(again.width, first.width);
   EXPECT_GT(bigger.height, first.height * 2);
   EXPECT_GT(centred.x, first.x + 60) << "a centred line drawn after a near one stayed near";
-  EXPECT_EQ(moved.x - first.x, 50);
+  EXPECT_NEAR(moved.x - first.x, 50 + 16.0 / 6, 1);  // a point layout is set in by a sixth of the em
   EXPECT_EQ(moved.y - first.y, 30);
 }
 
