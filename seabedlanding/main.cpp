@@ -14,6 +14,7 @@ shell::GameShellConfig<seabed::SeabedGame> SeabedConfig() {
   config.hasBackBuffer = true;
   config.tickPeriodMs = 40;
   config.drawsText = true;
+  config.beforeDisplay = seabed::PrefetchSounds;
   config.earlySteps = seabed::SeabedEarlySteps;
   config.lateSteps = seabed::SeabedLateSteps;
   config.frameBody = seabed::SeabedFrame;
@@ -30,6 +31,5 @@ int main() {
   static seabed::SeabedGame game;
   static shell::GameShell gameShell;
   static const shell::GameShellConfig<seabed::SeabedGame> config = SeabedConfig();
-  seabed::PrefetchSounds(game);
   return shell::RunGameShell(gameShell, game, config);
 }

@@ -37,7 +37,7 @@ struct SeabedGame : landinggame::LanderBody {
   bool traceSounds = false;     // TK_SOUND_TRACE=1: each play and rewind is told on stderr
 };
 
-// Before the shell starts: the sound files are read and decoded while the display opens.
+// The shell's first step: the sound files are read and decoded while the display opens.
 void PrefetchSounds(SeabedGame& game);
 // Start-up steps inside the shell's sequence; false ends the program silently.
 bool SeabedEarlySteps(SeabedGame& game, shell::GameShell& shell);

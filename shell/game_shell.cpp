@@ -119,6 +119,7 @@ void Teardown(GameShell& shell) {
 int detail::RunBoundShell(GameShell& shell) {
   const ShellParams& config = *shell.config;
   shell.reportFirstFrame = FirstFrameReportWanted();
+  if (shell.hooks.beforeDisplay) shell.hooks.beforeDisplay();
   // Decoding the pictures and setting up the fonts need no display: they go on while it opens.
   std::vector<platform::Bitmap> images;
   std::thread imageReader([&config, &images] { images = ReadImages(config); });

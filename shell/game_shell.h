@@ -53,6 +53,8 @@ struct MouseHook {
 // each optional; the note beside it says where it runs and under which lock.
 template <typename Game>
 struct GameShellConfig : ShellParams {
+  // No lock: first of all, before the display opens; starts work that needs none (reading the sounds).
+  void (*beforeDisplay)(Game&) = nullptr;
   // Start-up steps; false ends the program with 0.
   bool (*earlySteps)(Game&, GameShell&) = nullptr;  // no lock: start-up, no other thread yet; before the images
   bool (*lateSteps)(Game&, GameShell&) = nullptr;   // no lock: start-up, no other thread yet; after the back buffer
@@ -73,6 +75,7 @@ struct GameShellConfig : ShellParams {
 
 // The hooks with the game bound in, as the shell calls them; an empty one is skipped.
 struct ShellHooks {
+  std::function<void()> beforeDisplay;
   std::function<bool(GameShell&)> earlySteps;
   std::function<bool(GameShell&)> lateSteps;
   std::function<void(GameShell&, platform::Graphics&)> frameBody;
@@ -143,6 +146,7 @@ template <typename Game>
 void BindGame(GameShell& shell, Game& game, const GameShellConfig<Game>& config) {
   shell.config = &config;
   ShellHooks& hooks = shell.hooks;
+  hooks.beforeDisplay = detail::Bound(game, config.beforeDisplay);
   hooks.earlySteps = detail::Bound(game, config.earlySteps);
   hooks.lateSteps = detail::Bound(game, config.lateSteps);
   hooks.frameBody = detail::Bound(game, config.frameBody);

@@ -16,6 +16,7 @@ shell::GameShellConfig<spaceship::SpaceshipGame> SpaceshipConfig() {
   config.hasBackBuffer = true;
   config.tickPeriodMs = 80;
   config.drawsText = true;
+  config.beforeDisplay = spaceship::PrefetchSounds;
   config.earlySteps = spaceship::SpaceshipEarlySteps;
   config.lateSteps = spaceship::SpaceshipLateSteps;
   config.frameBody = spaceship::SpaceshipFrame;
@@ -35,6 +36,5 @@ int main() {
   static spaceship::SpaceshipGame game;
   static shell::GameShell gameShell;
   static const shell::GameShellConfig<spaceship::SpaceshipGame> config = SpaceshipConfig();
-  spaceship::PrefetchSounds(game);
   return shell::RunGameShell(gameShell, game, config);
 }

@@ -61,7 +61,7 @@ struct SpaceshipGame {
 
 const platform::Bitmap& Image(const SpaceshipGame& game, SpaceshipImage image);
 
-// Before the shell starts: the sound files are read and decoded while the display opens.
+// The shell's first step: the sound files are read and decoded while the display opens.
 void PrefetchSounds(SpaceshipGame& game);
 // Start-up steps inside the shell's sequence; false ends the program with 0.
 bool SpaceshipEarlySteps(SpaceshipGame& game, shell::GameShell& shell);
