@@ -12,6 +12,18 @@ start_xvfb() {
   export DISPLAY=":$display_number"
 }
 
+# Starts openbox on $DISPLAY and waits until it manages the screen; sets wm_pid.
+#   start_openbox LOG
+start_openbox() {
+  openbox --sm-disable >"$1" 2>&1 &
+  wm_pid=$!
+  # openbox owns the WM_S0 selection once it manages the screen.
+  for _ in $(seq 1 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.02
+  done
+}
+
 # For the EXIT trap: kills the processes still named (empty ids are skipped), reaps them, removes WORK.
 #   end_all WORK PID...
 end_all() {

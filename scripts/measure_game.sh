@@ -78,15 +78,7 @@ trap cleanup EXIT
 
 start_display() {
   start_xvfb measure_game "$work/xvfb.log"
-  if [ "$with_wm" = 1 ]; then
-    openbox --sm-disable >"$work/wm.log" 2>&1 &
-    wm_pid=$!
-    # openbox owns the WM_S0 selection once it manages the screen.
-    for _ in $(seq 1 200); do
-      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-      sleep 0.02
-    done
-  fi
+  if [ "$with_wm" = 1 ]; then start_openbox "$work/wm.log"; fi
 }
 
 # Run time in ns from the scheduler, per thread: exact even for threads that run in bursts shorter

@@ -39,14 +39,7 @@ game_pid=""
 trap 'end_all "$work" "$game_pid" "$wm_pid" "$xvfb_pid"' EXIT
 
 start_xvfb soak "$work/xvfb.log"
-if [ "$with_wm" = 1 ]; then
-  openbox --sm-disable >"$work/wm.log" 2>&1 &
-  wm_pid=$!
-  for _ in $(seq 1 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.02
-  done
-fi
+if [ "$with_wm" = 1 ]; then start_openbox "$work/wm.log"; fi
 
 cd "$root"
 "$program" >"$work/stdout" 2>"$work/stderr" &
