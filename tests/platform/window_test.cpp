@@ -538,7 +538,11 @@ TEST_F(WindowTest, AnOpaqueBitmapIsShownAsItIsAndATranslucentOneIsPaintedOverWhi
     std::thread([&] { window_->Invalidate(); }).join();
     ASSERT_TRUE(Pump([&] { return shown > 0 || painted > paintedBefore; }));
     EXPECT_EQ(shown > 0, c.shown) << e2e::ColorText(c.clear);
-    EXPECT_TRUE(Pump([&] { return e2e::Screenshot(Display().Name(), id).Pixel(200, 100) == c.onScreen; }))
+    // Asked for again while waiting, as frames are: a paint may meet a window the server has yet to show.
+    EXPECT_TRUE(Pump([&] {
+      window_->Invalidate();
+      return e2e::Screenshot(Display().Name(), id).Pixel(200, 100) == c.onScreen;
+    }))
         << e2e::ColorText(c.clear) << " shows as " << e2e::ColorText(e2e::Screenshot(Display().Name(), id).Pixel(200, 100));
     window_.reset();
     PumpFor(50);
@@ -560,15 +564,17 @@ TEST_F(WindowTest, DrawingIntoAShownBitmapWaitsUntilTheServerHasReadIt) {
   config.handlers.onPaint = [&](platform::Graphics& graphics) { graphics.ClearAndDrawImage(0xFFFFFFFF, bitmap, 0, 0); };
   const e2e::WindowId id = Open(config);
   ASSERT_NE(id, 0u);
-  std::thread([&] { window_->Invalidate(); }).join();
-  ASSERT_TRUE(Pump([&] { return shown == 1; })) << "the opaque bitmap was not shown as it is";
-  ASSERT_TRUE(Pump([&] { return e2e::Screenshot(Display().Name(), id).Pixel(200, 100) == 0xFF2040C0u; }));
+  ASSERT_TRUE(Pump([&] {
+    window_->Invalidate();
+    return shown > 0 && e2e::Screenshot(Display().Name(), id).Pixel(200, 100) == 0xFF2040C0u;
+  })) << "the opaque bitmap was not shown as it is";
 
   GdkDisplay* display = gdk_display_get_default();
   gdk_x11_display_grab(display);
   gdk_display_sync(display);
+  const int before = shown;
   std::thread([&] { window_->Invalidate(); }).join();
-  ASSERT_TRUE(Pump([&] { return shown == 2; }));  // sent, but not read while the server is held
+  ASSERT_TRUE(Pump([&] { return shown == before + 1; }));  // sent, but not read while the server is held
   std::atomic<bool> drawing{false};
   std::thread frame([&] {
     platform::Graphics graphics = platform::Graphics::FromImage(bitmap);
