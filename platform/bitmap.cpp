@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/graphics_native.h"
+#include "platform/shm_upload.h"
 
 namespace platform {
 
@@ -67,7 +68,8 @@ Bitmap::~Bitmap() {
 }
 
 Bitmap::Bitmap(Bitmap&& other) noexcept
-    : surface_(std::exchange(other.surface_, nullptr)),
+    : shared_(std::move(other.shared_)),
+      surface_(std::exchange(other.surface_, nullptr)),
       status_(std::exchange(other.status_, Status::GenericError)),
       locked_(std::exchange(other.locked_, false)),
       opaque_(std::exchange(other.opaque_, false)) {}
@@ -75,6 +77,7 @@ Bitmap::Bitmap(Bitmap&& other) noexcept
 Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
   if (this != &other) {
     if (surface_) cairo_surface_destroy(surface_);
+    shared_ = std::move(other.shared_);
     surface_ = std::exchange(other.surface_, nullptr);
     status_ = std::exchange(other.status_, Status::GenericError);
     locked_ = std::exchange(other.locked_, false);
@@ -148,6 +151,31 @@ Bitmap Bitmap::Create(int width, int height) {
   return bitmap;
 }
 
+Bitmap Bitmap::CreateForWindow(int width, int height) {
+  if (width <= 0 || height <= 0) return Create(width, height);
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+  if (stride <= 0) return Create(width, height);
+  auto pixels = native::SharedPixels::Create(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
+  if (!pixels) return Create(width, height);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels->data, CAIRO_FORMAT_ARGB32, width, height, stride);
+  // The memory lives as long as the surface, whoever still holds it.
+  static cairo_user_data_key_t pixelsKey;
+  auto* held = new std::shared_ptr<native::SharedPixels>(pixels);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface, &pixelsKey, held, [](void* data) {
+        delete static_cast<std::shared_ptr<native::SharedPixels>*>(data);
+      }) != CAIRO_STATUS_SUCCESS) {
+    delete held;
+    cairo_surface_destroy(surface);
+    return Create(width, height);
+  }
+  Bitmap bitmap;
+  bitmap.shared_ = std::move(pixels);
+  bitmap.surface_ = surface;
+  bitmap.status_ = Status::Ok;
+  return bitmap;
+}
+
 int Bitmap::GetWidth() const { return surface_ ? cairo_image_surface_get_width(surface_) : 0; }
 
 int Bitmap::GetHeight() const { return surface_ ? cairo_image_surface_get_height(surface_) : 0; }
@@ -161,7 +189,10 @@ Status Bitmap::LockBits(const Rect& rect, ImageLockMode mode, PixelFormat format
       rect.y > GetHeight() - rect.height) {
     return Status::InvalidParameter;
   }
-  if (modeBits & static_cast<int>(ImageLockMode::Write)) opaque_ = false;
+  if (modeBits & static_cast<int>(ImageLockMode::Write)) {
+    opaque_ = false;
+    if (shared_) native::AwaitDisplayReads(*shared_);
+  }
   cairo_surface_flush(surface_);
   int stride = cairo_image_surface_get_stride(surface_);
   unsigned char* pixels = cairo_image_surface_get_data(surface_);

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/graphics_native.h"
+#include "platform/shm_upload.h"
 
 namespace platform {
 
@@ -34,6 +35,8 @@ cairo_matrix_t ToCairo(const Matrix& m) {
   cairo_matrix_init(&c, e[0], e[1], e[2], e[3], e[4], e[5]);
   return c;
 }
+
+bool EveryPixelOpaque(cairo_surface_t* surface);
 
 }  // namespace
 
@@ -83,8 +86,15 @@ Graphics::Graphics(cairo_t* cr, bool owned) : cr_(cr), owned_(owned) {
 
 Graphics Graphics::FromImage(Bitmap& bitmap) {
   if (bitmap.GetStatus() != Status::Ok || !bitmap.NativeSurface()) return Graphics(nullptr, true);
-  bitmap.opaque_ = false;
-  return Graphics(cairo_create(bitmap.NativeSurface()), true);
+  const bool wasOpaque = std::exchange(bitmap.opaque_, false);
+  // A window may have handed these very pixels to the display server, which reads them later.
+  if (bitmap.shared_) native::AwaitDisplayReads(*bitmap.shared_);
+  Graphics graphics(cairo_create(bitmap.NativeSurface()), true);
+  if (bitmap.shared_) {
+    graphics.rescanned_ = &bitmap;
+    graphics.knownOpaque_ = wasOpaque;
+  }
+  return graphics;
 }
 
 Graphics Graphics::FromNative(cairo_t* cr) {
@@ -97,11 +107,16 @@ Graphics::~Graphics() {
   cairo_restore(cr_);
   cairo_restore(cr_);
   if (owned_) cairo_surface_flush(cairo_get_target(cr_));
+  // Only drawing over the whole target or clearing it changes what is known; blending over opaque
+  // pixels leaves them opaque. Where that tells nothing, the pixels are read, while still in cache.
+  if (rescanned_) rescanned_->opaque_ = knownOpaque_ || EveryPixelOpaque(cairo_get_target(cr_));
   cairo_destroy(cr_);
 }
 
 Graphics::Graphics(Graphics&& other) noexcept
     : cr_(std::exchange(other.cr_, nullptr)),
+      rescanned_(std::exchange(other.rescanned_, nullptr)),
+      knownOpaque_(other.knownOpaque_),
       owned_(other.owned_),
       world_(other.world_),
       smoothing_(other.smoothing_),
@@ -136,6 +151,10 @@ void Graphics::PaintImage(cairo_surface_t* surface, bool opaque, double x, doubl
     // On a window scaled by the desktop each pixel becomes a sharp block, not a blur.
     cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
     if (opaque) {
+      if (clip_.empty() && wholeX <= 0 && wholeY <= 0 && wholeX + width >= TargetWidth() &&
+          wholeY + height >= TargetHeight()) {
+        knownOpaque_ = true;
+      }
       // Over an opaque picture on whole pixels is a plain copy of its rectangle; clips are whole
       // pixels too, so copying gives the very same result without blending every pixel.
       cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
@@ -188,6 +207,11 @@ void Graphics::ApplyClip() {
 
 Status Graphics::Clear(Argb color) {
   if (!cr_) return Status::InvalidParameter;
+  if ((color >> 24) != 0xFF) {
+    knownOpaque_ = false;
+  } else if (clip_.empty()) {
+    knownOpaque_ = true;
+  }
   cairo_save(cr_);
   cairo_identity_matrix(cr_);
   cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
@@ -195,6 +219,16 @@ Status Graphics::Clear(Argb color) {
   cairo_paint(cr_);
   cairo_restore(cr_);
   return native::FromCairo(cairo_status(cr_));
+}
+
+int Graphics::TargetWidth() const {
+  cairo_surface_t* target = cairo_get_target(cr_);
+  return cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE ? cairo_image_surface_get_width(target) : 0;
+}
+
+int Graphics::TargetHeight() const {
+  cairo_surface_t* target = cairo_get_target(cr_);
+  return cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE ? cairo_image_surface_get_height(target) : 0;
 }
 
 bool Graphics::CoversWholeTarget(int width, int height) const {
@@ -221,6 +255,39 @@ bool Graphics::CoversWholeTarget(int width, int height) const {
 }
 
 namespace {
+
+// Whether every pixel of an image surface has full alpha.
+bool EveryPixelOpaque(cairo_surface_t* surface) {
+  if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+  const cairo_format_t format = cairo_image_surface_get_format(surface);
+  if (format == CAIRO_FORMAT_RGB24) return true;
+  if (format != CAIRO_FORMAT_ARGB32) return false;
+  const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* row = cairo_image_surface_get_data(surface);
+  if (!row) return false;
+  for (int y = 0; y < height; y++, row += stride) {
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(row);
+    int x = 0;
+    std::uint32_t all = 0xFFFFFFFFu;
+#if defined(__SSE2__)
+    __m128i every = _mm_set1_epi32(-1);
+    for (; x + 16 <= width; x += 16) {
+      const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 4)));
+      const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 8)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 12)));
+      every = _mm_and_si128(every, _mm_and_si128(a, b));
+    }
+    std::uint32_t lanes[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), every);
+    all = lanes[0] & lanes[1] & lanes[2] & lanes[3];
+#endif
+    for (; x < width; x++) all &= pixels[x];
+    if ((all >> 24) != 0xFF) return false;
+  }
+  return true;
+}
 
 // One row of premultiplied pixels over an opaque colour: each channel gains the colour times what the
 // alpha leaves, rounded as the blend of Clear and DrawImage rounds it; the alpha becomes 255.
@@ -296,6 +363,7 @@ Status Graphics::ClearAndDrawImage(Argb color, const Bitmap& image, int x, int y
 #if defined(__SSE2__)
   _mm_sfence();  // the streamed stores are done before anyone reads the pixels
 #endif
+  knownOpaque_ = true;
   cairo_surface_mark_dirty(target);
   return Status::Ok;
 }

@@ -47,6 +47,10 @@ struct BitmapData {
 // directory, else in the installed media folder (FindMediaFile in platform/media_path.h).
 std::string ResolveMediaPath(std::string_view path);
 
+namespace native {
+struct SharedPixels;
+}
+
 class Bitmap {
  public:
   Bitmap();
@@ -60,6 +64,9 @@ class Bitmap {
   static Bitmap FromFile(std::string_view path);
   // A blank 32-bit ARGB bitmap, every pixel transparent black.
   static Bitmap Create(int width, int height);
+  // As Create, with pixels that a window can show as they are, without a copy (Presenter), where
+  // the system has shared memory.
+  static Bitmap CreateForWindow(int width, int height);
 
   Status GetStatus() const { return status_; }
   int GetWidth() const;
@@ -75,11 +82,14 @@ class Bitmap {
   Status SaveAsPng(const std::string& path) const;
 
   cairo_surface_t* NativeSurface() const { return surface_; }
-  // Loaded from a file without alpha and not written to since: every pixel is opaque.
+  // Every pixel is opaque: loaded from a file without alpha and not written to since, or, for a
+  // bitmap for a window, so found when its last drawing context closed.
   bool IsOpaque() const { return opaque_; }
 
  private:
   friend class Graphics;
+  friend class Presenter;
+  std::shared_ptr<native::SharedPixels> shared_;  // the pixels, for a bitmap for a window
   cairo_surface_t* surface_ = nullptr;
   Status status_ = Status::GenericError;
   bool locked_ = false;
@@ -276,6 +286,8 @@ class Graphics {
   void ApplyClip();
   // Whether drawing reaches every pixel of the target as it is, with no clip and no transform.
   bool CoversWholeTarget(int width, int height) const;
+  int TargetWidth() const;  // 0 for a target that is no image
+  int TargetHeight() const;
   // Draws the surface at (x, y) in world units: as a plain shift when it lands on whole pixels
   // unscaled (copied if opaque), filtered otherwise.
   void PaintImage(cairo_surface_t* surface, bool opaque, double x, double y, int width, int height);
@@ -283,6 +295,8 @@ class Graphics {
   void PrepareShape(double deviceShift = 0);
 
   cairo_t* cr_ = nullptr;
+  Bitmap* rescanned_ = nullptr;  // a bitmap for a window, whose opacity is found again at the end
+  bool knownOpaque_ = false;     // for rescanned_: every pixel is opaque so far, without reading them
   double base_[6] = {1, 0, 0, 1, 0, 0};  // the context's own matrix when it was handed to us
   bool owned_ = false;
   Matrix world_;

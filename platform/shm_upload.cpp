@@ -6,7 +6,9 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <mutex>
 #include <utility>
+#include <vector>
 
 // Last: it defines min and max as macros.
 #include <X11/Xlibint.h>
@@ -17,9 +19,16 @@ namespace platform::native {
 
 namespace {
 
+// Guards every use of an upload's connection and every fence: the window thread puts, and the
+// thread that draws into shared pixels waits on the same connection for the server to read them.
+std::mutex& DisplayMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 // Errors on our own connection are of its puts to a window that another client destroyed, or of
 // an attach that the server refused; either is noted and dropped before Xlib's error handler.
-int connectionErrors = 0;  // window thread only
+int connectionErrors = 0;  // under DisplayMutex
 
 Bool NoteError(Display*, XErrorEvent*, xError*) {
   connectionErrors++;
@@ -39,20 +48,48 @@ struct Buffer {
   unsigned long putSerial = 0;    // the request number of its last put
 };
 
+// Shared pixels as this connection knows them: attached once, then put as often as they are shown.
+struct Attachment {
+  std::weak_ptr<SharedPixels> pixels;
+  const SharedPixels* key = nullptr;
+  XShmSegmentInfo segment{};
+  XImage* image = nullptr;
+  bool attached = false;
+};
+
 }  // namespace
+
+// The put whose reading the pixels wait for; under DisplayMutex.
+struct SharedPixels::Fence {
+  ShmUpload::Impl* upload = nullptr;  // none pending when null
+  unsigned long serial = 0;
+};
 
 struct ShmUpload::Impl {
   // A connection of its own: the completions of its puts are read when the next picture begins,
   // so they never wake the window thread, whose loop watches only GDK's connection.
   Display* display = nullptr;
+  Visual* visual = nullptr;
   ::Window drawable = 0;
   GC gc = nullptr;
   int width = 0;
   int height = 0;
   Buffer buffers[BufferCount];
   int current = 0;
+  std::vector<Attachment> shown;
 
+  // Under DisplayMutex: closing the connection lets the server finish with what it reads.
   ~Impl() {
+    for (Attachment& attachment : shown) {
+      if (auto pixels = attachment.pixels.lock(); pixels && pixels->fence->upload == this) {
+        pixels->fence->upload = nullptr;
+      }
+      if (attachment.attached) XShmDetach(display, &attachment.segment);
+      if (attachment.image) {
+        attachment.image->data = nullptr;
+        XDestroyImage(attachment.image);
+      }
+    }
     for (Buffer& buffer : buffers) {
       if (buffer.surface) cairo_surface_destroy(buffer.surface);
       if (buffer.attached) XShmDetach(display, &buffer.segment);
@@ -95,12 +132,14 @@ std::unique_ptr<ShmUpload> ShmUpload::Create(GdkWindow* window, int width, int h
     return nullptr;
   }
   if (!XShmQueryExtension(GDK_DISPLAY_XDISPLAY(gdkDisplay))) return nullptr;
+  std::lock_guard lock(DisplayMutex());
   auto impl = std::make_unique<Impl>();
   impl->display = XOpenDisplay(DisplayString(GDK_DISPLAY_XDISPLAY(gdkDisplay)));
   Display* display = impl->display;
   if (!display || !XShmQueryExtension(display)) return nullptr;
   for (int code = 1; code < 256; code++) XESetWireToError(display, code, NoteError);
   impl->drawable = GDK_WINDOW_XID(window);
+  impl->visual = visual;
   impl->width = width;
   impl->height = height;
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
@@ -143,13 +182,17 @@ std::unique_ptr<ShmUpload> ShmUpload::Create(GdkWindow* window, int width, int h
 
 ShmUpload::ShmUpload(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-ShmUpload::~ShmUpload() = default;
+ShmUpload::~ShmUpload() {
+  std::lock_guard lock(DisplayMutex());
+  impl_.reset();
+}
 
 int ShmUpload::Width() const { return impl_->width; }
 
 int ShmUpload::Height() const { return impl_->height; }
 
 cairo_surface_t* ShmUpload::Begin() {
+  std::lock_guard lock(DisplayMutex());
   Impl& s = *impl_;
   s.current = (s.current + 1) % BufferCount;
   Buffer& buffer = s.buffers[s.current];
@@ -160,6 +203,7 @@ cairo_surface_t* ShmUpload::Begin() {
 }
 
 void ShmUpload::Put() {
+  std::lock_guard lock(DisplayMutex());
   Impl& s = *impl_;
   Buffer& buffer = s.buffers[s.current];
   cairo_surface_flush(buffer.surface);
@@ -170,6 +214,79 @@ void ShmUpload::Put() {
                static_cast<unsigned>(s.height), True);
   buffer.sent = true;
   XFlush(s.display);
+}
+
+bool ShmUpload::PutShared(const std::shared_ptr<SharedPixels>& pixels, cairo_surface_t* surface) {
+  if (!pixels || !surface || cairo_image_surface_get_width(surface) != impl_->width ||
+      cairo_image_surface_get_height(surface) != impl_->height ||
+      cairo_image_surface_get_data(surface) != pixels->data) {
+    return false;
+  }
+  std::lock_guard lock(DisplayMutex());
+  Impl& s = *impl_;
+  Attachment* attachment = nullptr;
+  for (Attachment& known : s.shown) {
+    if (known.key == pixels.get() && !known.pixels.expired()) attachment = &known;
+  }
+  if (!attachment) {
+    Attachment& added = s.shown.emplace_back();
+    added.pixels = pixels;
+    added.key = pixels.get();
+    added.segment.shmid = pixels->id;
+    added.segment.shmaddr = reinterpret_cast<char*>(pixels->data);
+    added.segment.readOnly = True;
+    added.image = XShmCreateImage(s.display, s.visual, 24, ZPixmap, added.segment.shmaddr, &added.segment,
+                                  static_cast<unsigned>(s.width), static_cast<unsigned>(s.height));
+    if (added.image && added.image->bits_per_pixel == 32 &&
+        added.image->bytes_per_line == cairo_image_surface_get_stride(surface) &&
+        added.image->byte_order == HostByteOrder) {
+      // Refused by a server that cannot read our memory; then these pixels are composed as before.
+      const int errorsBefore = connectionErrors;
+      added.attached = XShmAttach(s.display, &added.segment) != 0;
+      XSync(s.display, False);
+      if (connectionErrors != errorsBefore) added.attached = false;
+    }
+    attachment = &added;
+  }
+  if (!attachment->attached) return false;
+  cairo_surface_flush(surface);
+  pixels->fence->upload = &s;
+  pixels->fence->serial = NextRequest(s.display);
+  XShmPutImage(s.display, s.drawable, s.gc, attachment->image, 0, 0, 0, 0, static_cast<unsigned>(s.width),
+               static_cast<unsigned>(s.height), True);
+  XFlush(s.display);
+  return true;
+}
+
+std::shared_ptr<SharedPixels> SharedPixels::Create(std::size_t bytes) {
+  if (bytes == 0) return nullptr;
+  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (id < 0) return nullptr;
+  void* data = shmat(id, nullptr, 0);
+  // Gone once every process that attached it has let go, a crash included; the display server can
+  // still attach a segment so marked (a Linux rule).
+  shmctl(id, IPC_RMID, nullptr);
+  if (data == reinterpret_cast<void*>(-1)) return nullptr;
+  auto pixels = std::make_shared<SharedPixels>();
+  pixels->id = id;
+  pixels->data = static_cast<unsigned char*>(data);
+  pixels->fence = std::make_unique<Fence>();
+  return pixels;
+}
+
+SharedPixels::~SharedPixels() {
+  if (data) shmdt(data);
+}
+
+void AwaitDisplayReads(SharedPixels& pixels) {
+  std::lock_guard lock(DisplayMutex());
+  ShmUpload::Impl* upload = pixels.fence->upload;
+  if (!upload) return;
+  upload->ReadReplies();
+  if (static_cast<long>(LastKnownRequestProcessed(upload->display) - pixels.fence->serial) < 0) {
+    XSync(upload->display, False);
+  }
+  pixels.fence->upload = nullptr;
 }
 
 }  // namespace platform::native

@@ -1,13 +1,35 @@
 #pragma once
-// Pictures put on an X window from shared memory, composed in place; not for code outside platform/.
-// Window thread only.
+// Pictures put on an X window from shared memory, composed in place or shown as they are; not for
+// code outside platform/. The upload itself belongs to the window thread; a bitmap in shared pixels
+// waits for the display from the thread that draws it.
 
 #include <cairo.h>
 #include <gdk/gdk.h>
 
+#include <cstddef>
 #include <memory>
 
 namespace platform::native {
+
+// A bitmap's pixels in memory that the display server can read as well, so that a window can show
+// them without a copy. The server reads them some time after a put: whoever writes them first waits
+// for it (AwaitDisplayReads).
+struct SharedPixels {
+  // Zeroed memory of that size, or null where the system gives no shared memory.
+  static std::shared_ptr<SharedPixels> Create(std::size_t bytes);
+  SharedPixels() = default;
+  ~SharedPixels();
+  SharedPixels(const SharedPixels&) = delete;
+  SharedPixels& operator=(const SharedPixels&) = delete;
+
+  struct Fence;
+  int id = -1;
+  unsigned char* data = nullptr;
+  std::unique_ptr<Fence> fence;
+};
+
+// Returns once no put of the pixels is waiting for the server to read them; any thread.
+void AwaitDisplayReads(SharedPixels& pixels);
 
 class ShmUpload {
  public:
@@ -24,6 +46,9 @@ class ShmUpload {
   cairo_surface_t* Begin();
   // Puts that buffer on the window in one request and returns without waiting for the server.
   void Put();
+  // Puts an opaque picture of the window's size that lies in shared pixels (the surface is on them)
+  // on the window as it is; false where the server cannot read them.
+  bool PutShared(const std::shared_ptr<SharedPixels>& pixels, cairo_surface_t* surface);
 
   struct Impl;
 

@@ -300,10 +300,15 @@ bool PrepareUpload(Window::Impl* impl) {
   return impl->upload != nullptr;
 }
 
-// Composes the picture in shared memory and puts it on the window in one request, with no copy
-// between and no wait for the server; false where the display cannot take it.
+// Shows the picture as it is where the present handler can, or composes it in shared memory and
+// puts it on the window in one request, with no copy between and no wait for the server; false
+// where the display cannot take it.
 bool PaintThroughSharedMemory(Window::Impl* impl) {
   if (!PrepareUpload(impl)) return false;
+  if (impl->config.handlers.onPresent) {
+    Presenter presenter(impl->upload.get());
+    if (impl->config.handlers.onPresent(presenter)) return true;
+  }
   cairo_t* composed = cairo_create(impl->upload->Begin());
   {
     Graphics graphics = Graphics::FromNative(composed);
@@ -428,6 +433,13 @@ GdkFilterReturn OnForeignDestroy(GdkXEvent* raw, GdkEvent*, gpointer) {
 }
 
 }  // namespace
+
+bool Presenter::ShowOpaque(const Bitmap& bitmap) {
+  if (!upload_ || !bitmap.shared_ || !bitmap.opaque_ || !bitmap.NativeSurface() || bitmap.locked_) {
+    return false;
+  }
+  return upload_->PutShared(bitmap.shared_, bitmap.NativeSurface());
+}
 
 namespace native {
 

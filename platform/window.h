@@ -20,9 +20,28 @@ constexpr int Back = 0x08, Tab = 0x09, Return = 0x0D, Shift = 0x10, Control = 0x
 // Starts the windowing layer on the X11 backend; false when no display can be opened.
 bool InitWindowing();
 
+namespace native {
+class ShmUpload;
+}
+
+// Given to a window's present handler: shows a picture without painting it.
+class Presenter {
+ public:
+  explicit Presenter(native::ShmUpload* upload) : upload_(upload) {}
+  // Puts a bitmap for a window (Bitmap::CreateForWindow) of the client's size on the window as it
+  // is, with no copy, when every pixel of it is opaque; false where the caller must paint instead.
+  // Until the display server has read it, whoever draws into the bitmap next waits.
+  bool ShowOpaque(const Bitmap& bitmap);
+
+ private:
+  native::ShmUpload* upload_;
+};
+
 struct WindowHandlers {
   std::function<void()> onCreate;                  // once, inside Create, before it shows
   std::function<void(Graphics&)> onPaint;          // paints the whole client area
+  // Tried first when the window repaints itself at once: true when it has shown the whole picture.
+  std::function<bool(Presenter&)> onPresent;
   std::function<void()> onAfterPaint;              // after a painted frame has reached the display
   std::function<void(int vk)> onKeyDown;           // also for auto-repeat; never with Alt held, never F10
   std::function<void(int vk)> onKeyUp;

@@ -76,6 +76,9 @@ platform::WindowConfig MakeWindowConfig(GameShell& shell) {
   window.centred = true;
   platform::WindowHandlers& handlers = window.handlers;
   handlers.onPaint = [&shell](platform::Graphics& graphics) { PaintWindow(shell, graphics); };
+  if (config.hasBackBuffer && !shell.hooks.paint) {
+    handlers.onPresent = [&shell](platform::Presenter& presenter) { return PresentBackBuffer(shell, presenter); };
+  }
   if (shell.hooks.afterPaint) {
     handlers.onAfterPaint = [&shell] { shell.hooks.afterPaint([&shell] { PauseAndRepaint(shell); }); };
   }
@@ -140,7 +143,7 @@ int detail::RunBoundShell(GameShell& shell) {
   shell.images = std::move(images);
   if (!CheckImages(shell)) return 0;
   if (config.hasBackBuffer) {
-    shell.backBuffer = platform::Bitmap::Create(config.clientWidth, config.clientHeight);
+    shell.backBuffer = platform::Bitmap::CreateForWindow(config.clientWidth, config.clientHeight);
     if (shell.backBuffer.GetStatus() != platform::Status::Ok) return 0;
   }
   if (shell.hooks.lateSteps && !shell.hooks.lateSteps(shell)) return 0;
@@ -178,6 +181,17 @@ void FrameTick(GameShell& shell) {
   if (DrawTick(shell) && shell.window) shell.window->Invalidate();
 }
 
+namespace {
+
+void ReportFirstFrameOnce(GameShell& shell) {
+  if (shell.reportFirstFrame && shell.framesDrawn > 0) {
+    shell.reportFirstFrame = false;
+    PrintFirstFrameReport();
+  }
+}
+
+}  // namespace
+
 void PaintBackBuffer(GameShell& shell, platform::Graphics& graphics) {
   std::lock_guard lock(shell.frameLock);
   if (shell.backBuffer.GetStatus() == platform::Status::Ok) {
@@ -185,10 +199,15 @@ void PaintBackBuffer(GameShell& shell, platform::Graphics& graphics) {
   } else {
     graphics.Clear(ClassBackground);
   }
-  if (shell.reportFirstFrame && shell.framesDrawn > 0) {
-    shell.reportFirstFrame = false;
-    PrintFirstFrameReport();
-  }
+  ReportFirstFrameOnce(shell);
+}
+
+bool PresentBackBuffer(GameShell& shell, platform::Presenter& presenter) {
+  std::lock_guard lock(shell.frameLock);
+  // Over the white background an opaque frame is itself: shown as it is, without the copy.
+  if (!presenter.ShowOpaque(shell.backBuffer)) return false;
+  ReportFirstFrameOnce(shell);
+  return true;
 }
 
 bool StartFrameClock(GameShell& shell, std::uint32_t periodMs) {

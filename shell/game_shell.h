@@ -177,6 +177,8 @@ bool CreateGameWindow(GameShell& shell);
 void FrameTick(GameShell& shell);
 // The paint handler of the animated programs: the back buffer over the white class background.
 void PaintBackBuffer(GameShell& shell, platform::Graphics& graphics);
+// The direct repaint's way of painting the BackBuffer where it is opaque; false: PaintBackBuffer.
+bool PresentBackBuffer(GameShell& shell, platform::Presenter& presenter);
 // Creates the timer queue and the periodic tick (first call at once); false on failure.
 bool StartFrameClock(GameShell& shell, std::uint32_t periodMs);
 // Arms the one-shot return to the start screen (hooks.returnToStart, after returnDelayMs) once per

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "tests/platform/pixels.h"
@@ -240,6 +241,80 @@ TEST_F(BitmapFiles, OpaquePngIsDrawnInPlaceAndBlendsOnceChanged) {
     EXPECT_EQ(result.GetPixel(2, 1), Green) << change.what << ": a transparent pixel was copied, not blended";
     EXPECT_EQ(result.GetPixel(3, 1), Red) << change.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+bool EveryPixelOpaque(const Bitmap& bitmap) {
+  for (int y = 0; y < bitmap.GetHeight(); ++y) {
+    for (int x = 0; x < bitmap.GetWidth(); ++x) {
+      if ((bitmap.GetPixel(x, y) >> 24) != 0xFF) return false;
+    }
+  }
+  return true;
+}
+
+// A window shows a bitmap for a window as it is only when every pixel is opaque, so the flag must
+// follow the pixels after every drawing context, whether it is known from the drawing or read.
+TEST(BitmapForWindow, IsOpaqueExactlyWhenEveryPixelIsOnceADrawingContextCloses) {
+  constexpr int W = 37, H = 11;  // not a multiple of the vector width
+  Bitmap cover = Bitmap::CreateForWindow(W, H);
+  platform::Graphics(platform::Graphics::FromImage(cover)).Clear(0xFF336699);
+  ASSERT_TRUE(cover.IsOpaque());
+  Bitmap half = Bitmap::CreateForWindow(W, H);
+  platform::Graphics(platform::Graphics::FromImage(half)).Clear(0xFF996633);
+
+  using Step = std::function<void(platform::Graphics&)>;
+  const platform::SolidBrush translucent(0x80FF0000);
+  const Step opaqueClear = [](platform::Graphics& g) { g.Clear(0xFF102030); };
+  const Step translucentClear = [](platform::Graphics& g) { g.Clear(0x40102030); };
+  const Step wholePicture = [&](platform::Graphics& g) { g.DrawImage(cover, 0, 0); };
+  const Step sprite = [&](platform::Graphics& g) { g.FillEllipse(translucent, 3.5f, 2.5f, 9, 5); };
+  const Step clipLeft = [](platform::Graphics& g) {
+    platform::Path left;
+    left.AddRectangle(platform::RectF{0, 0, W / 2.0f, H});
+    g.SetClipPath(left, platform::CombineMode::Replace);
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::vector<Step>> frames;  // one drawing context each
+    std::vector<bool> opaqueAfter;
+  };
+  const Case cases[] = {
+      {"cleared opaque, then translucent", {{opaqueClear}, {translucentClear}}, {true, false}},
+      {"a whole opaque picture, then a translucent sprite over it", {{wholePicture, sprite}, {sprite}}, {true, true}},
+      {"an opaque picture that leaves a strip", {{[&](platform::Graphics& g) { g.DrawImage(cover, 2, 0); }}}, {false}},
+      {"two opaque halves that cover it together",
+       {{[&](platform::Graphics& g) { g.DrawImage(cover, -W / 2, 0); }, [&](platform::Graphics& g) {
+           g.DrawImage(half, W / 2, 0);
+         }}},
+       {true}},
+      {"cleared opaque only inside a clip", {{clipLeft, opaqueClear}}, {false}},
+      {"cleared opaque, then translucent inside a clip", {{opaqueClear}, {clipLeft, translucentClear}}, {true, false}},
+      {"a sprite over nothing", {{sprite}}, {false}},
+  };
+  for (const Case& c : cases) {
+    Bitmap bitmap = Bitmap::CreateForWindow(W, H);
+    ASSERT_EQ(bitmap.GetStatus(), Status::Ok);
+    EXPECT_FALSE(bitmap.IsOpaque()) << c.what;
+    for (std::size_t i = 0; i < c.frames.size(); ++i) {
+      {
+        platform::Graphics g = platform::Graphics::FromImage(bitmap);
+        for (const Step& step : c.frames[i]) step(g);
+      }
+      EXPECT_EQ(EveryPixelOpaque(bitmap), c.opaqueAfter[i]) << c.what << ", frame " << i;
+      EXPECT_EQ(bitmap.IsOpaque(), c.opaqueAfter[i]) << c.what << ", frame " << i;
+    }
+  }
+
+  // Pixels written through a lock may be anything.
+  BitmapData data;
+  ASSERT_EQ(cover.LockBits({0, 0, 1, 1}, ImageLockMode::Write, PixelFormat::Argb32Premultiplied, &data), Status::Ok);
+  std::memset(data.scan0, 0, 4);
+  cover.UnlockBits(&data);
+  EXPECT_FALSE(cover.IsOpaque());
 }
 
 }  // namespace

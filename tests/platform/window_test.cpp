@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -506,6 +507,87 @@ TEST_F(WindowTest, ClosingDestroysTheWindowAndPostedQuitEndsTheLoop) {
   // A quit from a worker thread carries its code.
   std::thread([] { platform::PostQuitMessage(7); }).join();
   EXPECT_EQ(platform::RunMessageLoop(), 7);
+}
+
+// A window repaints itself straight from a bitmap for a window when it is opaque; a translucent one
+// is painted over the white background instead, since the display would show its alpha as black.
+TEST_F(WindowTest, AnOpaqueBitmapIsShownAsItIsAndATranslucentOneIsPaintedOverWhite) {
+  struct Case {
+    platform::Argb clear;
+    bool shown;
+    std::uint32_t onScreen;
+  };
+  const Case cases[] = {{0xFF2040C0, true, 0xFF2040C0}, {0x80102060, false, 0xFF878FAF}};
+  for (const Case& c : cases) {
+    platform::Bitmap bitmap = platform::Bitmap::CreateForWindow(400, 200);
+    platform::Graphics(platform::Graphics::FromImage(bitmap)).Clear(c.clear);
+    platform::WindowConfig config = Config();
+    std::atomic<int> shown{0}, painted{0};
+    config.handlers.onPresent = [&](platform::Presenter& presenter) {
+      const bool ok = presenter.ShowOpaque(bitmap);
+      if (ok) shown++;
+      return ok;
+    };
+    config.handlers.onPaint = [&](platform::Graphics& graphics) {
+      graphics.ClearAndDrawImage(0xFFFFFFFF, bitmap, 0, 0);
+      painted++;
+    };
+    const e2e::WindowId id = Open(config);
+    ASSERT_NE(id, 0u);
+    const int paintedBefore = painted;
+    std::thread([&] { window_->Invalidate(); }).join();
+    ASSERT_TRUE(Pump([&] { return shown > 0 || painted > paintedBefore; }));
+    EXPECT_EQ(shown > 0, c.shown) << e2e::ColorText(c.clear);
+    // Asked for again while waiting, as frames are: a paint may meet a window the server has yet to show.
+    EXPECT_TRUE(Pump([&] {
+      window_->Invalidate();
+      return e2e::Screenshot(Display().Name(), id).Pixel(200, 100) == c.onScreen;
+    }))
+        << e2e::ColorText(c.clear) << " shows as " << e2e::ColorText(e2e::Screenshot(Display().Name(), id).Pixel(200, 100));
+    window_.reset();
+    PumpFor(50);
+  }
+}
+
+// The display server reads a shown bitmap after the put has gone; a frame drawn into it before that
+// would show half drawn. With the server held by another connection the put cannot be read.
+TEST_F(WindowTest, DrawingIntoAShownBitmapWaitsUntilTheServerHasReadIt) {
+  platform::Bitmap bitmap = platform::Bitmap::CreateForWindow(400, 200);
+  platform::Graphics(platform::Graphics::FromImage(bitmap)).Clear(0xFF2040C0);
+  platform::WindowConfig config = Config();
+  std::atomic<int> shown{0};
+  config.handlers.onPresent = [&](platform::Presenter& presenter) {
+    const bool ok = presenter.ShowOpaque(bitmap);
+    if (ok) shown++;
+    return ok;
+  };
+  config.handlers.onPaint = [&](platform::Graphics& graphics) { graphics.ClearAndDrawImage(0xFFFFFFFF, bitmap, 0, 0); };
+  const e2e::WindowId id = Open(config);
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(Pump([&] {
+    window_->Invalidate();
+    return shown > 0 && e2e::Screenshot(Display().Name(), id).Pixel(200, 100) == 0xFF2040C0u;
+  })) << "the opaque bitmap was not shown as it is";
+
+  GdkDisplay* display = gdk_display_get_default();
+  gdk_x11_display_grab(display);
+  gdk_display_sync(display);
+  const int before = shown;
+  std::thread([&] { window_->Invalidate(); }).join();
+  ASSERT_TRUE(Pump([&] { return shown == before + 1; }));  // sent, but not read while the server is held
+  std::atomic<bool> drawing{false};
+  std::thread frame([&] {
+    platform::Graphics graphics = platform::Graphics::FromImage(bitmap);
+    drawing = true;
+    graphics.Clear(0xFFC04020);
+  });
+  // Nothing may come of the wait while the server is held, however long it is given.
+  e2e::SleepMs(300);
+  EXPECT_FALSE(drawing) << "a frame began in pixels that the server had still to read";
+  gdk_x11_display_ungrab(display);
+  gdk_display_flush(display);
+  frame.join();
+  EXPECT_TRUE(drawing);
 }
 
 // From here on a window manager draws frames.
