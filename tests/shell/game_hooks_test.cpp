@@ -137,7 +137,7 @@ TEST(GameHooks, MouseHooksNeverRunInTheMiddleOfAFrame) {
     gameShell.timerQueue->CreateTimer([&] { shell::FrameTick(gameShell); }, 0, 1);
   }
   // The test thread stands in for the window thread; slow builds (sanitizers) take longer.
-  const auto until = std::chrono::steady_clock::now() + 5s;
+  const auto until = std::chrono::steady_clock::now() + 60s;
   int call = 0;
   while ((game.frames.load() < 300 || game.mouseCalls.load() < 300) && std::chrono::steady_clock::now() < until) {
     switch (call++ % 3) {
