@@ -6,6 +6,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -28,7 +29,8 @@ std::mutex& DisplayMutex() {
 
 // Errors on our own connection are of its puts to a window that another client destroyed, or of
 // an attach that the server refused; either is noted and dropped before Xlib's error handler.
-int connectionErrors = 0;  // under DisplayMutex
+// Counted from whichever thread reads a connection; a new connection is made outside the mutex.
+std::atomic<int> connectionErrors{0};
 
 Bool NoteError(Display*, XErrorEvent*, xError*) {
   connectionErrors++;
@@ -61,7 +63,7 @@ struct Attachment {
 
 // The put whose reading the pixels wait for; under DisplayMutex.
 struct SharedPixels::Fence {
-  ShmUpload::Impl* upload = nullptr;  // none pending when null
+  std::atomic<ShmUpload::Impl*> upload{nullptr};  // none pending when null; changed under DisplayMutex
   unsigned long serial = 0;
 };
 
@@ -78,7 +80,7 @@ struct ShmUpload::Impl {
   int current = 0;
   std::vector<Attachment> shown;
 
-  // Under DisplayMutex: closing the connection lets the server finish with what it reads.
+  // Under DisplayMutex once others know it: closing the connection lets the server finish reading.
   ~Impl() {
     for (Attachment& attachment : shown) {
       if (auto pixels = attachment.pixels.lock(); pixels && pixels->fence->upload == this) {
@@ -132,7 +134,7 @@ std::unique_ptr<ShmUpload> ShmUpload::Create(GdkWindow* window, int width, int h
     return nullptr;
   }
   if (!XShmQueryExtension(GDK_DISPLAY_XDISPLAY(gdkDisplay))) return nullptr;
-  std::lock_guard lock(DisplayMutex());
+  // Nobody else knows the new connection yet: no lock, so that a frame never waits for it to open.
   auto impl = std::make_unique<Impl>();
   impl->display = XOpenDisplay(DisplayString(GDK_DISPLAY_XDISPLAY(gdkDisplay)));
   Display* display = impl->display;
@@ -279,6 +281,8 @@ SharedPixels::~SharedPixels() {
 }
 
 void AwaitDisplayReads(SharedPixels& pixels) {
+  // The frame lock orders a put before the next frame, so nothing pending needs no lock.
+  if (!pixels.fence->upload.load()) return;
   std::lock_guard lock(DisplayMutex());
   ShmUpload::Impl* upload = pixels.fence->upload;
   if (!upload) return;
