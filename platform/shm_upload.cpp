@@ -57,6 +57,8 @@ struct Attachment {
   XShmSegmentInfo segment{};
   XImage* image = nullptr;
   bool attached = false;
+  bool confirmed = false;  // the server has answered the attach without an error
+  int errorsBeforeAttach = 0;
 };
 
 }  // namespace
@@ -242,13 +244,17 @@ bool ShmUpload::PutShared(const std::shared_ptr<SharedPixels>& pixels, cairo_sur
     if (added.image && added.image->bits_per_pixel == 32 &&
         added.image->bytes_per_line == cairo_image_surface_get_stride(surface) &&
         added.image->byte_order == HostByteOrder) {
-      // Refused by a server that cannot read our memory; then these pixels are composed as before.
-      const int errorsBefore = connectionErrors;
+      // Not waited for: the first frame goes out as soon as it is drawn, and the answer is read
+      // with the next one, when the server has long had time for it.
+      added.errorsBeforeAttach = connectionErrors;
       added.attached = XShmAttach(s.display, &added.segment) != 0;
-      XSync(s.display, False);
-      if (connectionErrors != errorsBefore) added.attached = false;
     }
     attachment = &added;
+  } else if (attachment->attached && !attachment->confirmed) {
+    // Refused by a server that cannot read our memory: from then on these pixels are composed.
+    XSync(s.display, False);
+    attachment->confirmed = connectionErrors == attachment->errorsBeforeAttach;
+    attachment->attached = attachment->confirmed;
   }
   if (!attachment->attached) return false;
   cairo_surface_flush(surface);

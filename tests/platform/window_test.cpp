@@ -564,9 +564,10 @@ TEST_F(WindowTest, DrawingIntoAShownBitmapWaitsUntilTheServerHasReadIt) {
   config.handlers.onPaint = [&](platform::Graphics& graphics) { graphics.ClearAndDrawImage(0xFFFFFFFF, bitmap, 0, 0); };
   const e2e::WindowId id = Open(config);
   ASSERT_NE(id, 0u);
+  // Twice: the second put also reads the server's answer to the attach, which a held server would hold up.
   ASSERT_TRUE(Pump([&] {
     window_->Invalidate();
-    return shown > 0 && e2e::Screenshot(Display().Name(), id).Pixel(200, 100) == 0xFF2040C0u;
+    return shown >= 2 && e2e::Screenshot(Display().Name(), id).Pixel(200, 100) == 0xFF2040C0u;
   })) << "the opaque bitmap was not shown as it is";
 
   GdkDisplay* display = gdk_display_get_default();
