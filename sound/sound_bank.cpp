@@ -26,7 +26,11 @@ bool SoundBankStart() { return platform::MediaStartup(); }
 
 void SoundBankPrefetch(SoundBank& bank, std::span<const char* const> paths) {
   auto prefetch = std::make_unique<SoundPrefetch>();
+  // The library starts here, on the caller's thread (at start-up, the only one): the helpers below
+  // only read and decode.
+  const bool ready = platform::MediaStartup();
   std::promise<bool> started;
+  started.set_value(ready);
   prefetch->started = started.get_future().share();
   std::vector<std::pair<std::string, std::promise<std::unique_ptr<platform::MediaSound>>>> files;
   for (const char* path : paths) {
@@ -35,10 +39,7 @@ void SoundBankPrefetch(SoundBank& bank, std::span<const char* const> paths) {
   }
   // One helper for all the files, in load order: in parallel the decodes mostly waited for each
   // other on GStreamer's plugin loading, and each thread kept a malloc arena of its own.
-  prefetch->decoding = std::async(std::launch::async, [started = std::move(started), files = std::move(files)]() mutable {
-    // GStreamer starts once for the process; the loads' own start then finds it done or waits for it.
-    const bool ready = platform::MediaStartup();
-    started.set_value(ready);
+  prefetch->decoding = std::async(std::launch::async, [ready, files = std::move(files)]() mutable {
     for (auto& [file, sound] : files) sound.set_value(ready ? platform::MediaSound::Open(file) : nullptr);
   });
   // The audio device is probed meanwhile on a helper of its own.
