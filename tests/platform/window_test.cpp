@@ -549,6 +549,48 @@ TEST_F(WindowTest, AnOpaqueBitmapIsShownAsItIsAndATranslucentOneIsPaintedOverWhi
   }
 }
 
+// A still screen is put once; when another window has covered it, the expose repaints it from the
+// paint handler, with no put of a new frame.
+TEST_F(WindowTest, AShownPictureComesBackAfterTheWholeWindowWasCovered) {
+  platform::Bitmap bitmap = platform::Bitmap::CreateForWindow(400, 200);
+  platform::Graphics(platform::Graphics::FromImage(bitmap)).Clear(0xFF2040C0);
+  platform::WindowConfig config = Config();
+  int shown = 0;
+  config.handlers.onPresent = [&](platform::Presenter& presenter) {
+    const bool ok = presenter.ShowOpaque(bitmap);
+    if (ok) shown++;
+    return ok;
+  };
+  config.handlers.onPaint = [&](platform::Graphics& graphics) { graphics.ClearAndDrawImage(0xFFFFFFFF, bitmap, 0, 0); };
+  const e2e::WindowId id = Open(config);
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(Pump([&] {
+    if (shown == 0) window_->PaintNow();
+    return shown > 0 && e2e::Screenshot(Display().Name(), id).Pixel(200, 100) == 0xFF2040C0u;
+  })) << "the picture was not put on the window";
+
+  // A black window over the whole screen, then gone, as a screen saver or a menu would.
+  ::Display* other = XOpenDisplay(Display().Name().c_str());
+  ASSERT_NE(other, nullptr);
+  const int screen = DefaultScreen(other);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = BlackPixel(other, screen);
+  const ::Window cover = XCreateWindow(other, RootWindow(other, screen), 0, 0, DisplayWidth(other, screen),
+                                       DisplayHeight(other, screen), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                       CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(other, cover);
+  XSync(other, False);
+  PumpFor(100);
+  XDestroyWindow(other, cover);
+  XSync(other, False);
+  XCloseDisplay(other);
+  const int putsBefore = shown;
+  EXPECT_TRUE(Pump([&] { return e2e::Screenshot(Display().Name(), id).Pixel(200, 100) == 0xFF2040C0u; }, 5000))
+      << "the uncovered window shows " << e2e::ColorText(e2e::Screenshot(Display().Name(), id).Pixel(200, 100));
+  EXPECT_EQ(shown, putsBefore) << "the picture came back by a put, not by the expose";
+}
+
 // The display server reads a shown bitmap after the put has gone; a frame drawn into it before that
 // would show half drawn. With the server held by another client the put cannot be read, so the next
 // frame's drawing waits until that client lets go.
