@@ -47,6 +47,16 @@ struct SpaceshipResources {
   std::function<void(const std::string& text, const std::string& caption)> showBox;
 };
 
+// What a still screen (the shipyard, an end screen) leaves in the back buffer, beyond the tables
+// that change only at start-up: a frame that would draw the same picture again draws nothing.
+struct StillPicture {
+  std::int32_t screen = -1;  // a Screen; -1: the back buffer holds no still picture
+  ShipyardDrag drag;
+  std::array<std::int32_t, AreaCount> partKinds{};
+  std::array<float, AreaCount> partX{};
+  std::array<float, AreaCount> partY{};
+};
+
 struct SpaceshipGame {
   ShipData ship;
   GameSettings settings;
@@ -57,6 +67,7 @@ struct SpaceshipGame {
   SeededRandom shieldRandom;            // the shields' flicker bits; seeded at start-up
   DataFilePaths files;                  // the media folder's; tests point elsewhere
   SpaceshipResources res;
+  StillPicture shown;  // what the back buffer holds
 };
 
 const platform::Bitmap& Image(const SpaceshipGame& game, SpaceshipImage image);
