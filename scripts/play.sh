@@ -10,9 +10,10 @@ case "$game" in
   *) echo "play: unknown game '$game' (landinggame, seabedlanding, pairsgame, testwindow, spaceshipgame)" >&2; exit 2 ;;
 esac
 cd "$top"
+source scripts/lib.sh
 bash scripts/setup.sh >/dev/null
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -- help >/dev/null
-if ! cmake --build build --target help | grep -q "^$game:"; then
+if ! build_has_target build "$game"; then
   echo "play: $game is not part of this build yet" >&2
   exit 1
 fi
