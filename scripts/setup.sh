@@ -13,7 +13,7 @@ packages=(
   libx11-dev libxext-dev libxtst-dev
   xvfb xauth xdotool x11-utils x11-apps openbox imagemagick
   lame sox procps zlib1g-dev
-  dpkg-dev desktop-file-utils appstream man-db
+  dpkg-dev desktop-file-utils appstream man-db lintian
 )
 
 sudo_cmd=()
