@@ -3,37 +3,25 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/window_icon.h"
+#include "tests/platform/install_tree.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class WindowIconTest : public ::testing::Test {
+class WindowIconTest : public InstallTreeTest {
  protected:
+  WindowIconTest() : InstallTreeTest("tk_window_icon") {}
   void SetUp() override {
-    root_ = fs::canonical(fs::temp_directory_path()) / ("tk_window_icon_" + std::to_string(getpid()));
-    fs::remove_all(root_);
-    work_ = (root_ / "work").string();
-    fs::create_directories(work_);
-    const std::string games = (root_ / "prefix" / "games").string();
-    theme_ = fs::weakly_canonical(fs::path(games) / platform::InstalledIconFolder).string();
-    exe_ = games + "/landinggame";
-    Touch(exe_);
+    InstallTreeTest::SetUp();
+    theme_ = Folded(games_ + "/" + platform::InstalledIconFolder);
   }
-  void TearDown() override { fs::remove_all(root_); }
 
-  static void Touch(const std::string& path) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path) << "x";
-  }
   std::string Tree(const char* size, const char* program = "landinggame") const {
     return work_ + "/data/icons/" + size + "/" + program + ".png";
   }
@@ -42,12 +30,11 @@ class WindowIconTest : public ::testing::Test {
   }
   std::vector<std::string> Found() const {
     std::vector<std::string> files = platform::FindWindowIconFiles(exe_, work_);
-    for (std::string& file : files) file = fs::weakly_canonical(file).string();
+    for (std::string& file : files) file = Folded(file);
     return files;
   }
 
-  fs::path root_;
-  std::string work_, theme_, exe_;
+  std::string theme_;
 };
 
 TEST_F(WindowIconTest, TreeIconsSmallestFirst) {
