@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/media_path.h"
@@ -26,23 +27,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The file NAME in each size folder below folder (ITEM/NAME, or ITEM/apps/NAME in a theme).
+// The file name in each size folder ("48x48") below folder, smallest size first.
 std::vector<std::string> FilesInSizeFolders(const fs::path& folder, const fs::path& name) {
-  std::vector<std::string> files;
+  std::vector<std::pair<int, std::string>> found;
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const fs::path file = it->path() / name;
-    if (fs::is_regular_file(file, error)) files.push_back(file.string());
+    if (fs::is_regular_file(file, error)) found.emplace_back(std::atoi(it->path().filename().c_str()), file.string());
   }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> files;
+  for (auto& [size, file] : found) files.push_back(std::move(file));
   return files;
-}
-
-// "48x48" before "128x128": by the size the folder names, not by its spelling.
-int FolderSize(const std::string& file) {
-  const std::string folder = fs::path(file).parent_path().filename() == "apps"
-                                 ? fs::path(file).parent_path().parent_path().filename().string()
-                                 : fs::path(file).parent_path().filename().string();
-  return std::atoi(folder.c_str());
 }
 
 }  // namespace
@@ -57,8 +53,6 @@ std::vector<std::string> FindWindowIconFiles(std::string_view exePath, std::stri
     const fs::path theme = exe.parent_path() / InstalledIconFolder;
     files = FilesInSizeFolders(theme, fs::path("apps") / (InstalledIconPrefix + program + ".png"));
   }
-  std::sort(files.begin(), files.end(),
-            [](const std::string& a, const std::string& b) { return FolderSize(a) < FolderSize(b); });
   return files;
 }
 
