@@ -13,6 +13,7 @@
 
 #include "platform/keys_native.h"
 #include "platform/shm_upload.h"
+#include "platform/window_icon_native.h"
 #include "platform/window_native.h"
 #include "platform/x_errors_native.h"
 
@@ -443,6 +444,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   gtk_window_set_wmclass(gtkWindow, config.className.c_str(), config.className.c_str());
   G_GNUC_END_IGNORE_DEPRECATIONS
+  native::SetWindowIcon(gtkWindow);
 
   // The client area is a fixed container with a window of its own: it paints first, and push
   // buttons inside it paint over that and take their own clicks, like child controls.

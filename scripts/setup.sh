@@ -13,7 +13,7 @@ packages=(
   libx11-dev libxext-dev libxtst-dev
   xvfb xauth xdotool x11-utils x11-apps openbox imagemagick
   lame sox procps zlib1g-dev
-  dpkg-dev desktop-file-utils appstream man-db
+  dpkg-dev desktop-file-utils appstream man-db lintian
 )
 
 sudo_cmd=()
@@ -23,7 +23,7 @@ fi
 
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+  if [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)" != "install ok installed" ]; then
     missing+=("$p")
   fi
 done
