@@ -80,6 +80,23 @@ void SpaceshipFrame(SpaceshipGame& game, shell::GameShell& shell, platform::Grap
   }
 }
 
+void PrepareEndScreens(SpaceshipGame& game) {
+  if (game.res.endScreensPrepared || !game.res.MessageFont) return;
+  game.res.endScreensPrepared = true;
+  // Both messages drawn once as an end screen draws them, so that the font's faces and glyphs are
+  // loaded and the layouts made before the battle, not in the end screen's first frame.
+  platform::Bitmap scratch = platform::Bitmap::Create(ClientWidth, ClientHeight);
+  if (scratch.GetStatus() != platform::Status::Ok) return;
+  platform::Graphics graphics = platform::Graphics::FromImage(scratch);
+  graphics.SetTextRenderingHint(platform::TextRenderingHint::AntiAlias);
+  platform::StringFormat format;
+  format.SetAlignment(platform::StringAlignment::Center);
+  const platform::SolidBrush brush(EndTextColor);
+  for (const char* text : {GameOverText, MissionClearText}) {
+    graphics.DrawString(text, *game.res.MessageFont, EndTextLayout, &format, brush);
+  }
+}
+
 void DrawEndScreen(SpaceshipGame& game, shell::GameShell& shell, platform::Graphics& graphics,
                    platform::SolidBrush& brush, const platform::StringFormat& format) {
   const bool over = game.ScreenState == GameOver;

@@ -45,6 +45,7 @@ struct SpaceshipResources {
   std::array<std::int32_t, SoundKinds> soundIndex{-1, -1, -1, -1, -1, -1};
   // Replaces the system's message boxes when set, so that tests can see the texts.
   std::function<void(const std::string& text, const std::string& caption)> showBox;
+  bool endScreensPrepared = false;  // their texts drawn once, off the frames (PrepareEndScreens)
 };
 
 // What a still screen (the shipyard, an end screen) leaves in the back buffer, beyond the tables
@@ -92,6 +93,8 @@ void ReleaseLast(SpaceshipGame& game);
 // One frame of whatever screen is up, drawn into the back buffer.
 void SpaceshipFrame(SpaceshipGame& game, shell::GameShell& shell, platform::Graphics& graphics);
 // Either end screen over the whole frame, with the frame's brush and centred format; arms the return.
+// Draws the end screens' texts once where no one sees them, at the first launch.
+void PrepareEndScreens(SpaceshipGame& game);
 void DrawEndScreen(SpaceshipGame& game, shell::GameShell& shell, platform::Graphics& graphics,
                    platform::SolidBrush& brush, const platform::StringFormat& format);
 // The return timer's callback, on the window thread between frames.
