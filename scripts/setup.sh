@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xdotool x11-utils x11-apps openbox imagemagick
   lame sox procps zlib1g-dev
   dpkg-dev desktop-file-utils appstream man-db lintian
+  clang-14 libclang-rt-14-dev
 )
 
 sudo_cmd=()
