@@ -241,9 +241,9 @@ launch_battle() {
 }
 # The peers while they are played. moon-lander reads the keys' state once a frame, so each key is
 # held over a few frames: Return starts a round from the title and again after a crash; the up key
-# held 0.5 s and released 0.45 s keeps the ship in the air for most of a round. xgalaga: k starts a
-# game with the keyboard (again after a game over), Space held fires, and the ship goes left and
-# right in turns of a second.
+# held 0.55 s and released 0.45 s keeps the ship in the air and in sight for about 9 s. xgalaga:
+# k starts a game with the keyboard (again after a game over), Space held fires, and the ship goes
+# left and right in turns of a second.
 play_peer() {
   focus "$1"
   case "$peer" in
@@ -253,7 +253,7 @@ play_peer() {
         sleep 0.1
         xdotool keyup Return
         xdotool keydown Up
-        sleep 0.5
+        sleep 0.55
         xdotool keyup Up
         sleep 0.45
       done
@@ -273,6 +273,17 @@ play_peer() {
       done
       ;;
   esac
+}
+# Waits until a program shows 16 frames a second or more (in half a second, 10 s at most): its play
+# has begun. Counted before the interval, as recording costs the server.
+wait_playing() {
+  [ -n "$frames_tool" ] || { sleep 1; return 0; }
+  for _ in $(seq 1 20); do
+    timeout 0.5 "$frames_tool" >"$work/bursts" 2>/dev/null || true
+    [ "$(awk '{ n[$1]++ } END { for (c in n) if (n[c] > best) best = n[c]; print best + 0 }' "$work/bursts")" -ge 8 ] && return 0
+    kill -0 "$1" 2>/dev/null || return 1
+  done
+  return 1
 }
 release_keys() {
   local key
@@ -325,8 +336,10 @@ measure_once() {
     [ -n "$window" ] && { wait_content "$window" "$game_pid" || true; }
     play_peer "$window" >/dev/null 2>&1 &
     keys_pid=$!
+    # moon-lander's round opens with seconds of still text, at a few per cent of its cost in flight.
+    wait_playing "$game_pid" || echo "measure_game: run $run: $peer shows no frames" >&2
   fi
-  sleep 1
+  [ "$who" = game ] && sleep 1
   kill -0 "$game_pid" 2>/dev/null || {
     echo "measure_game: $label ended early" >&2
     cat "$work/stderr" "$work/peer_output" >&2 2>/dev/null
