@@ -47,7 +47,6 @@ program=$bin_dir/$game/$game
 period_ms=0
 body_bench=""
 idle_bench=""  # the frame and its copy after a tick period of idling, as a running game has them
-class_name=__TK_LANDER_WINDOW
 case "$game" in
   landinggame)
     period_ms=40
@@ -61,7 +60,6 @@ case "$game" in
     ;;
   spaceshipgame)
     period_ms=80
-    class_name=__TK_SPACESHIP_WINDOW
     body_bench="spaceship_bench BM_ShipyardIdle"
     [ "$play" = 1 ] && body_bench="spaceship_bench BM_BattleFrame"
     ;;
@@ -193,13 +191,16 @@ work_keys() {
   done
 }
 focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
-# The window of a class that is on the screen, once there is one, while PID lives (10 s at most).
+# The window that xdotool finds with the search words given, once it is on the screen, while PID
+# lives (10 s at most).
+#   wait_window PID WORDS...
 wait_window() {
-  local window
+  local pid=$1 window
+  shift
   for _ in $(seq 1 500); do
-    window=$(xdotool search --onlyvisible --classname "$1" 2>/dev/null | tail -1 || true)
+    window=$(xdotool search --onlyvisible "$@" 2>/dev/null | tail -1 || true)
     [ -n "$window" ] && { echo "$window"; return 0; }
-    kill -0 "$2" 2>/dev/null || return 1
+    kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.02
   done
   return 1
@@ -214,7 +215,8 @@ wait_content() {
   return 1
 }
 # Width and height of a window, as "W H".
-window_size() { xwininfo -id "$1" | awk '$1 == "Width:" { w = $2 } $1 == "Height:" { h = $2 } END { print w + 0, h + 0 }'; }
+# Without an id xwininfo would wait for a click.
+window_size() { [ -n "$1" ] || { echo "0 0"; return 0; }; xwininfo -id "$1" | awk '$1 == "Width:" { w = $2 } $1 == "Height:" { h = $2 } END { print w + 0, h + 0 }'; }
 # The shipyard's panel outline is yellow at the launch button; the battle has no panel.
 shows_shipyard() {
   import -window "$1" -crop 1x1+650+425 -depth 8 txt:- 2>/dev/null |
@@ -324,7 +326,7 @@ measure_once() {
   # Start-up is over once the first frame is on the screen; the steady share is taken after it.
   if [ "$who" = game ]; then
     wait_first_frame "$work/stderr" "$game_pid" || true
-    window=$(wait_window "$class_name" "$game_pid" || true)
+    window=$(wait_window "$game_pid" --pid "$game_pid" || true)
     if [ "$play" = 1 ] && [ "$game" = spaceshipgame ]; then
       launch_battle "$window" >/dev/null 2>&1 || echo "measure_game: run $run: the battle did not start" >&2
     elif [ "$play" = 1 ]; then
@@ -332,7 +334,9 @@ measure_once() {
       keys_pid=$!
     fi
   else
-    window=$(wait_window "$peer_class" "$game_pid" || true)
+    # The peers name no process on their windows.
+    window=$(wait_window "$game_pid" --classname "$peer_class" || true)
+    [ -n "$window" ] || echo "measure_game: run $run: no window of $peer" >&2
     [ -n "$window" ] && { wait_content "$window" "$game_pid" || true; }
     play_peer "$window" >/dev/null 2>&1 &
     keys_pid=$!
