@@ -12,6 +12,7 @@ packages=(
   fonts-noto-cjk fonts-noto-core
   libx11-dev libxext-dev libxtst-dev
   xvfb xauth xdotool x11-utils x11-apps openbox imagemagick
+  moon-lander xgalaga
   lame sox procps zlib1g-dev
   dpkg-dev desktop-file-utils appstream man-db lintian
   clang-14 libclang-rt-14-dev
