@@ -86,9 +86,11 @@ TEST_F(BattleRunner, ASampleFightsTheSameBattlesOnOneThreadOrSeveralAndCountsEac
   EXPECT_EQ(summary.battles, 24);
   EXPECT_GT(summary.won, 0);
   EXPECT_LT(summary.won, 24) << "the sample should hold both outcomes";
-  for (const battle_runner::KindShare& kind : summary.kinds) {
-    EXPECT_EQ(kind.with + kind.without, 24);
-    EXPECT_EQ(kind.withWon + kind.withoutWon, summary.won);
+  std::vector<battle_runner::KindShare> shares(summary.kinds.begin(), summary.kinds.end());
+  shares.push_back(summary.engineShield);
+  for (const battle_runner::KindShare& share : shares) {
+    EXPECT_EQ(share.with + share.without, 24);
+    EXPECT_EQ(share.withWon + share.withoutWon, summary.won);
   }
   ASSERT_EQ(summary.best.size(), static_cast<std::size_t>(std::min(summary.won, 3)));
   for (std::size_t i = 1; i < summary.best.size(); ++i) {

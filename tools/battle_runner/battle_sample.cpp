@@ -50,6 +50,11 @@ void FightFrom(const SampleSetup& setup, std::vector<SampledBattle>& battles, st
 
 bool Won(const SampledBattle& battle) { return battle.result.screen == spaceship::MissionClear; }
 
+void Count(KindShare& share, bool holds, bool won) {
+  (holds ? share.with : share.without) += 1;
+  if (won) (holds ? share.withWon : share.withoutWon) += 1;
+}
+
 }  // namespace
 
 std::vector<PlacedPart> PartsOf(const Build& build) {
@@ -102,11 +107,10 @@ SampleSummary Summarize(const std::vector<SampledBattle>& battles, int bestCount
       summary.best.push_back(battle);
     }
     for (std::int32_t kind = 0; kind < 3; ++kind) {
-      KindShare& share = summary.kinds[static_cast<std::size_t>(kind)];
       const bool holds = std::find(battle.build.begin(), battle.build.end(), kind) != battle.build.end();
-      (holds ? share.with : share.without) += 1;
-      if (won) (holds ? share.withWon : share.withoutWon) += 1;
+      Count(summary.kinds[static_cast<std::size_t>(kind)], holds, won);
     }
+    Count(summary.engineShield, battle.build[7] == spaceship::Shield || battle.build[8] == spaceship::Shield, won);
   }
   std::stable_sort(summary.best.begin(), summary.best.end(), [](const SampledBattle& a, const SampledBattle& b) {
     if (EngineHitPoints(a.result) != EngineHitPoints(b.result)) {
@@ -138,6 +142,9 @@ std::string FormatSample(const SampleSummary& summary) {
     report << "with a " << KindNames[kind] << ": " << percent(share.withWon, share.with) << " of " << share.with
            << ", without: " << percent(share.withoutWon, share.without) << " of " << share.without << "\n";
   }
+  const KindShare& engines = summary.engineShield;
+  report << "with a shield on an engine: " << percent(engines.withWon, engines.with) << " of " << engines.with
+         << ", on neither: " << percent(engines.withoutWon, engines.without) << " of " << engines.without << "\n";
   if (summary.won > 0) {
     report << "won battles: " << summary.fastestWin << " to " << summary.slowestWin << " frames\n";
   }

@@ -46,6 +46,7 @@ struct SampleSummary {
   std::string error;  // the first battle that could not be played
   int battles = 0, won = 0;
   std::array<KindShare, 3> kinds{};  // by part kind
+  KindShare engineShield;             // a shield on engine 7 or 8, or on neither
   int fastestWin = 0, slowestWin = 0;
   std::vector<SampledBattle> best;  // won battles, most engine hit points left, then fewest frames
 };
