@@ -13,7 +13,7 @@ namespace {
 
 const char* const KindNames[3] = {"gun", "shield", "missile"};
 
-// Every random choice is made here, before any thread starts, so the sample does not depend on them.
+// Every random choice is made here, before any thread starts, so the threads change nothing.
 std::vector<SampledBattle> DrawSample(const SampleSetup& setup) {
   std::mt19937 random(setup.seed);
   std::uniform_int_distribution<std::int32_t> kind(-1, spaceship::Missile);
@@ -27,6 +27,7 @@ std::vector<SampledBattle> DrawSample(const SampleSetup& setup) {
   return battles;
 }
 
+// A worker takes the next battle nobody has taken and writes only that battle's record.
 void FightFrom(const SampleSetup& setup, std::vector<SampledBattle>& battles, std::atomic<std::size_t>& next) {
   RunSetup run;
   run.mediaFolder = setup.mediaFolder;
