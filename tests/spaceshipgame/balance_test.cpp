@@ -39,9 +39,10 @@ std::string Named(Launch launch) {
 
 std::int32_t WeakerEngine(const battle_runner::RunResult& r) { return std::min(r.hitPoints[7], r.hitPoints[8]); }
 
-// Guns at the bow and both gun decks, shields before the engines, missiles amidships and on the bridge.
-const std::vector<PlacedPart> SensibleBuild = {{0, Gun}, {2, Gun}, {3, Gun}, {7, Shield},
-                                               {8, Shield}, {4, Missile}, {1, Missile}};
+// Guns at the bow and both gun decks, missiles amidships, on the wings and the port engine, and a
+// shield on the starboard engine, which turns its bar to gunships that come at either engine.
+const std::vector<PlacedPart> SensibleBuild = {{0, Gun},     {2, Gun},     {3, Gun},     {4, Missile},
+                                               {5, Missile}, {6, Missile}, {7, Missile}, {8, Shield}};
 
 TEST(Balance, AnEmptyShipLosesAnEngine) {
   for (Launch launch : Launches) {

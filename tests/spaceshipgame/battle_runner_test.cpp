@@ -2,7 +2,7 @@
 #include <string>
 
 #include "tests/spaceshipgame/data_fixture.h"
-#include "tools/battle_runner/battle_run.h"
+#include "tools/battle_runner/battle_sample.h"
 
 namespace {
 
@@ -55,6 +55,65 @@ TEST_F(BattleRunner, APartOutsideItsAreaOrUnreadableDataStopTheRunWithAReason) {
             std::string::npos);
   EXPECT_NE(Run("1pt\n200,0\n", "0,5,0,760,121\n").error.find("cannot be read"), std::string::npos)
       << "a map entry naming a pattern that was not read";
+}
+
+// Gunships at the engine area 8; whether a random build holds them depends on its part there.
+TEST_F(BattleRunner, ASampleFightsTheSameBattlesOnOneThreadOrSeveralAndCountsEachOnce) {
+  folder.WriteShip(shipdata_test::ShipFile());
+  folder.WriteSettings("1pt\n200,0\n", "2,0,0,760,441\n2,0,10,760,441\n2,0,20,760,441\n2,0,30,760,441\n");
+  battle_runner::SampleSetup setup;
+  setup.mediaFolder = TK_MEDIA_DIR;
+  setup.dataFolder = folder.Path();
+  setup.builds = 24;
+  setup.seed = 7;
+  setup.threads = 1;
+  const std::vector<battle_runner::SampledBattle> alone = battle_runner::FightSample(setup);
+  setup.threads = 3;
+  const std::vector<battle_runner::SampledBattle> shared = battle_runner::FightSample(setup);
+  ASSERT_EQ(alone.size(), 24u);
+  ASSERT_EQ(shared.size(), 24u);
+  for (std::size_t i = 0; i < alone.size(); ++i) {
+    SCOPED_TRACE(battle_runner::BuildText(alone[i].build));
+    EXPECT_EQ(shared[i].build, alone[i].build);
+    EXPECT_EQ(shared[i].frameCountAtLaunch, alone[i].frameCountAtLaunch);
+    EXPECT_EQ(shared[i].result.error, "");
+    EXPECT_EQ(shared[i].result.screen, alone[i].result.screen);
+    EXPECT_EQ(shared[i].result.frames, alone[i].result.frames);
+    EXPECT_EQ(shared[i].result.hitPoints, alone[i].result.hitPoints);
+  }
+
+  const battle_runner::SampleSummary summary = battle_runner::Summarize(shared, 3);
+  EXPECT_EQ(summary.battles, 24);
+  EXPECT_GT(summary.won, 0);
+  EXPECT_LT(summary.won, 24) << "the sample should hold both outcomes";
+  std::vector<battle_runner::KindShare> shares(summary.kinds.begin(), summary.kinds.end());
+  shares.push_back(summary.engineShield);
+  for (const battle_runner::KindShare& share : shares) {
+    EXPECT_EQ(share.with + share.without, 24);
+    EXPECT_EQ(share.withWon + share.withoutWon, summary.won);
+  }
+  ASSERT_EQ(summary.best.size(), static_cast<std::size_t>(std::min(summary.won, 3)));
+  for (std::size_t i = 1; i < summary.best.size(); ++i) {
+    const battle_runner::RunResult& before = summary.best[i - 1].result;
+    const battle_runner::RunResult& after = summary.best[i].result;
+    EXPECT_TRUE(battle_runner::EngineHitPoints(before) > battle_runner::EngineHitPoints(after) ||
+                (battle_runner::EngineHitPoints(before) == battle_runner::EngineHitPoints(after) &&
+                 before.frames <= after.frames));
+  }
+  const std::string report = battle_runner::FormatSample(summary);
+  EXPECT_NE(report.find("builds: 24, won "), std::string::npos) << report;
+}
+
+TEST_F(BattleRunner, ASampleOnUnreadableDataReportsWhy) {
+  folder.WriteShip(shipdata_test::ShipFile());
+  folder.WriteSettings("1pt\n200,0\n", "0,5,0,760,121\n");
+  battle_runner::SampleSetup setup;
+  setup.mediaFolder = TK_MEDIA_DIR;
+  setup.dataFolder = folder.Path();
+  setup.builds = 4;
+  const battle_runner::SampleSummary summary = battle_runner::Summarize(battle_runner::FightSample(setup), 10);
+  EXPECT_NE(summary.error.find("cannot be read"), std::string::npos);
+  EXPECT_EQ(battle_runner::FormatSample(summary).rfind("error: ", 0), 0u);
 }
 
 TEST(BattleRunnerParts, APartIsTakenOnlyAsAreaEqualsKindWithAnOptionalWholePoint) {

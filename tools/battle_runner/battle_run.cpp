@@ -48,9 +48,7 @@ std::string PlaceParts(spaceship::ShipData& ship, const std::vector<PlacedPart>&
   return {};
 }
 
-struct Pictures {
-  platform::Bitmap background, shipBody, weapons, enemies;
-};
+}  // namespace
 
 std::optional<Pictures> LoadPictures(const std::string& folder, std::string& error) {
   Pictures pictures{platform::Bitmap::FromFile(folder + "/sshipback.png"),
@@ -65,8 +63,6 @@ std::optional<Pictures> LoadPictures(const std::string& folder, std::string& err
   }
   return pictures;
 }
-
-}  // namespace
 
 bool ParsePart(std::string_view text, PlacedPart& part) {
   const std::size_t equals = text.find('=');
@@ -100,6 +96,11 @@ RunResult RunBattle(const RunSetup& setup) {
   RunResult result;
   std::optional<Pictures> pictures = LoadPictures(setup.mediaFolder, result.error);
   if (!pictures) return result;
+  return RunBattle(setup, *pictures);
+}
+
+RunResult RunBattle(const RunSetup& setup, const Pictures& pictures) {
+  RunResult result;
 
   const spaceship::DataFilePaths files = spaceship::DataFilesIn(setup.dataFolder.empty() ? setup.mediaFolder : setup.dataFolder);
   spaceship::ShipData ship;
@@ -117,15 +118,18 @@ RunResult RunBattle(const RunSetup& setup) {
   if (!result.error.empty()) return result;
   spaceship::RebuildShields(ship);  // the launch
 
-  platform::Bitmap backBuffer = platform::Bitmap::Create(spaceship::ClientWidth, spaceship::ClientHeight);
+  // Nothing in the battle reads pixels back, so a one-pixel target changes only what is seen.
+  const bool full = setup.fullFrames || !setup.snapshots.empty();
+  platform::Bitmap backBuffer =
+      platform::Bitmap::Create(full ? spaceship::ClientWidth : 1, full ? spaceship::ClientHeight : 1);
   const platform::Font labelFont(platform::FontFamily::GenericSansSerif(), 16.0f, platform::FontStyle::Bold);
   spaceship::SeededRandom random{std::mt19937(setup.seed)};
   std::uint32_t frameCount = setup.frameCountAtLaunch;
   std::int32_t screen = spaceship::Battle;
   while (screen == spaceship::Battle && result.frames < setup.maxFrames) {
     frameCount = frameCount + 1;
-    spaceship::BattleWorld world{ship, settings, battle, frameCount, pictures->background, pictures->shipBody,
-                                 pictures->weapons, pictures->enemies, spaceship::CountInto(result.sounds),
+    spaceship::BattleWorld world{ship, settings, battle, frameCount, pictures.background, pictures.shipBody,
+                                 pictures.weapons, pictures.enemies, spaceship::CountInto(result.sounds),
                                  spaceship::DrawFrom(random)};
     {
       platform::Graphics graphics = platform::Graphics::FromImage(backBuffer);

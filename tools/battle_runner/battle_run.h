@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,6 +31,7 @@ struct RunSetup {
   std::uint32_t frameCountAtLaunch = 0;     // FrameCount when the battle starts
   int maxFrames = 100000;                   // a battle still going then is reported unfinished
   std::vector<std::pair<int, std::string>> snapshots;  // battle frame, PNG file
+  bool fullFrames = true;  // false: frames are drawn into one pixel, which plays the same battle faster
 };
 
 struct RunResult {
@@ -53,7 +55,15 @@ bool ParseWhole(std::string_view text, Number& value) {
 // "AREA=KIND" or "AREA=KIND@X,Y", KIND gun, shield, missile or 0 to 2; false when malformed.
 bool ParsePart(std::string_view text, PlacedPart& part);
 
+// The four pictures a battle draws with.
+struct Pictures {
+  platform::Bitmap background, shipBody, weapons, enemies;
+};
+std::optional<Pictures> LoadPictures(const std::string& folder, std::string& error);
+
 RunResult RunBattle(const RunSetup& setup);
+// The same with pictures already loaded; the setup's media folder is then only read for data.
+RunResult RunBattle(const RunSetup& setup, const Pictures& pictures);
 
 // The result as lines of "name: value".
 std::string FormatReport(const RunResult& result);

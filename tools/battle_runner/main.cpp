@@ -1,11 +1,13 @@
 // battle_runner [--media DIR] [--data DIR] [--seed N] [--frame-count N] [--max-frames N]
 //               [--snapshot FRAME:FILE.png]... AREA=KIND[@X,Y]...
-// Plays one battle of the spaceship game at full speed, offscreen and silent, and prints its outcome.
+// battle_runner --sample N [--media DIR] [--data DIR] [--seed N] [--threads N] [--best N] [--max-frames N]
+// Plays one battle of the spaceship game at full speed, offscreen and silent, and prints its outcome;
+// or a seeded sample of N random builds, and how the builds fared.
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "tools/battle_runner/battle_run.h"
+#include "tools/battle_runner/battle_sample.h"
 
 namespace {
 
@@ -14,6 +16,8 @@ int Usage(const char* problem) {
   std::fprintf(stderr,
                "usage: battle_runner [--media DIR] [--data DIR] [--seed N] [--frame-count N] [--max-frames N]\n"
                "                     [--snapshot FRAME:FILE.png]... AREA=KIND[@X,Y]...\n"
+               "       battle_runner --sample N [--media DIR] [--data DIR] [--seed N] [--threads N] [--best N]\n"
+               "                     [--max-frames N]\n"
                "  AREA 0 to 8, KIND gun, shield or missile; without @X,Y the part stands at its area's centre\n");
   return 1;
 }
@@ -23,6 +27,7 @@ int Usage(const char* problem) {
 int main(int argc, char** argv) {
   using battle_runner::ParseWhole;
   battle_runner::RunSetup setup;
+  int sample = 0, threads = 0, best = 10;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -36,6 +41,12 @@ int main(int argc, char** argv) {
       if (!ParseWhole(std::string_view(argv[++i]), setup.frameCountAtLaunch)) return Usage("bad --frame-count");
     } else if (arg == "--max-frames" && hasValue) {
       if (!ParseWhole(std::string_view(argv[++i]), setup.maxFrames) || setup.maxFrames < 1) return Usage("bad --max-frames");
+    } else if (arg == "--sample" && hasValue) {
+      if (!ParseWhole(std::string_view(argv[++i]), sample) || sample < 1) return Usage("bad --sample");
+    } else if (arg == "--threads" && hasValue) {
+      if (!ParseWhole(std::string_view(argv[++i]), threads) || threads < 1) return Usage("bad --threads");
+    } else if (arg == "--best" && hasValue) {
+      if (!ParseWhole(std::string_view(argv[++i]), best) || best < 0) return Usage("bad --best");
     } else if (arg == "--snapshot" && hasValue) {
       const std::string_view value = argv[++i];
       const std::size_t colon = value.find(':');
@@ -51,6 +62,21 @@ int main(int argc, char** argv) {
     } else {
       return Usage(("unknown option " + std::string(arg)).c_str());
     }
+  }
+  if (sample > 0) {
+    if (!setup.parts.empty() || !setup.snapshots.empty()) return Usage("a sample draws its own builds");
+    battle_runner::SampleSetup sampleSetup;
+    sampleSetup.mediaFolder = setup.mediaFolder;
+    sampleSetup.dataFolder = setup.dataFolder;
+    sampleSetup.builds = sample;
+    sampleSetup.seed = setup.seed;
+    sampleSetup.threads = threads;
+    if (setup.maxFrames != battle_runner::RunSetup().maxFrames) sampleSetup.maxFrames = setup.maxFrames;
+    const battle_runner::SampleSummary summary =
+        battle_runner::Summarize(battle_runner::FightSample(sampleSetup), best);
+    const std::string report = battle_runner::FormatSample(summary);
+    std::fputs(report.c_str(), summary.error.empty() ? stdout : stderr);
+    return summary.error.empty() ? 0 : 1;
   }
   const battle_runner::RunResult result = battle_runner::RunBattle(setup);
   const std::string report = battle_runner::FormatReport(result);
