@@ -26,24 +26,14 @@ bool SoundBankStart() { return platform::MediaStartup(); }
 
 void SoundBankPrefetch(SoundBank& bank, std::span<const char* const> paths) {
   auto prefetch = std::make_unique<SoundPrefetch>();
-  std::promise<bool> started;
-  prefetch->started = started.get_future().share();
   std::vector<std::pair<std::string, std::promise<std::unique_ptr<platform::MediaSound>>>> files;
   for (const char* path : paths) {
     files.emplace_back(platform::ResolveMediaPath(path), std::promise<std::unique_ptr<platform::MediaSound>>());
     prefetch->pending.push_back({path, files.back().second.get_future()});
   }
-  // One helper for all the files, in load order: in parallel the decodes mostly waited for each
-  // other on GStreamer's plugin loading, and each thread kept a malloc arena of its own.
-  prefetch->decoding = std::async(std::launch::async, [started = std::move(started), files = std::move(files)]() mutable {
-    // GStreamer starts once for the process; the loads' own start then finds it done or waits for it.
-    const bool ready = platform::MediaStartup();
-    started.set_value(ready);
-    for (auto& [file, sound] : files) sound.set_value(ready ? platform::MediaSound::Open(file) : nullptr);
-  });
-  // The audio device is probed meanwhile on a helper of its own.
-  prefetch->output = std::async(std::launch::async, [started = prefetch->started] {
-    return started.get() ? platform::MediaOutput::Open() : std::shared_ptr<platform::MediaOutput>();
+  // One helper for all the files, in load order; it only reads and decodes.
+  prefetch->decoding = std::async(std::launch::async, [files = std::move(files)]() mutable {
+    for (auto& [file, sound] : files) sound.set_value(platform::MediaSound::Open(file));
   });
   std::lock_guard<std::mutex> hold(bank.outputGuard);
   bank.prefetch = std::move(prefetch);
@@ -66,10 +56,7 @@ std::int32_t SoundBankLoad(SoundBank& bank, std::string_view path) {
   }
   {
     std::lock_guard<std::mutex> hold(bank.outputGuard);
-    if (!bank.output) {
-      SoundPrefetch* prefetch = bank.prefetch.get();
-      bank.output = prefetch && prefetch->output.valid() ? prefetch->output.get() : platform::MediaOutput::Open();
-    }
+    if (!bank.output) bank.output = platform::MediaOutput::Open();
     output = bank.output;
   }
   // Opening decodes a short sound whole, or a long one up to its first samples; sounds already
@@ -113,7 +100,7 @@ void SoundBankRelease(SoundBank& bank) {
     bank.soundCount = 0;
   }
   {
-    // The output's threads end here, once no sound holds it any more.
+    // The output's thread ends here, once no sound holds it any more.
     std::lock_guard<std::mutex> hold(bank.outputGuard);
     bank.prefetch.reset();
     bank.output.reset();
