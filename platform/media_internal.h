@@ -64,7 +64,6 @@ struct Voice {
   bool running = false;
   std::int64_t position = 0;     // frames handed to the server since the start
   bool streamAtEnd = false;      // the file has given its last frame
-  bool emptyBuffer = true;       // the server holds nothing of the voice: a new start or a move
   std::vector<std::int16_t> chunk;  // decoded as it plays: the frames on their way to the server
 };
 

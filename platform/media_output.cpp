@@ -123,18 +123,11 @@ void MediaOutput::Impl::Fill(Voice& voice) {
   if (!voice.running || !IsReady(voice)) return;
   const auto frameBytes = static_cast<std::size_t>(voice.channels) * sizeof(std::int16_t);
   auto wanted = static_cast<std::int64_t>(pa_stream_writable_size(voice.server) / frameBytes);
-  // Into an empty buffer the first frames go where the server reads next: the server has gone on
-  // reading silence meanwhile, and frames written behind that would be dropped.
-  auto seek = [&voice] {
-    pa_seek_mode_t mode = voice.emptyBuffer ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE;
-    voice.emptyBuffer = false;
-    return mode;
-  };
   if (!voice.stream) {
     std::int64_t n = std::min(wanted, voice.frames - voice.position);
     if (n <= 0) return;
     pa_stream_write(voice.server, voice.samples.data() + voice.position * voice.channels,
-                    static_cast<std::size_t>(n) * frameBytes, nullptr, 0, seek());
+                    static_cast<std::size_t>(n) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
     voice.position = voice.position + n;
     return;
   }
@@ -146,7 +139,7 @@ void MediaOutput::Impl::Fill(Voice& voice) {
       voice.streamAtEnd = true;
       break;
     }
-    pa_stream_write(voice.server, voice.chunk.data(), static_cast<std::size_t>(got) * frameBytes, nullptr, 0, seek());
+    pa_stream_write(voice.server, voice.chunk.data(), static_cast<std::size_t>(got) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
     voice.position = voice.position + got;
     wanted = wanted - got;
   }
@@ -214,7 +207,6 @@ void MediaOutput::Impl::SetPosition(Voice& voice, std::int64_t frame) {
   if (!IsReady(voice)) return;
   // What the server still holds is from the old position.
   Finish(pa_stream_flush(voice.server, nullptr, nullptr));
-  voice.emptyBuffer = true;
   Fill(voice);
 }
 
