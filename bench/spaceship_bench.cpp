@@ -1,6 +1,6 @@
 // Cost of one spaceship-game frame with the real pictures, fonts and data files: the shipyard
 // (idle, and while a part is dragged over a lit area with a part in every area), both end screens
-// and the battle frame as far as it goes; and of a mouse move during a drag, which holds the frame lock.
+// and the battle frame as far as it goes; and of a mouse move during a drag.
 #include <benchmark/benchmark.h>
 
 #include <memory>

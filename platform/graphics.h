@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 typedef struct _cairo cairo_t;
@@ -165,19 +164,9 @@ class Font {
   std::shared_ptr<PangoFontDescription> description_;
 };
 
-// Loads the font configuration and looks up the generic family on a helper thread, so that the
-// first text a game draws finds that done; waits for the helper when destroyed. (Drawing text there
-// too would save a little more but keep a second copy of the faces and glyphs, some 3 MB.)
-class TextWarmUp {
- public:
-  TextWarmUp();
-  ~TextWarmUp();
-  TextWarmUp(const TextWarmUp&) = delete;
-  TextWarmUp& operator=(const TextWarmUp&) = delete;
-
- private:
-  std::thread thread_;
-};
+// Loads the font configuration and looks up the generic family once, so that the first text a game
+// draws finds that done. A library's start: for start-up, before any helper thread.
+void StartText();
 
 enum class StringAlignment { Near = 0, Center = 1, Far = 2 };
 

@@ -6,8 +6,6 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-#include <atomic>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -20,17 +18,9 @@ namespace platform::native {
 
 namespace {
 
-// Guards every use of an upload's connection and every fence: the window thread puts, and the
-// thread that draws into shared pixels waits on the same connection for the server to read them.
-std::mutex& DisplayMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
 // Errors on our own connection are of its puts to a window that another client destroyed, or of
 // an attach that the server refused; either is noted and dropped before Xlib's error handler.
-// Counted from whichever thread reads a connection; a new connection is made outside the mutex.
-std::atomic<int> connectionErrors{0};
+int connectionErrors = 0;
 
 Bool NoteError(Display*, XErrorEvent*, xError*) {
   connectionErrors++;
@@ -63,15 +53,15 @@ struct Attachment {
 
 }  // namespace
 
-// The put whose reading the pixels wait for; under DisplayMutex.
+// The put whose reading the pixels wait for.
 struct SharedPixels::Fence {
-  std::atomic<ShmUpload::Impl*> upload{nullptr};  // none pending when null; changed under DisplayMutex
+  ShmUpload::Impl* upload = nullptr;  // none pending when null
   unsigned long serial = 0;
 };
 
 struct ShmUpload::Impl {
   // A connection of its own: the completions of its puts are read when the next picture begins,
-  // so they never wake the window thread, whose loop watches only GDK's connection.
+  // so they never wake the window thread's loop, which watches only GDK's connection.
   Display* display = nullptr;
   Visual* visual = nullptr;
   ::Window drawable = 0;
@@ -82,7 +72,7 @@ struct ShmUpload::Impl {
   int current = 0;
   std::vector<Attachment> shown;
 
-  // Under DisplayMutex once others know it: closing the connection lets the server finish reading.
+  // Closing the connection lets the server finish reading.
   ~Impl() {
     for (Attachment& attachment : shown) {
       if (auto pixels = attachment.pixels.lock(); pixels && pixels->fence->upload == this) {
@@ -136,7 +126,6 @@ std::unique_ptr<ShmUpload> ShmUpload::Create(GdkWindow* window, int width, int h
     return nullptr;
   }
   if (!XShmQueryExtension(GDK_DISPLAY_XDISPLAY(gdkDisplay))) return nullptr;
-  // Nobody else knows the new connection yet: no lock, so that a frame never waits for it to open.
   auto impl = std::make_unique<Impl>();
   impl->display = XOpenDisplay(DisplayString(GDK_DISPLAY_XDISPLAY(gdkDisplay)));
   Display* display = impl->display;
@@ -186,17 +175,13 @@ std::unique_ptr<ShmUpload> ShmUpload::Create(GdkWindow* window, int width, int h
 
 ShmUpload::ShmUpload(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-ShmUpload::~ShmUpload() {
-  std::lock_guard lock(DisplayMutex());
-  impl_.reset();
-}
+ShmUpload::~ShmUpload() = default;
 
 int ShmUpload::Width() const { return impl_->width; }
 
 int ShmUpload::Height() const { return impl_->height; }
 
 cairo_surface_t* ShmUpload::Begin() {
-  std::lock_guard lock(DisplayMutex());
   Impl& s = *impl_;
   s.current = (s.current + 1) % BufferCount;
   Buffer& buffer = s.buffers[s.current];
@@ -207,7 +192,6 @@ cairo_surface_t* ShmUpload::Begin() {
 }
 
 void ShmUpload::Put() {
-  std::lock_guard lock(DisplayMutex());
   Impl& s = *impl_;
   Buffer& buffer = s.buffers[s.current];
   cairo_surface_flush(buffer.surface);
@@ -226,7 +210,6 @@ bool ShmUpload::PutShared(const std::shared_ptr<SharedPixels>& pixels, cairo_sur
       cairo_image_surface_get_data(surface) != pixels->data) {
     return false;
   }
-  std::lock_guard lock(DisplayMutex());
   Impl& s = *impl_;
   Attachment* attachment = nullptr;
   for (Attachment& known : s.shown) {
@@ -286,13 +269,13 @@ SharedPixels::~SharedPixels() {
   if (data) shmdt(data);
 }
 
+void ShmUpload::AwaitServer() { XSync(impl_->display, False); }
+
 void AwaitDisplayReads(SharedPixels& pixels) {
-  // The frame lock orders a put before the next frame, so nothing pending needs no lock.
-  if (!pixels.fence->upload.load()) return;
-  std::lock_guard lock(DisplayMutex());
   ShmUpload::Impl* upload = pixels.fence->upload;
   if (!upload) return;
   upload->ReadReplies();
+  // Only when the server is far behind: a frame period has normally passed since that put.
   if (static_cast<long>(LastKnownRequestProcessed(upload->display) - pixels.fence->serial) < 0) {
     XSync(upload->display, False);
   }

@@ -1,7 +1,6 @@
 #pragma once
 // Pictures put on an X window from shared memory, composed in place or shown as they are; not for
-// code outside platform/. The upload itself belongs to the window thread; a bitmap in shared pixels
-// waits for the display from the thread that draws it.
+// code outside platform/. Everything here is for the window thread.
 
 #include <cairo.h>
 #include <gdk/gdk.h>
@@ -28,7 +27,7 @@ struct SharedPixels {
   std::unique_ptr<Fence> fence;
 };
 
-// Returns once no put of the pixels is waiting for the server to read them; any thread.
+// Returns once no put of the pixels is waiting for the server to read them.
 void AwaitDisplayReads(SharedPixels& pixels);
 
 class ShmUpload {
@@ -49,6 +48,8 @@ class ShmUpload {
   // Puts an opaque picture of the window's size that lies in shared pixels (the surface is on them)
   // on the window as it is; false where the server cannot read them.
   bool PutShared(const std::shared_ptr<SharedPixels>& pixels, cairo_surface_t* surface);
+  // Returns once the server has handled every put so far.
+  void AwaitServer();
 
   struct Impl;
 

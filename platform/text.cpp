@@ -180,20 +180,17 @@ PangoLayout* CreateTextLayout(cairo_t* cr, std::string_view text, const Font& fo
 
 }  // namespace native
 
-TextWarmUp::TextWarmUp()
-    : thread_([] {
-        FcInit();
-        const std::string family = FontFamily::GenericSansSerif().Name();
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result;
-        FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
-        if (set) FcFontSetDestroy(set);
-        FcPatternDestroy(pattern);
-      }) {}
-
-TextWarmUp::~TextWarmUp() { thread_.join(); }
+void StartText() {
+  FcInit();
+  const std::string family = FontFamily::GenericSansSerif().Name();
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+  if (set) FcFontSetDestroy(set);
+  FcPatternDestroy(pattern);
+}
 
 FontFamily FontFamily::GenericSansSerif() { return FontFamily("Noto Sans CJK JP, Noto Sans, sans-serif"); }
 

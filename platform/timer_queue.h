@@ -1,5 +1,7 @@
 #pragma once
-// A timer queue whose callbacks run on worker threads, never on the window thread.
+// Timers whose callbacks run on the window thread, from its event loop (a box's loop included), so
+// that the frame, the input and the paint have one owner and share nothing that needs a lock.
+// Everything here is for the window thread.
 
 #include <cstdint>
 #include <functional>
@@ -13,21 +15,24 @@ using TimerCallback = std::function<void()>;
 class TimerQueue {
  public:
   TimerQueue();
-  // Deletes every timer and waits until the callbacks that are running have returned.
+  // Deletes every timer; none of its callbacks runs afterwards.
   ~TimerQueue();
   TimerQueue(const TimerQueue&) = delete;
   TimerQueue& operator=(const TimerQueue&) = delete;
 
-  // First call after dueMs, then every periodMs (0: once). Safe from any thread, callbacks included.
+  // First call after dueMs, then every periodMs (0: once). The calls keep to deadlines counted from
+  // the first, so a late call does not push the later ones back; periods missed entirely are
+  // skipped, not run in a burst. Callable from a callback.
   TimerHandle CreateTimer(TimerCallback callback, std::uint32_t dueMs, std::uint32_t periodMs);
-  // Cancels future calls without waiting for a running one.
+  // Cancels future calls; callable from the timer's own callback.
   void DeleteTimer(TimerHandle handle);
   // The destructor's work, callable early; later calls do nothing.
   void Delete();
 
- private:
   struct State;
-  std::shared_ptr<State> state_;
+
+ private:
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace platform

@@ -2,11 +2,7 @@
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -40,23 +36,13 @@ struct PushButton {
 
 }  // namespace
 
-// What other threads and posted work keep of a window; outlives it while work for it is queued.
+// What posted work keeps of a window; outlives it while work for it is queued.
 struct native::WindowLink {
-  std::atomic<bool> alive{true};
-  std::atomic<bool> pending{false};  // a paint has been asked for and not yet handed on
-  GtkWidget* area = nullptr;     // window thread only, valid while alive
-  Window::Impl* impl = nullptr;  // window thread only, valid while alive
-  Window* window = nullptr;      // window thread only, valid while alive
-  GSource* paintSource = nullptr;  // watches wakeFd; one reference, for the link's life
-  int wakeFd = -1;                 // an eventfd that Invalidate counts up from any thread
-
-  ~WindowLink() {
-    if (paintSource) {
-      g_source_destroy(paintSource);
-      g_source_unref(paintSource);
-    }
-    if (wakeFd >= 0) close(wakeFd);
-  }
+  bool alive = true;
+  bool pending = false;          // a paint has been asked for and not yet made
+  GtkWidget* area = nullptr;     // valid while alive
+  Window::Impl* impl = nullptr;  // valid while alive
+  Window* window = nullptr;      // valid while alive
 };
 
 struct Window::Impl {
@@ -75,9 +61,12 @@ struct Window::Impl {
   gulong afterPaintHandler = 0;
   std::shared_ptr<native::WindowLink> link = std::make_shared<native::WindowLink>();
   std::vector<std::unique_ptr<PushButton>> buttons;
-  cairo_surface_t* paintSurface = nullptr;  // where a direct paint is composed before it is shown
   std::unique_ptr<native::ShmUpload> upload;  // where a direct paint is composed, if the display allows
   bool uploadTried = false;
+};
+
+struct Presenter::Target {
+  native::ShmUpload* upload;
 };
 
 namespace {
@@ -191,6 +180,7 @@ void FitToRealFrame(Window::Impl* impl) {
 bool CanPaintDirectly(const Window::Impl* impl);
 bool PrepareUpload(Window::Impl* impl);
 
+
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   auto* impl = static_cast<Window::Impl*>(data);
   FitToRealFrame(impl);
@@ -203,6 +193,7 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   }
   impl->drawCount++;
   impl->paintedThisFrame = true;
+  impl->link->pending = false;
   if (impl->drawCount == 1) {
     // Its own connection to the display takes a millisecond or two: made while the window waits
     // for its first frame, not when that frame is due.
@@ -306,7 +297,8 @@ bool PrepareUpload(Window::Impl* impl) {
 bool PaintThroughSharedMemory(Window::Impl* impl) {
   if (!PrepareUpload(impl)) return false;
   if (impl->config.handlers.onPresent) {
-    Presenter presenter(impl->upload.get());
+    Presenter::Target target{impl->upload.get()};
+    Presenter presenter(&target);
     if (impl->config.handlers.onPresent(presenter)) return true;
   }
   cairo_t* composed = cairo_create(impl->upload->Begin());
@@ -317,88 +309,6 @@ bool PaintThroughSharedMemory(Window::Impl* impl) {
   cairo_destroy(composed);
   impl->upload->Put();
   return true;
-}
-
-// Composes the picture in memory, then puts it on the window in one copy, so nothing half-drawn shows.
-void PaintDirectly(Window::Impl* impl) {
-  if (PaintThroughSharedMemory(impl)) {
-    impl->drawCount++;
-    return;
-  }
-  const int width = impl->clientWidth, height = impl->clientHeight;
-  if (!impl->paintSurface || cairo_image_surface_get_width(impl->paintSurface) != width ||
-      cairo_image_surface_get_height(impl->paintSurface) != height) {
-    if (impl->paintSurface) cairo_surface_destroy(impl->paintSurface);
-    impl->paintSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  }
-  cairo_t* composed = cairo_create(impl->paintSurface);
-  {
-    Graphics graphics = Graphics::FromNative(composed);
-    impl->config.handlers.onPaint(graphics);
-  }
-  cairo_destroy(composed);
-  cairo_surface_flush(impl->paintSurface);
-  native::ExpectedXErrors expected;  // the window may be gone on the server already
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  cairo_t* cr = gdk_cairo_create(gtk_widget_get_window(impl->area));
-  G_GNUC_END_IGNORE_DEPRECATIONS
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, impl->paintSurface, 0, 0);
-  // The window may be scaled by the desktop: each picture pixel a sharp block of device pixels.
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  gdk_display_flush(gdk_display_get_default());
-  impl->drawCount++;
-}
-
-// The window thread's end of Invalidate: paint now if a plain picture, else leave it to GTK's cycle.
-void PaintInvalidated(native::WindowLink& link) {
-  link.pending = false;
-  if (!link.alive) return;
-  if (CanPaintDirectly(link.impl)) {
-    PaintDirectly(link.impl);
-  } else {
-    gtk_widget_queue_draw(link.area);
-  }
-}
-
-// The window's paint request: one source for its whole life, woken through an eventfd of its own,
-// so that a tick's invalidate allocates nothing and never takes the main context's lock, which the
-// woken window thread would otherwise wait on while the tick still holds it.
-struct PaintSource {
-  GSource source;
-  native::WindowLink* link;  // owns this source
-};
-
-gboolean DispatchPaint(GSource* source, GSourceFunc, gpointer) {
-  native::WindowLink& link = *reinterpret_cast<PaintSource*>(source)->link;
-  std::uint64_t count = 0;
-  while (read(link.wakeFd, &count, sizeof count) < 0 && errno == EINTR) {
-  }
-  PaintInvalidated(link);
-  return G_SOURCE_CONTINUE;
-}
-
-GSourceFuncs paintSourceFuncs = {nullptr, nullptr, DispatchPaint, nullptr, nullptr, nullptr};
-
-// Without an eventfd there is no source, and Invalidate posts each paint as an idle call.
-void AttachPaintSource(native::WindowLink& link) {
-  link.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (link.wakeFd < 0) return;
-  GSource* source = g_source_new(&paintSourceFuncs, sizeof(PaintSource));
-  reinterpret_cast<PaintSource*>(source)->link = &link;
-  g_source_set_priority(source, G_PRIORITY_DEFAULT);
-  g_source_set_name(source, "tk-paint");
-  g_source_add_unix_fd(source, link.wakeFd, G_IO_IN);
-  g_source_attach(source, nullptr);
-  link.paintSource = source;
-}
-
-void WakePaintSource(const native::WindowLink& link) {
-  const std::uint64_t one = 1;
-  while (write(link.wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
-  }
 }
 
 void RunPostQuit(int code) {
@@ -435,10 +345,8 @@ GdkFilterReturn OnForeignDestroy(GdkXEvent* raw, GdkEvent*, gpointer) {
 }  // namespace
 
 bool Presenter::ShowOpaque(const Bitmap& bitmap) {
-  if (!upload_ || !bitmap.shared_ || !bitmap.opaque_ || !bitmap.NativeSurface() || bitmap.locked_) {
-    return false;
-  }
-  return upload_->PutShared(bitmap.shared_, bitmap.NativeSurface());
+  if (!bitmap.shared_ || !bitmap.opaque_ || !bitmap.NativeSurface() || bitmap.locked_) return false;
+  return target_->upload->PutShared(bitmap.shared_, bitmap.NativeSurface());
 }
 
 namespace native {
@@ -472,6 +380,8 @@ bool InitWindowing() {
   g_setenv("GDK_GL", "disable", FALSE);
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) return false;
+  // Pango would otherwise load the font configuration on a thread of its own at the first text.
+  StartText();
   g_object_set(gtk_settings_get_default(), "gtk-font-name", UiFont, nullptr);
   gdk_window_add_filter(nullptr, OnForeignDestroy, nullptr);
   native::IgnoreErrorsOnOwnWindows();
@@ -497,8 +407,6 @@ Window::Window() : impl_(std::make_unique<Impl>()) {}
 Window::~Window() {
   Impl* impl = impl_.get();
   impl->link->alive = false;
-  if (impl->paintSurface) cairo_surface_destroy(impl->paintSurface);
-  impl->paintSurface = nullptr;
   if (impl->destroyed || !impl->toplevel) return;
   // Going away with the program: no handler may run any more.
   DisconnectFrameClock(impl);
@@ -531,7 +439,6 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
   impl->link->area = impl->area;
   impl->link->impl = impl;
   impl->link->window = window.get();
-  AttachPaintSource(*impl->link);
   gtk_widget_add_events(impl->area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
 
   int clientWidth = config.clientWidth, clientHeight = config.clientHeight;
@@ -586,14 +493,27 @@ void Window::Update() {
 }
 
 void Window::Invalidate() {
-  const std::shared_ptr<native::WindowLink>& link = impl_->link;
-  if (!link->alive || link->pending.exchange(true)) return;
-  // Never paints here: the caller may hold the frame lock that painting takes, or be a worker.
-  if (link->paintSource) {
-    WakePaintSource(*link);
-  } else {
-    PostToWindowThread([link] { PaintInvalidated(*link); });
+  native::WindowLink& link = *impl_->link;
+  if (!link.alive || link.pending) return;
+  link.pending = true;
+  gtk_widget_queue_draw(link.area);
+}
+
+bool Window::PaintNow() {
+  Impl* impl = impl_.get();
+  if (impl->destroyed) return false;
+  // Where the display takes no shared memory, GTK's own paint does it: no slower path of ours.
+  if (!CanPaintDirectly(impl) || !PaintThroughSharedMemory(impl)) {
+    Invalidate();
+    return false;
   }
+  impl->drawCount++;
+  return true;
+}
+
+void Window::AwaitShown() {
+  if (impl_->upload) impl_->upload->AwaitServer();
+  FlushDisplay();
 }
 
 Rect Window::GetWindowRect() const {

@@ -1,7 +1,7 @@
 #pragma once
 // Top-level windows, input, the event loop and message boxes.
 // The window thread is the one that called InitWindowing. Every call here is for it, except
-// Window::Invalidate, PostToWindowThread, PostQuitMessage and the message boxes, which any thread may call.
+// PostToWindowThread, PostQuitMessage and the message boxes, which any thread may call.
 
 #include <functional>
 #include <memory>
@@ -17,30 +17,29 @@ constexpr int Back = 0x08, Tab = 0x09, Return = 0x0D, Shift = 0x10, Control = 0x
               Space = 0x20, Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28;
 }  // namespace vk
 
-// Starts the windowing layer on the X11 backend; false when no display can be opened.
+// Starts the windowing layer on the X11 backend, and the font configuration with it; false when no
+// display can be opened. It sets environment variables and the locale, so it comes before any
+// helper thread exists.
 bool InitWindowing();
-
-namespace native {
-class ShmUpload;
-}
 
 // Given to a window's present handler: shows a picture without painting it.
 class Presenter {
  public:
-  explicit Presenter(native::ShmUpload* upload) : upload_(upload) {}
+  struct Target;
+  explicit Presenter(Target* target) : target_(target) {}
   // Puts a bitmap for a window (Bitmap::CreateForWindow) of the client's size on the window as it
   // is, with no copy, when every pixel of it is opaque; false where the caller must paint instead.
   // Until the display server has read it, whoever draws into the bitmap next waits.
   bool ShowOpaque(const Bitmap& bitmap);
 
  private:
-  native::ShmUpload* upload_;
+  Target* target_;
 };
 
 struct WindowHandlers {
   std::function<void()> onCreate;                  // once, inside Create, before it shows
   std::function<void(Graphics&)> onPaint;          // paints the whole client area
-  // Tried first when the window repaints itself at once: true when it has shown the whole picture.
+  // Tried first by PaintNow: true when it has shown the whole picture.
   std::function<bool(Presenter&)> onPresent;
   std::function<void()> onAfterPaint;              // after a painted frame has reached the display
   std::function<void(int vk)> onKeyDown;           // also for auto-repeat; never with Alt held, never F10
@@ -88,10 +87,15 @@ class Window {
   // Paints at once if anything is invalid, so the first paint comes before the first frame.
   void Update();
   // Marks the client area for painting without erasing, and returns: the paint comes later from
-  // the window thread's loop, never from inside this call, so a caller may hold a lock that painting
-  // takes. Safe from any thread while this object lives, and a no-op once the window is gone.
-  // Requests before the next paint make one paint.
+  // the loop, never from inside this call. Requests before the next paint make one paint.
   void Invalidate();
+  // Puts the picture on the window now from shared memory, without erasing: the present handler's,
+  // or the paint handler's composed there. A window that cannot be painted so (not on the screen
+  // yet, push buttons, an after-paint handler, a display without shared memory) is marked for
+  // painting instead; false then.
+  bool PaintNow();
+  // Returns once the display server has put everything painted so far on the screen.
+  void AwaitShown();
   // Outer frame in screen coordinates.
   Rect GetWindowRect() const;
   // Moves the outer frame's top-left, keeps the size, raises and activates the window.
@@ -113,15 +117,15 @@ int RunMessageLoop();
 void PostQuitMessage(int code);
 
 // Runs fn on the window thread from its event loop (or a box's), after the caller has returned;
-// posted functions run in the order they were posted. Safe from any thread, also one that holds a
-// lock the window thread's handlers take (a timer worker in a frame).
+// posted functions run in the order they were posted. Safe from any thread.
 void PostToWindowThread(std::function<void()> fn);
 
 // Box with one OK button, modal to its owner (null: no owner, nothing blocked). On the window
 // thread it returns after the box is closed; from any other thread it is ShowMessageBoxLater.
 void ShowMessageBox(Window* owner, const std::string& text, const std::string& caption);
 // The same box, shown through PostToWindowThread: returns at once, and the caller's frames go on
-// while the box is open. For callers on the window thread that hold the frame lock (mouse handlers).
+// while the box is open. For callers on the window thread in the middle of a frame, a handler or a
+// return, which must not wait.
 // A box whose owner is destroyed before its turn comes is not shown.
 void ShowMessageBoxLater(Window* owner, const std::string& text, const std::string& caption);
 

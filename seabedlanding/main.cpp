@@ -13,7 +13,7 @@ shell::GameShellConfig<seabed::SeabedGame> SeabedConfig() {
   config.hasKeyTable = true;
   config.hasBackBuffer = true;
   config.tickPeriodMs = 40;
-  config.drawsText = true;
+  config.startLibraries = seabed::StartSoundLibrary;
   config.beforeDisplay = seabed::PrefetchSounds;
   config.earlySteps = seabed::SeabedEarlySteps;
   config.lateSteps = seabed::SeabedLateSteps;

@@ -72,11 +72,12 @@ bool CreateTitleLayer(SeabedGame& game) {
   return game.TitleLayer.GetStatus() == platform::Status::Ok;
 }
 
+bool StartSoundLibrary(SeabedGame&) { return SoundBankStart(); }
+
 void PrefetchSounds(SeabedGame& game) { SoundBankPrefetch(game.sounds, SoundFiles); }
 
 bool SeabedEarlySteps(SeabedGame& game, shell::GameShell& shell) {
   ReadTestSettings(game);
-  if (!SoundBankStart()) return false;
   game.musicSlot = SoundBankLoad(game.sounds, SoundFiles[0]);
   game.bomSlot = SoundBankLoad(game.sounds, SoundFiles[1]);
   game.laserSlot = SoundBankLoad(game.sounds, SoundFiles[2]);
@@ -114,7 +115,7 @@ void StartGame(SeabedGame& game) {
 
 void ReturnToTitle(SeabedGame& game, shell::GameShell& shell) {
   game.ScreenState = Title;
-  shell.returnPending.store(0);
+  shell.returnPending = 0;
   StopRewindSound(game, game.musicSlot);
   StopRewindSound(game, game.bomSlot);
   StopRewindSound(game, game.laserSlot);

@@ -37,7 +37,9 @@ struct SeabedGame : landinggame::LanderBody {
   bool traceSounds = false;     // TK_SOUND_TRACE=1: each play and rewind is told on stderr
 };
 
-// The shell's first step: the sound files are read and decoded while the display opens.
+// The sound library's start, among the libraries' at start-up; false ends the program silently.
+bool StartSoundLibrary(SeabedGame& game);
+// The sound files are read and decoded on a helper while the window opens.
 void PrefetchSounds(SeabedGame& game);
 // Start-up steps inside the shell's sequence; false ends the program silently.
 bool SeabedEarlySteps(SeabedGame& game, shell::GameShell& shell);
@@ -57,7 +59,7 @@ void StartGame(SeabedGame& game);
 // The Playing screen's step: the lander's flight and landing test, then the outcome's sound and effect.
 void SeabedFlight(SeabedGame& game, const shell::KeyTable& keys, platform::Graphics& graphics,
                   const platform::Bitmap& shipImage);
-// The return timer's callback; the shell runs it under the frame lock.
+// The return timer's callback, on the window thread between frames.
 void ReturnToTitle(SeabedGame& game, shell::GameShell& shell);
 
 }  // namespace seabed

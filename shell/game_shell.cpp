@@ -34,7 +34,6 @@ bool CheckImages(GameShell& shell) {
 void PaintWindow(GameShell& shell, platform::Graphics& graphics) {
   const ShellParams& config = *shell.config;
   if (shell.hooks.paint) {
-    std::lock_guard lock(shell.frameLock);
     shell.hooks.paint(shell, graphics);
     // A game that paints itself shows its first frame in its first paint.
     if (shell.reportFirstFrame) {
@@ -48,12 +47,9 @@ void PaintWindow(GameShell& shell, platform::Graphics& graphics) {
   }
 }
 
-// Mouse handlers change state that frames read, so they wait for a running tick.
-std::function<void(int, int)> LockedMouseHandler(GameShell& shell, const std::function<bool(int, int)>& handler) {
+std::function<void(int, int)> MouseHandler(GameShell& shell, const std::function<bool(int, int)>& handler) {
   if (!handler) return nullptr;
   return [&shell, &handler](int x, int y) {
-    std::lock_guard lock(shell.frameLock);
-    // Only marks the window for painting, so it is safe under the lock.
     if (handler(x, y) && shell.window) shell.window->Invalidate();
   };
 }
@@ -88,9 +84,9 @@ platform::WindowConfig MakeWindowConfig(GameShell& shell) {
     // The releases of held keys go to the window that has the focus now, so they count as released.
     handlers.onFocusOut = [&shell] { shell.keyTable.Clear(); };
   }
-  handlers.onMouseMove = LockedMouseHandler(shell, shell.hooks.mouseMove);
-  handlers.onLButtonDown = LockedMouseHandler(shell, shell.hooks.lButtonDown);
-  handlers.onLButtonUp = LockedMouseHandler(shell, shell.hooks.lButtonUp);
+  handlers.onMouseMove = MouseHandler(shell, shell.hooks.mouseMove);
+  handlers.onLButtonDown = MouseHandler(shell, shell.hooks.lButtonDown);
+  handlers.onLButtonUp = MouseHandler(shell, shell.hooks.lButtonUp);
   handlers.onDestroy = [] { platform::PostQuitMessage(0); };
   return window;
 }
@@ -99,7 +95,6 @@ namespace {
 
 void Teardown(GameShell& shell) {
   const ShellParams& config = *shell.config;
-  // Waits for a running tick or return callback before anything they touch goes away.
   shell.timerQueue.reset();
   shell.frameTimer = 0;
   shell.returnTimer = 0;
@@ -117,29 +112,40 @@ void Teardown(GameShell& shell) {
   if (shell.hooks.releaseLast) shell.hooks.releaseLast();
 }
 
+// The process-wide part of start-up, in the one order that is safe: first the environment and the
+// locale, which glibc cannot change while another thread reads them (GTK sets the locale); then each
+// library's start, one at a time, because GLib's type system, which GTK and GStreamer both fill,
+// does not lock all of its tables. Only after this may a helper thread start, and a helper only
+// reads and decodes files. false when the program must end.
+bool StartProcess(GameShell& shell) {
+  const ShellParams& config = *shell.config;
+  if (!platform::InitWindowing()) {  // GTK, the locale and fontconfig
+    std::fprintf(stderr, "%s: cannot open the display\n", config.title.c_str());
+    return false;
+  }
+  if (shell.hooks.startLibraries && !shell.hooks.startLibraries()) return false;
+  return true;
+}
+
 }  // namespace
 
 int detail::RunBoundShell(GameShell& shell) {
   const ShellParams& config = *shell.config;
   shell.reportFirstFrame = FirstFrameReportWanted();
+  if (!StartProcess(shell)) return 0;
+  // Reading the sounds and decoding the pictures go on while the window opens.
   if (shell.hooks.beforeDisplay) shell.hooks.beforeDisplay();
-  // Decoding the pictures and setting up the fonts need no display: they go on while it opens.
   std::vector<platform::Bitmap> images;
-  std::thread imageReader([&config, &images] { images = ReadImages(config); });
-  const std::unique_ptr<platform::TextWarmUp> textWarmUp =
-      config.drawsText ? std::make_unique<platform::TextWarmUp>() : nullptr;
+  std::thread imageReader;
+  if (!config.images.empty()) imageReader = std::thread([&config, &images] { images = ReadImages(config); });
   struct Joiner {
     std::thread& thread;
     ~Joiner() {
       if (thread.joinable()) thread.join();
     }
   } joiner{imageReader};
-  if (!platform::InitWindowing()) {
-    std::fprintf(stderr, "%s: cannot open the display\n", config.title.c_str());
-    return 0;
-  }
   if (shell.hooks.earlySteps && !shell.hooks.earlySteps(shell)) return 0;
-  imageReader.join();
+  if (imageReader.joinable()) imageReader.join();
   shell.images = std::move(images);
   if (!CheckImages(shell)) return 0;
   if (config.hasBackBuffer) {
@@ -163,26 +169,6 @@ bool CreateGameWindow(GameShell& shell) {
 
 namespace {
 
-// The guard and the frame body, under the frame lock; true when a frame was drawn.
-bool DrawTick(GameShell& shell) {
-  std::lock_guard lock(shell.frameLock);
-  if (!PassesTickGuard(shell.lastTickTime, shell.clock())) return false;
-  if (shell.backBuffer.GetStatus() != platform::Status::Ok) return false;
-  platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
-  if (shell.hooks.frameBody) shell.hooks.frameBody(shell, graphics);
-  shell.framesDrawn++;
-  return true;
-}
-
-}  // namespace
-
-void FrameTick(GameShell& shell) {
-  // Asked for once the lock is free: the paint it wakes takes the lock at once instead of waiting for it.
-  if (DrawTick(shell) && shell.window) shell.window->Invalidate();
-}
-
-namespace {
-
 void ReportFirstFrameOnce(GameShell& shell) {
   if (shell.reportFirstFrame && shell.framesDrawn > 0) {
     shell.reportFirstFrame = false;
@@ -192,8 +178,24 @@ void ReportFirstFrameOnce(GameShell& shell) {
 
 }  // namespace
 
+void FrameTick(GameShell& shell) {
+  if (!PassesTickGuard(shell.lastTickTime, shell.clock())) return;
+  if (shell.backBuffer.GetStatus() != platform::Status::Ok) return;
+  {
+    platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
+    if (shell.hooks.frameBody) shell.hooks.frameBody(shell, graphics);
+  }
+  shell.framesDrawn++;
+  if (!shell.window) return;
+  // The frame goes to the screen in this same wake-up; where the window cannot take it yet, its
+  // next paint shows it.
+  if (shell.window->PaintNow() && shell.reportFirstFrame) {
+    shell.window->AwaitShown();  // once: the report names a frame the server has put on the screen
+    ReportFirstFrameOnce(shell);
+  }
+}
+
 void PaintBackBuffer(GameShell& shell, platform::Graphics& graphics) {
-  std::lock_guard lock(shell.frameLock);
   if (shell.backBuffer.GetStatus() == platform::Status::Ok) {
     graphics.ClearAndDrawImage(ClassBackground, shell.backBuffer, 0, 0);
   } else {
@@ -203,20 +205,14 @@ void PaintBackBuffer(GameShell& shell, platform::Graphics& graphics) {
 }
 
 bool PresentBackBuffer(GameShell& shell, platform::Presenter& presenter) {
-  std::lock_guard lock(shell.frameLock);
-  // Over the white background an opaque frame is itself: shown as it is, without the copy.
-  if (!presenter.ShowOpaque(shell.backBuffer)) return false;
-  ReportFirstFrameOnce(shell);
-  return true;
+  // Over the white background an opaque frame is itself: shown as it is, without the compose.
+  return presenter.ShowOpaque(shell.backBuffer);
 }
 
 bool StartFrameClock(GameShell& shell, std::uint32_t periodMs) {
   shell.timerQueue = std::make_unique<platform::TimerQueue>();
-  {
-    // Taken before the timer exists, so its first call is judged from a time no later than its start.
-    std::lock_guard lock(shell.frameLock);
-    shell.lastTickTime = shell.clock();
-  }
+  // Taken before the timer exists, so its first call is judged from a time no later than its start.
+  shell.lastTickTime = shell.clock();
   // The first call comes as soon as the guard lets it through: one at once would only be skipped,
   // and the first frame would wait a whole period.
   shell.frameTimer =
@@ -225,13 +221,12 @@ bool StartFrameClock(GameShell& shell, std::uint32_t periodMs) {
 }
 
 void ArmReturnTimer(GameShell& shell) {
-  if (shell.returnPending.load() == 1) return;
-  shell.returnPending.store(1);
+  if (shell.returnPending == 1) return;
+  shell.returnPending = 1;
   if (!shell.timerQueue) return;
   if (shell.returnTimer != 0) shell.timerQueue->DeleteTimer(shell.returnTimer);
   shell.returnTimer = shell.timerQueue->CreateTimer(
       [&shell] {
-        std::lock_guard lock(shell.frameLock);
         if (shell.hooks.returnToStart) shell.hooks.returnToStart(shell);
       },
       shell.returnDelayMs, 0);

@@ -2,11 +2,9 @@
 // The program skeleton that the games share: start-up, the window, the key table, the back
 // buffer, the frame clock with its guard, the one-shot return timer and teardown.
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,7 +34,6 @@ struct ShellParams {
   bool hasBackBuffer = false;
   std::uint32_t tickPeriodMs = 0;       // 0: no frame clock
   std::uint32_t afterPaintPauseMs = 0;  // the pause of afterPaint's pauseAndRepaint
-  bool drawsText = false;  // its fonts are set up on a helper thread while the window opens
 };
 
 // A mouse handler of the game: either plain, or telling whether the window needs a repaint.
@@ -50,31 +47,37 @@ struct MouseHook {
 };
 
 // One program's parameters and its hooks: each hook a plain function of the program's own record,
-// each optional; the note beside it says where it runs and under which lock.
+// each optional. Every hook runs on the window thread, which alone owns the game: frames, input,
+// paints and returns never run at the same time, so nothing of the game needs a lock.
 template <typename Game>
 struct GameShellConfig : ShellParams {
-  // No lock: first of all, before the display opens; starts work that needs none (reading the sounds).
+  // Start-up, the only thread yet, after the windowing layer: the program's own libraries (the sound
+  // library). false ends the program with 0.
+  bool (*startLibraries)(Game&) = nullptr;
+  // Start-up, once every library has started: work for helper threads that only read and decode
+  // files (reading the sounds), going on while the window opens.
   void (*beforeDisplay)(Game&) = nullptr;
   // Start-up steps; false ends the program with 0.
-  bool (*earlySteps)(Game&, GameShell&) = nullptr;  // no lock: start-up, no other thread yet; before the images
-  bool (*lateSteps)(Game&, GameShell&) = nullptr;   // no lock: start-up, no other thread yet; after the back buffer
-  void (*frameBody)(Game&, GameShell&, platform::Graphics&) = nullptr;  // frame lock: a timer worker, each tick
-  // Frame lock: a timer worker, once per ArmReturnTimer; it clears returnPending itself.
+  bool (*earlySteps)(Game&, GameShell&) = nullptr;  // before the images
+  bool (*lateSteps)(Game&, GameShell&) = nullptr;   // after the back buffer
+  void (*frameBody)(Game&, GameShell&, platform::Graphics&) = nullptr;  // each tick that the guard passes
+  // Once per ArmReturnTimer; it clears returnPending itself.
   void (*returnToStart)(Game&, GameShell&) = nullptr;
-  // Frame lock: window thread; paints the window instead of PaintBackBuffer (pairsgame).
+  // Paints the window instead of PaintBackBuffer (pairsgame).
   void (*paint)(const Game&, const GameShell&, platform::Graphics&) = nullptr;
-  // No lock: window thread, once a paint is on the display, for a game that no timer touches;
-  // pauseAndRepaint holds the thread on that picture for afterPaintPauseMs, then asks for a repaint.
+  // Once a paint is on the display, for a game without a frame clock; pauseAndRepaint holds the
+  // thread on that picture for afterPaintPauseMs, then asks for a repaint.
   void (*afterPaint)(Game&, const std::function<void()>& pauseAndRepaint) = nullptr;
-  MouseHook<Game> lButtonDown;  // frame lock: window thread, so it must not open a modal box
-  MouseHook<Game> lButtonUp;    // frame lock: window thread
-  MouseHook<Game> mouseMove;    // frame lock: window thread
-  void (*releaseAfterImages)(Game&) = nullptr;  // no lock: teardown, the timer queue gone; the program's objects
-  void (*releaseLast)(Game&) = nullptr;         // no lock: teardown, after the window (the sound bank)
+  MouseHook<Game> lButtonDown;  // must not open a modal box: it would hold the frames up
+  MouseHook<Game> lButtonUp;
+  MouseHook<Game> mouseMove;
+  void (*releaseAfterImages)(Game&) = nullptr;  // teardown, the timers gone; the program's objects
+  void (*releaseLast)(Game&) = nullptr;         // teardown, after the window (the sound bank)
 };
 
 // The hooks with the game bound in, as the shell calls them; an empty one is skipped.
 struct ShellHooks {
+  std::function<bool()> startLibraries;
   std::function<void()> beforeDisplay;
   std::function<bool(GameShell&)> earlySteps;
   std::function<bool(GameShell&)> lateSteps;
@@ -89,27 +92,23 @@ struct ShellHooks {
   std::function<void()> releaseLast;
 };
 
-// All shell state of one program; each program holds exactly one.
+// All shell state of one program; each program holds exactly one, and only its window thread uses it.
 struct GameShell {
   const ShellParams* config = nullptr;  // the program's parameters; none in headless tests
   ShellHooks hooks;
   KeyTable keyTable;
   std::vector<platform::Bitmap> images;  // in load order
   platform::Bitmap backBuffer;           // status not Ok until created
-  std::unique_ptr<platform::Window> window;  // none in headless tests: ticks then skip the invalidate
+  std::unique_ptr<platform::Window> window;  // none in headless tests: ticks then show nothing
   std::unique_ptr<platform::TimerQueue> timerQueue;
   platform::TimerHandle frameTimer = 0;
   platform::TimerHandle returnTimer = 0;  // the last one armed
-  std::uint32_t lastTickTime = 0;         // under the frame lock
-  // ms; read by a tick once it holds the frame lock, so that a tick that waited is judged by now
-  std::function<std::uint32_t()> clock = platform::TimeGetTime;
-  std::atomic<std::int32_t> returnPending{0};
+  std::uint32_t lastTickTime = 0;
+  std::function<std::uint32_t()> clock = platform::TimeGetTime;  // ms
+  std::int32_t returnPending = 0;
   std::uint32_t returnDelayMs = ReturnDelayMs;  // tests shorten it
-  std::uint64_t framesDrawn = 0;  // frame bodies run so far; under the frame lock
-  bool reportFirstFrame = false;  // TK_REPORT_FIRST_FRAME=1: say when the first frame is painted
-  // Held for a whole tick, while the back buffer is painted, and by handlers and return callbacks
-  // that change game state. Nobody waits for another thread while holding it.
-  std::mutex frameLock;
+  std::uint64_t framesDrawn = 0;  // frame bodies run so far
+  bool reportFirstFrame = false;  // TK_REPORT_FIRST_FRAME=1: say when the first frame is on the screen
 };
 
 namespace detail {
@@ -146,6 +145,7 @@ template <typename Game>
 void BindGame(GameShell& shell, Game& game, const GameShellConfig<Game>& config) {
   shell.config = &config;
   ShellHooks& hooks = shell.hooks;
+  hooks.startLibraries = detail::Bound(game, config.startLibraries);
   hooks.beforeDisplay = detail::Bound(game, config.beforeDisplay);
   hooks.earlySteps = detail::Bound(game, config.earlySteps);
   hooks.lateSteps = detail::Bound(game, config.lateSteps);
@@ -167,23 +167,24 @@ int RunGameShell(GameShell& shell, Game& game, const GameShellConfig<Game>& conf
   return detail::RunBoundShell(shell);
 }
 
-// The window the shell opens, with handlers that route to the hooks under their locks.
+// The window the shell opens, with handlers that route to the hooks.
 platform::WindowConfig MakeWindowConfig(GameShell& shell);
 
 // The centred window of shell.config with the shell's handlers, into shell.window; false on failure.
 bool CreateGameWindow(GameShell& shell);
-// One call of the periodic frame callback: takes the frame lock, then the time, applies the guard,
-// runs the frame body on the back buffer and invalidates the window.
+// One call of the periodic frame callback: takes the time, applies the guard, runs the frame body on
+// the back buffer and puts the frame on the window.
 void FrameTick(GameShell& shell);
 // The paint handler of the animated programs: the back buffer over the white class background.
 void PaintBackBuffer(GameShell& shell, platform::Graphics& graphics);
-// The direct repaint's way of painting the BackBuffer where it is opaque; false: PaintBackBuffer.
+// The way of showing the back buffer as it is where it is opaque; false: PaintBackBuffer.
 bool PresentBackBuffer(GameShell& shell, platform::Presenter& presenter);
-// Creates the timer queue and the periodic tick (first call at once); false on failure.
+// Creates the timer queue and the periodic tick (first call as soon as the guard lets it draw);
+// false on failure.
 bool StartFrameClock(GameShell& shell, std::uint32_t periodMs);
 // Arms the one-shot return to the start screen (hooks.returnToStart, after returnDelayMs) once per
-// end screen; called from a frame body. The return runs on a worker thread under the frame lock; a box
-// it asks for with platform::ShowMessageBox is posted to the window thread and does not wait.
+// end screen; called from a frame body. A box the return asks for must be ShowMessageBoxLater, so
+// that the frames go on while it is open.
 void ArmReturnTimer(GameShell& shell);
 
 }  // namespace shell

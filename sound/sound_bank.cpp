@@ -26,12 +26,18 @@ bool SoundBankStart() { return platform::MediaStartup(); }
 
 void SoundBankPrefetch(SoundBank& bank, std::span<const char* const> paths) {
   auto prefetch = std::make_unique<SoundPrefetch>();
+  // The server's connection starts here, on the caller's thread (at start-up, the only one), and
+  // keeps its own thread; the helper below only reads and decodes.
+  {
+    std::lock_guard<std::mutex> hold(bank.outputGuard);
+    if (!bank.output) bank.output = platform::MediaOutput::Open();
+  }
   std::vector<std::pair<std::string, std::promise<std::unique_ptr<platform::MediaSound>>>> files;
   for (const char* path : paths) {
     files.emplace_back(platform::ResolveMediaPath(path), std::promise<std::unique_ptr<platform::MediaSound>>());
     prefetch->pending.push_back({path, files.back().second.get_future()});
   }
-  // One helper for all the files, in load order; it only reads and decodes.
+  // One helper for all the files, in load order.
   prefetch->decoding = std::async(std::launch::async, [files = std::move(files)]() mutable {
     for (auto& [file, sound] : files) sound.set_value(platform::MediaSound::Open(file));
   });

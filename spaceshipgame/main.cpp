@@ -15,7 +15,7 @@ shell::GameShellConfig<spaceship::SpaceshipGame> SpaceshipConfig() {
   config.hasKeyTable = true;
   config.hasBackBuffer = true;
   config.tickPeriodMs = 80;
-  config.drawsText = true;
+  config.startLibraries = spaceship::StartSoundLibrary;
   config.beforeDisplay = spaceship::PrefetchSounds;
   config.earlySteps = spaceship::SpaceshipEarlySteps;
   config.lateSteps = spaceship::SpaceshipLateSteps;

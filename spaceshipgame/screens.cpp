@@ -57,7 +57,7 @@ void DrawEndScreen(SpaceshipGame& game, shell::GameShell& shell, platform::Graph
 
 void ReturnToShipyard(SpaceshipGame& game, shell::GameShell& shell) {
   game.ScreenState = Shipyard;
-  shell.returnPending.store(0);
+  shell.returnPending = 0;
   FreeGameSettings(game.settings);
   if (LoadGameSettings(game.settings, game.ship, game.battle, game.files) != 0) ShowReloadFailure(game);
 }
@@ -67,7 +67,7 @@ void ShowReloadFailure(SpaceshipGame& game) {
     game.res.showBox(SettingsFailureText, GameTitle);
     return;
   }
-  // The caller holds the frame lock (the return timer, or a launch press): the box must not wait here.
+  // The caller is a return or a launch press: a box that waited here would hold the frames up.
   platform::ShowMessageBoxLater(nullptr, SettingsFailureText, GameTitle);
 }
 

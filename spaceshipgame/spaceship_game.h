@@ -61,7 +61,9 @@ struct SpaceshipGame {
 
 const platform::Bitmap& Image(const SpaceshipGame& game, SpaceshipImage image);
 
-// The shell's first step: the sound files are read and decoded while the display opens.
+// The sound library's start, among the libraries' at start-up; false ends the program silently.
+bool StartSoundLibrary(SpaceshipGame& game);
+// The sound files are read and decoded on a helper while the window opens.
 void PrefetchSounds(SpaceshipGame& game);
 // Start-up steps inside the shell's sequence; false ends the program with 0.
 bool SpaceshipEarlySteps(SpaceshipGame& game, shell::GameShell& shell);
@@ -81,7 +83,7 @@ void SpaceshipFrame(SpaceshipGame& game, shell::GameShell& shell, platform::Grap
 // Either end screen over the whole frame, with the frame's brush and centred format; arms the return.
 void DrawEndScreen(SpaceshipGame& game, shell::GameShell& shell, platform::Graphics& graphics,
                    platform::SolidBrush& brush, const platform::StringFormat& format);
-// The return timer's callback; the shell runs it under the frame lock.
+// The return timer's callback, on the window thread between frames.
 void ReturnToShipyard(SpaceshipGame& game, shell::GameShell& shell);
 // The box of a failed settings reload, shown on the window thread after the caller has returned.
 void ShowReloadFailure(SpaceshipGame& game);

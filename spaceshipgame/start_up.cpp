@@ -38,6 +38,8 @@ void BindImages(SpaceshipGame& game, const shell::GameShell& shell) {
   }
 }
 
+bool StartSoundLibrary(SpaceshipGame&) { return SoundBankStart(); }
+
 void PrefetchSounds(SpaceshipGame& game) { SoundBankPrefetch(game.res.sounds, SoundFiles); }
 
 bool LoadSounds(SpaceshipGame& game) {
@@ -53,7 +55,6 @@ bool LoadSounds(SpaceshipGame& game) {
 bool SpaceshipEarlySteps(SpaceshipGame& game, shell::GameShell& shell) {
   shell.keyTable.Clear();
   game.shieldRandom.engine.seed(std::random_device{}());
-  if (!SoundBankStart()) return false;
   if (!LoadSounds(game)) return false;
   CreateFonts(game);
   return true;

@@ -2,7 +2,8 @@
 // program shows the box it should within 2 s of its start, never opens its game window, and ends
 // with 0 once the box is dismissed; where what is left is still a usable file, it starts as with the
 // whole one. One case per program, file and fault, each on a display and in a working directory of
-// its own (media/ holds links to the real files and the spoilt one).
+// its own (media/ holds links to the real files and the spoilt one). Each runs with the start-order
+// interposer, whose reports count as stray output.
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
@@ -411,8 +412,9 @@ std::string RunCase(const Case& c, long long* boxMs) {
   const std::string caption = c.file->box.caption;
   e2e::Process game;
   const long long start = e2e::NowMs();
+  // Under the start-order interposer: a spoilt sound file ends the start-up early, while helpers still read.
   if (!game.Start(std::string(TK_BIN_DIR) + "/" + c.program->name + "/" + c.program->name, {}, directory.Path(),
-                  {display.Env()})) {
+                  {display.Env(), "LD_PRELOAD=" TK_START_ORDER_LIB})) {
     return "the program did not start";
   }
   bool sawGameWindow = false;

@@ -329,7 +329,7 @@ TEST_F(WindowTest, InvalidateNeverPaintsInsideItsCallerOnlyFromTheLoopAfterIt) {
     return e2e::Screenshot(Display().Name(), id).Pixel(200, 100) == expected;
   };
 
-  // On the window thread, from a handler (which in a game holds the frame lock that painting takes).
+  // On the window thread, from a handler.
   ASSERT_TRUE(e2e::Click(Display().Name(), id, 10, 10));
   ASSERT_TRUE(Pump([&] { return paintsInsideHandler >= 0; }));
   EXPECT_EQ(paintsInsideHandler, 0) << "Invalidate painted inside the click handler";
@@ -504,7 +504,7 @@ TEST_F(WindowTest, ClosingDestroysTheWindowAndPostedQuitEndsTheLoop) {
   EXPECT_EQ(platform::RunMessageLoop(), 0);
   EXPECT_EQ(events_, std::vector<std::string>{"destroy"});
   EXPECT_TRUE(window_->IsDestroyed());
-  // A quit from a worker thread carries its code.
+  // A quit from another thread carries its code.
   std::thread([] { platform::PostQuitMessage(7); }).join();
   EXPECT_EQ(platform::RunMessageLoop(), 7);
 }
@@ -535,12 +535,12 @@ TEST_F(WindowTest, AnOpaqueBitmapIsShownAsItIsAndATranslucentOneIsPaintedOverWhi
     const e2e::WindowId id = Open(config);
     ASSERT_NE(id, 0u);
     const int paintedBefore = painted;
-    std::thread([&] { window_->Invalidate(); }).join();
+    window_->PaintNow();
     ASSERT_TRUE(Pump([&] { return shown > 0 || painted > paintedBefore; }));
     EXPECT_EQ(shown > 0, c.shown) << e2e::ColorText(c.clear);
     // Asked for again while waiting, as frames are: a paint may meet a window the server has yet to show.
     EXPECT_TRUE(Pump([&] {
-      window_->Invalidate();
+      window_->PaintNow();
       return e2e::Screenshot(Display().Name(), id).Pixel(200, 100) == c.onScreen;
     }))
         << e2e::ColorText(c.clear) << " shows as " << e2e::ColorText(e2e::Screenshot(Display().Name(), id).Pixel(200, 100));
@@ -550,12 +550,13 @@ TEST_F(WindowTest, AnOpaqueBitmapIsShownAsItIsAndATranslucentOneIsPaintedOverWhi
 }
 
 // The display server reads a shown bitmap after the put has gone; a frame drawn into it before that
-// would show half drawn. With the server held by another connection the put cannot be read.
+// would show half drawn. With the server held by another client the put cannot be read, so the next
+// frame's drawing waits until that client lets go.
 TEST_F(WindowTest, DrawingIntoAShownBitmapWaitsUntilTheServerHasReadIt) {
   platform::Bitmap bitmap = platform::Bitmap::CreateForWindow(400, 200);
   platform::Graphics(platform::Graphics::FromImage(bitmap)).Clear(0xFF2040C0);
   platform::WindowConfig config = Config();
-  std::atomic<int> shown{0};
+  int shown = 0;
   config.handlers.onPresent = [&](platform::Presenter& presenter) {
     const bool ok = presenter.ShowOpaque(bitmap);
     if (ok) shown++;
@@ -566,29 +567,31 @@ TEST_F(WindowTest, DrawingIntoAShownBitmapWaitsUntilTheServerHasReadIt) {
   ASSERT_NE(id, 0u);
   // Twice: the second put also reads the server's answer to the attach, which a held server would hold up.
   ASSERT_TRUE(Pump([&] {
-    window_->Invalidate();
+    window_->PaintNow();
     return shown >= 2 && e2e::Screenshot(Display().Name(), id).Pixel(200, 100) == 0xFF2040C0u;
   })) << "the opaque bitmap was not shown as it is";
 
-  GdkDisplay* display = gdk_display_get_default();
-  gdk_x11_display_grab(display);
-  gdk_display_sync(display);
+  ::Display* holder = XOpenDisplay(Display().Name().c_str());
+  ASSERT_NE(holder, nullptr);
+  XGrabServer(holder);
+  XSync(holder, False);
   const int before = shown;
-  std::thread([&] { window_->Invalidate(); }).join();
-  ASSERT_TRUE(Pump([&] { return shown == before + 1; }));  // sent, but not read while the server is held
-  std::atomic<bool> drawing{false};
-  std::thread frame([&] {
-    platform::Graphics graphics = platform::Graphics::FromImage(bitmap);
-    drawing = true;
-    graphics.Clear(0xFFC04020);
+  ASSERT_TRUE(window_->PaintNow());
+  ASSERT_EQ(shown, before + 1);  // sent, but not read while the server is held
+  std::atomic<bool> released{false};
+  std::thread letGo([&] {
+    e2e::SleepMs(300);
+    released = true;
+    XUngrabServer(holder);
+    XFlush(holder);
   });
-  // Nothing may come of the wait while the server is held, however long it is given.
-  e2e::SleepMs(300);
-  EXPECT_FALSE(drawing) << "a frame began in pixels that the server had still to read";
-  gdk_x11_display_ungrab(display);
-  gdk_display_flush(display);
-  frame.join();
-  EXPECT_TRUE(drawing);
+  {
+    platform::Graphics graphics = platform::Graphics::FromImage(bitmap);
+    EXPECT_TRUE(released) << "a frame began in pixels that the server had still to read";
+    graphics.Clear(0xFFC04020);
+  }
+  letGo.join();
+  XCloseDisplay(holder);
 }
 
 // From here on a window manager draws frames.

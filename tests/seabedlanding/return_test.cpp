@@ -1,14 +1,13 @@
-// The return to the title against frames running flat out: one return per end screen, never
-// one into the next game.
+// The return to the title against frames running flat out on the loop: one return per end screen,
+// never one into the next game.
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/window.h"
+#include "tests/run_loop.h"
 #include "tests/seabedlanding/seabed_fixture.h"
 
 namespace {
@@ -40,25 +39,22 @@ TEST_F(SeabedFixture, EachEndScreenArmsOneReturnAndNoneReachesTheNextGame) {
   shell.keyTable.Set(platform::vk::Space, 1);  // every title frame starts the next game at once
 
   auto observe = [this] {
-    std::lock_guard lock(shell.frameLock);
-    return Observation{game.ScreenState, shell.returnTimer, shell.returnPending.load(),
-                       game.effects.TitleParticle.framesLeft};
+    return Observation{game.ScreenState, shell.returnTimer, shell.returnPending, game.effects.TitleParticle.framesLeft};
   };
 
-  // What a frame leaves behind, taken at its end under its own hold of the frame lock: a return
-  // that fires between the frame and the test's look must not be blamed on the frame.
+  // What a frame leaves behind, taken at its end: a return that fires between the frame and the
+  // test's look must not be blamed on the frame.
   Observation afterFrame{};
   const auto body = shell.hooks.frameBody;
   shell.hooks.frameBody = [&](shell::GameShell& s, platform::Graphics& graphics) {
     body(s, graphics);
-    afterFrame = Observation{game.ScreenState, s.returnTimer, s.returnPending.load(),
-                             game.effects.TitleParticle.framesLeft};
+    afterFrame = Observation{game.ScreenState, s.returnTimer, s.returnPending, game.effects.TitleParticle.framesLeft};
   };
 
   constexpr int Rounds = 40;
   int returns = 0, endScreens = 0;
   std::uint32_t now = 1000;
-  shell.clock = [&now] { return now; };  // ticks run on this thread only
+  shell.clock = [&now] { return now; };
   Observation last = observe();
   std::vector<platform::TimerHandle> armed;
   const auto deadline = Clock::now() + std::chrono::seconds(30);
@@ -68,10 +64,9 @@ TEST_F(SeabedFixture, EachEndScreenArmsOneReturnAndNoneReachesTheNextGame) {
     shell.keyTable.Set(platform::vk::Up, landing && game.velocityY > 3.0f ? 1 : 0);
     now += 40;  // the tick guard sees 40 ms, however fast the frames really come
     shell::FrameTick(shell);
-    Observation seen;
-    {
-      std::lock_guard lock(shell.frameLock);
-      seen = afterFrame;
+    const Observation seen = afterFrame;
+    // The returns that are due come between frames, as the loop runs them.
+    while (g_main_context_iteration(nullptr, FALSE)) {
     }
     const bool isEnd = seen.screen == seabed::GameOver || seen.screen == seabed::GameClear;
     const bool wasEnd = last.screen == seabed::GameOver || last.screen == seabed::GameClear;
@@ -111,7 +106,7 @@ TEST_F(SeabedFixture, EachEndScreenArmsOneReturnAndNoneReachesTheNextGame) {
   shell.keyTable.Set(platform::vk::Space, 0);
   const std::int32_t before = observe().screen;
   EXPECT_EQ(before, seabed::Playing);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  testloop::RunFor(std::chrono::milliseconds(50));
   EXPECT_EQ(observe().screen, before);
 }
 

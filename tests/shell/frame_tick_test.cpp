@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "shell/game_shell.h"
@@ -86,35 +83,6 @@ TEST(FrameTick, BodyDrawsIntoTheBackBufferWithoutClearingIt) {
   EXPECT_EQ(h.shell.backBuffer.GetPixel(1, 1), 0xFFFF0000u);
   EXPECT_EQ(h.shell.backBuffer.GetPixel(6, 6), 0xFF0000FFu);
   EXPECT_EQ(h.shell.framesDrawn, 2u);
-}
-
-TEST(FrameTick, TicksThatWaitForTheFrameLockTakeTheTimeOnceTheyHoldIt) {
-  HeadlessShell h;
-  h.shell.lastTickTime = 95;
-  std::atomic<std::uint32_t> clock{100};
-  std::atomic<bool> lockHeldHere{false};
-  std::atomic<int> readsWhileWaiting{0};
-  // Each read is 3 ms later: two ticks 3 ms apart, both too close to the last one to draw.
-  h.shell.clock = [&] {
-    if (lockHeldHere) readsWhileWaiting++;
-    return clock.fetch_add(3);
-  };
-  std::thread first, second;
-  {
-    std::lock_guard lock(h.shell.frameLock);  // a long frame, or a handler
-    lockHeldHere = true;
-    first = std::thread([&] { shell::FrameTick(h.shell); });
-    second = std::thread([&] { shell::FrameTick(h.shell); });
-    // Time for a tick that reads the clock before the lock to do so; a correct one waits anyway.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    lockHeldHere = false;
-  }
-  first.join();
-  second.join();
-  EXPECT_EQ(readsWhileWaiting.load(), 0) << "a tick took the time while it waited for the frame lock";
-  // Times taken in the order the lock was held: 100 then 103, 5 and 3 ms after the last tick.
-  EXPECT_EQ(h.shell.lastTickTime, 103u);
-  EXPECT_EQ(h.framesRun, 0) << "a tick that took its time out of order wrapped the difference past the guard";
 }
 
 TEST(FrameTick, WithoutBackBufferNothingRuns) {

@@ -1,5 +1,5 @@
-// The shell's window on a real X server: handlers and ticks that hold the frame lock while they
-// ask for a paint or a box, and the key table when the window loses the focus.
+// The shell's window on a real X server: handlers and ticks that ask for a paint or a box, and the
+// key table when the window loses the focus.
 #include <glib.h>
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ class GameWindowTest : public testing::Test {
   std::atomic<int> frames{0};
 };
 
-TEST_F(GameWindowTest, AClickWhoseHandlerInvalidatesUnderTheFrameLockReturnsAndIsPainted) {
+TEST_F(GameWindowTest, AClickWhoseHandlerInvalidatesIsPainted) {
   bool handled = false;
   shell.hooks.lButtonDown = [&](int, int) {
     platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
@@ -84,29 +84,15 @@ TEST_F(GameWindowTest, AClickWhoseHandlerInvalidatesUnderTheFrameLockReturnsAndI
       << "the handler's picture was not painted; the window shows " << FrameOnScreen(id);
 }
 
-TEST_F(GameWindowTest, TicksBeforeTheWindowThreadIsInItsLoopReturnAndArePaintedOnceItIs) {
-  const e2e::WindowId id = Open();
-  ASSERT_NE(id, 0u);
-  ASSERT_TRUE(shell::StartFrameClock(shell, 20));
-  // This thread stays out of its loop meanwhile, as between StartFrameClock and the event loop.
-  ASSERT_TRUE(e2e::WaitUntil([&] { return frames.load() >= 3; }, 10000, 5))
-      << "the ticks stopped after frame " << frames.load();
-  EXPECT_EQ(e2e::Screenshot(Display().Name(), id).Pixel(2, 2), 0xFFFFFFFFu)
-      << "a frame was painted while the window thread was out of its loop";
-  EXPECT_TRUE(Pump([&] { return FrameOnScreen(id) >= 3; }))
-      << "no frame was painted once the loop ran; the window shows " << FrameOnScreen(id);
-}
-
 TEST_F(GameWindowTest, ABoxFromAReturnCallbackShowsWhileFramesGoOnAndTheGameGoesOnAfterIt) {
   const std::string boxCaption = "スペースシップゲーム";
   std::atomic<bool> callbackReturned{false};
   std::atomic<int> clicks{0};
   std::vector<std::string> clickPoints;  // window thread
   config.tickPeriodMs = 40;
-  // A reload that fails in the return callback, on a timer worker under the frame lock; it leaves
-  // returnPending set, so there is one box.
+  // A reload that fails in the return callback; it leaves returnPending set, so there is one box.
   shell.hooks.returnToStart = [&](shell::GameShell& r) {
-    platform::ShowMessageBox(r.window.get(), "ゲーム設定の読み込み、初期化に失敗", boxCaption);
+    platform::ShowMessageBoxLater(r.window.get(), "ゲーム設定の読み込み、初期化に失敗", boxCaption);
     callbackReturned = true;
   };
   shell.hooks.frameBody = [&](shell::GameShell& s, platform::Graphics& graphics) {

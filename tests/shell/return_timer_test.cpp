@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <thread>
 
 #include "shell/game_shell.h"
+#include "tests/run_loop.h"
 
 namespace {
 
@@ -14,30 +13,25 @@ using namespace std::chrono_literals;
 // A shell with its timer queue but no window, and a return delay short enough for a test.
 struct ReturnFixture {
   shell::GameShell shell;
-  std::atomic<int> returns{0};
-  std::atomic<long long> lastReturnMs{-1};
+  int returns = 0;
+  long long lastReturnMs = -1;
   Clock::time_point start = Clock::now();
 
   ReturnFixture() {
     shell.timerQueue = std::make_unique<platform::TimerQueue>();
     shell.returnDelayMs = 50;
     shell.hooks.returnToStart = [this](shell::GameShell& s) {
-      s.returnPending.store(0);
+      s.returnPending = 0;
       lastReturnMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
       returns++;
     };
   }
 
-  // What an end-screen frame does: arm, under the frame lock as the tick would hold it.
-  void EndScreenFrame() {
-    std::lock_guard lock(shell.frameLock);
-    shell::ArmReturnTimer(shell);
-  }
+  // What an end-screen frame does.
+  void EndScreenFrame() { shell::ArmReturnTimer(shell); }
 
   bool WaitForReturns(int count, std::chrono::milliseconds timeout) {
-    const auto until = Clock::now() + timeout;
-    while (returns.load() < count && Clock::now() < until) std::this_thread::sleep_for(1ms);
-    return returns.load() >= count;
+    return testloop::RunUntil([&] { return returns >= count; }, timeout);
   }
 };
 
@@ -47,12 +41,12 @@ TEST(ReturnTimer, EveryFrameOfAnEndScreenArmsOnlyOnce) {
   f.shell.returnDelayMs = 400;
   for (int frame = 0; frame < 10; frame++) {
     f.EndScreenFrame();
-    std::this_thread::sleep_for(3ms);
+    testloop::RunFor(3ms);
   }
   ASSERT_TRUE(f.WaitForReturns(1, 3000ms)) << "the return never came";
-  EXPECT_GE(f.lastReturnMs.load(), 400) << "returned before the delay had passed";
-  std::this_thread::sleep_for(150ms);
-  EXPECT_EQ(f.returns.load(), 1) << "later frames of the same end screen armed another return";
+  EXPECT_GE(f.lastReturnMs, 400) << "returned before the delay had passed";
+  testloop::RunFor(150ms);
+  EXPECT_EQ(f.returns, 1) << "later frames of the same end screen armed another return";
 }
 
 TEST(ReturnTimer, NextEndScreenArmsAgain) {
@@ -62,31 +56,19 @@ TEST(ReturnTimer, NextEndScreenArmsAgain) {
   f.EndScreenFrame();
   f.EndScreenFrame();
   ASSERT_TRUE(f.WaitForReturns(2, 2000ms)) << "the second end screen did not return";
-  std::this_thread::sleep_for(150ms);
-  EXPECT_EQ(f.returns.load(), 2);
+  testloop::RunFor(150ms);
+  EXPECT_EQ(f.returns, 2);
 }
 
 TEST(ReturnTimer, ArmingAgainDeletesTheEarlierTimer) {
   ReturnFixture f;
   f.EndScreenFrame();
   // The flag cleared by hand before the first one fired: the new arming replaces it.
-  f.shell.returnPending.store(0);
+  f.shell.returnPending = 0;
   f.EndScreenFrame();
   ASSERT_TRUE(f.WaitForReturns(1, 2000ms));
-  std::this_thread::sleep_for(150ms);
-  EXPECT_EQ(f.returns.load(), 1) << "the first timer fired as well";
-}
-
-TEST(ReturnTimer, CallbackWaitsForTheFrameLock) {
-  ReturnFixture f;
-  f.EndScreenFrame();
-  {
-    // A long frame in progress: the return must not change state in its middle.
-    std::lock_guard lock(f.shell.frameLock);
-    std::this_thread::sleep_for(120ms);
-    EXPECT_EQ(f.returns.load(), 0) << "the return ran while a frame held the lock";
-  }
-  ASSERT_TRUE(f.WaitForReturns(1, 2000ms));
+  testloop::RunFor(150ms);
+  EXPECT_EQ(f.returns, 1) << "the first timer fired as well";
 }
 
 }  // namespace

@@ -3,13 +3,11 @@
 // load. Returns against frames and launches running flat out: one per end screen, never into a battle.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 
+#include "tests/run_loop.h"
 #include "tests/spaceshipgame/spaceship_fixture.h"
 
 namespace {
@@ -59,10 +57,7 @@ TEST(SettingsReload, AFailedReloadShowsItsBoxAndALaunchRetriesTheLoadBeforeItLau
     const float distanceBefore = h.game.battle.Distance;
 
     h.folder.Write(c.file, c.text);
-    {
-      std::lock_guard lock(h.shell.frameLock);  // as the return timer runs it
-      h.shell.hooks.returnToStart(h.shell);
-    }
+    h.shell.hooks.returnToStart(h.shell);
     EXPECT_EQ(h.game.ScreenState, Shipyard);
     EXPECT_FALSE(h.game.settings.settingsLoaded);
     ASSERT_EQ(h.boxes.size(), 1u) << "the failed reload's box";
@@ -131,29 +126,18 @@ TEST(SettingsReload, EachEndScreenReturnsOnceAndNoReturnReachesIntoABattle) {
     if (inBattle && h.game.ScreenState == MissionClear) endScreens++;
   };
 
-  // The player presses the launch button over and over, from the window thread's side.
-  std::atomic<bool> done{false};
-  std::thread player([&] {
-    while (!done.load()) {
-      h.Down(LaunchX, LaunchY);
-      h.Up(LaunchX, LaunchY);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-  });
+  // Frames flat out, the player pressing the launch button between them, and the returns that are
+  // due run by the loop between those, as on the window thread.
   constexpr int Rounds = 30;
   const auto deadline = Clock::now() + std::chrono::seconds(60);
-  for (;;) {
-    {
-      std::lock_guard lock(h.shell.frameLock);
-      if (returns >= Rounds || Clock::now() > deadline) break;
-    }
+  while (returns < Rounds && Clock::now() <= deadline) {
     h.Tick();
-    // Frames flat out, with room between them for a waiting return or press to take the lock.
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    h.Down(LaunchX, LaunchY);
+    h.Up(LaunchX, LaunchY);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
   }
-  done.store(true);
-  player.join();
-  h.shell.timerQueue.reset();  // waits for a return still running
+  h.shell.timerQueue.reset();
 
   EXPECT_GE(returns, Rounds) << "an end screen never returned";
   EXPECT_EQ(badReturns, 0) << "a return fired outside an end screen";

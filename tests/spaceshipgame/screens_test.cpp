@@ -131,7 +131,7 @@ TEST_F(ScreensTest, AnEndScreenArmsOneReturnThatBringsBackTheShipyardWithItsPart
   h.Drag(144, 254, placed.x, placed.y);
   h.game.ScreenState = MissionClear;
   h.Tick();
-  EXPECT_EQ(h.shell.returnPending.load(), 1);
+  EXPECT_EQ(h.shell.returnPending, 1);
   const platform::TimerHandle armed = h.shell.returnTimer;
   EXPECT_NE(armed, 0u);
   for (int i = 0; i < 5; ++i) h.Tick();
@@ -142,12 +142,9 @@ TEST_F(ScreensTest, AnEndScreenArmsOneReturnThatBringsBackTheShipyardWithItsPart
   h.game.battle.nextMapEntry = 3;
   h.game.battle.Enemies[4].hitPoints = 2;
   h.game.ship.ShipAreas[0].hitPoints = 1;
-  {
-    std::lock_guard lock(h.shell.frameLock);
-    h.shell.hooks.returnToStart(h.shell);
-  }
+  h.shell.hooks.returnToStart(h.shell);
   EXPECT_EQ(h.game.ScreenState, Shipyard);
-  EXPECT_EQ(h.shell.returnPending.load(), 0);
+  EXPECT_EQ(h.shell.returnPending, 0);
   EXPECT_TRUE(h.game.settings.settingsLoaded);
   EXPECT_TRUE(h.boxes.empty());
   EXPECT_EQ(h.game.battle.Distance, 0.0f);
@@ -162,7 +159,7 @@ TEST_F(ScreensTest, AnEndScreenArmsOneReturnThatBringsBackTheShipyardWithItsPart
   // And the next end screen arms a new return.
   h.game.ScreenState = GameOver;
   h.Tick();
-  EXPECT_EQ(h.shell.returnPending.load(), 1);
+  EXPECT_EQ(h.shell.returnPending, 1);
   EXPECT_NE(h.shell.returnTimer, armed);
 }
 

@@ -86,14 +86,14 @@ inline bool Yellowish(platform::Argb c) { return R(c) > 200 && G(c) > 200 && B(c
 
 enum class Art { Real, Synthetic };
 
-// The game as the shell runs it, without a window: frames, handlers under the frame lock, returns.
+// The game as the shell runs it, without a window: frames, handlers and returns.
 struct SpaceshipHarness {
   shell::GameShellConfig<spaceship::SpaceshipGame> config;
   shell::GameShell shell;
   spaceship::SpaceshipGame game;
   shipdata_test::DataFolder folder;
   std::vector<std::pair<std::string, std::string>> boxes;  // text, caption
-  platform::WindowConfig window;                            // its handlers take the frame lock
+  platform::WindowConfig window;                            // the shell's handlers
   std::uint32_t now = 1000;                                 // the tick clock of Tick()
 
   explicit SpaceshipHarness(Art art = Art::Real, const std::string& shipFile = ReadMediaFile("starshippart.txt"),
@@ -149,7 +149,7 @@ struct SpaceshipHarness {
   }
   platform::Argb At(int x, int y) const { return shell.backBuffer.GetPixel(x, y); }
 
-  // Mouse messages as the window delivers them, each under the frame lock.
+  // Mouse messages as the window delivers them.
   void Down(int x, int y) { window.handlers.onLButtonDown(x, y); }
   void Up(int x, int y) { window.handlers.onLButtonUp(x, y); }
   void Move(int x, int y) { window.handlers.onMouseMove(x, y); }
