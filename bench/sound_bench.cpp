@@ -3,7 +3,6 @@
 // restarts nine sounds, the delay from a play to its first samples at the sink's monitor, and the
 // CPU time of an idle and of a playing output.
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,11 +30,21 @@ const char* const GameSounds[] = {"music01.mp3", "bom.wav", "laser.wav", "fire.w
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double ProcessCpuMs() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 + usage.ru_stime.tv_sec * 1000.0 +
-         usage.ru_stime.tv_usec / 1000.0;
+// CPU time of the sound output's own thread, from the scheduler: the process also runs the
+// listener that keeps the private server's sink in short blocks.
+double SoundThreadCpuMs() {
+  double ns = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name != "tk-sound") continue;
+    std::ifstream schedstat(task.path() / "schedstat");
+    double run = 0;
+    schedstat >> run;
+    ns += run;
+  }
+  return ns / 1e6;
 }
 
 // A field of /proc/self/status ("VmRSS" in kB, "Threads").
@@ -244,17 +253,17 @@ int main() {
   // CPU: everything stopped, then the long tone playing alone.
   for (std::int32_t i = 0; i < bank.soundCount; i++) SoundBankStopRewind(bank, i);
   SleepMs(400);
-  double cpuBefore = ProcessCpuMs();
+  double cpuBefore = SoundThreadCpuMs();
   auto start = Clock::now();
   SleepMs(2000);
-  std::printf("CPU with every sound stopped: %.2f ms over %.0f ms of wall time (target ~0)\n",
-              ProcessCpuMs() - cpuBefore, Ms(Clock::now() - start));
+  std::printf("CPU of the sound thread with every sound stopped: %.2f ms over %.0f ms of wall time (target ~0)\n",
+              SoundThreadCpuMs() - cpuBefore, Ms(Clock::now() - start));
   SoundBankPlay(bank, longTone);
   SleepMs(100);
-  cpuBefore = ProcessCpuMs();
+  cpuBefore = SoundThreadCpuMs();
   start = Clock::now();
   SleepMs(2000);
-  std::printf("CPU with one streamed sound playing: %.2f ms over %.0f ms of wall time\n", ProcessCpuMs() - cpuBefore,
+  std::printf("CPU of the sound thread with one streamed sound playing: %.2f ms over %.0f ms of wall time\n", SoundThreadCpuMs() - cpuBefore,
               Ms(Clock::now() - start));
 
   SoundBankRelease(bank);

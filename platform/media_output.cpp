@@ -13,9 +13,11 @@ namespace {
 
 using media::Voice;
 
-// How much of a sound the server holds ahead of what it plays: the delay of a play once the
-// server mixes it, and the interval at which a playing sound is refilled.
+// How much of a sound the server holds ahead of what it plays, which sets how often a playing
+// sound is refilled. A play hands the server what it can take at once, so the delay to the
+// speaker is the sink's, not this. Music, decoded as it plays, wakes the thread less often.
 constexpr pa_usec_t BufferUs = 40000;
+constexpr pa_usec_t StreamedBufferUs = 200000;
 // A sound decoded as it plays is read this many frames at a time.
 constexpr std::int64_t ChunkFrames = 4096;
 
@@ -50,6 +52,7 @@ MediaOutput::Impl::~Impl() {
 bool MediaOutput::Impl::Connect() {
   loop = pa_threaded_mainloop_new();
   if (!loop) return false;
+  pa_threaded_mainloop_set_name(loop, "tk-sound");
   context = pa_context_new(pa_threaded_mainloop_get_api(loop), program_invocation_short_name);
   bool started = false;
   if (context) {
@@ -158,7 +161,7 @@ void MediaOutput::Impl::AddVoice(Voice& voice) {
   const auto frameBytes = static_cast<std::uint32_t>(pa_frame_size(&spec));
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<std::uint32_t>(-1);
-  attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(BufferUs, &spec));
+  attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(voice.stream ? StreamedBufferUs : BufferUs, &spec));
   // A sound starts as soon as its first frame is there, also one shorter than the buffer.
   attr.prebuf = frameBytes;
   attr.minreq = static_cast<std::uint32_t>(-1);
