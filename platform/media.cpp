@@ -1,7 +1,7 @@
 #include "platform/media.h"
 
-#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/media_internal.h"
 

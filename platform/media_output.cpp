@@ -1,7 +1,6 @@
 #include <errno.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <mutex>
 
