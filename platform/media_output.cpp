@@ -13,9 +13,10 @@ namespace {
 using media::Voice;
 
 // How much of a sound the server holds ahead of what it plays, which sets how often a playing
-// sound is refilled. A play hands the server what it can take at once, so the delay to the
+// sound is refilled and how often the server wakes for it (40 ms cost the server half as much
+// again in a battle). A play hands the server what it can take at once, so the delay to the
 // speaker is the sink's, not this. Music, decoded as it plays, wakes the thread less often.
-constexpr pa_usec_t BufferUs = 40000;
+constexpr pa_usec_t BufferUs = 100000;
 constexpr pa_usec_t StreamedBufferUs = 200000;
 // A sound decoded as it plays is read this many frames at a time.
 constexpr std::int64_t ChunkFrames = 4096;
