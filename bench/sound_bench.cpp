@@ -57,8 +57,7 @@ long StatusField(const std::string& key) {
   return -1;
 }
 
-// Threads that GStreamer gives back to GLib's pool wait there half a second for more work before
-// they end; wait until the count has held still for a second.
+// The helpers of a load end in their own time; wait until the count has held still for a second.
 long SettledThreads() {
   long threads = StatusField("Threads");
   int still = 0;

@@ -243,9 +243,10 @@ void ExpectReturnRewound(const Seabed& game, int returnNumber, long long musicPl
   EXPECT_EQ(game.CountLines("sound: stop 2 "), returnNumber);
 }
 
+// Also the game on a machine without a sound server: silent, told once, and ending with 0.
 TEST(SeabedLanding, TitleZoomsInOverAboutASecondAndAHalfWhileTheShipHangsAtTheTop) {
   Seabed game;
-  ASSERT_TRUE(game.Start({})) << game.process.Stderr();
+  ASSERT_TRUE(game.Start({"PULSE_SERVER=unix:/nonexistent/tk-no-sound-server"})) << game.process.Stderr();
   EXPECT_EQ(e2e::GetWindowName(game.display.Name(), game.window), "着陸ゲーム");
 
   struct Sample {
@@ -308,9 +309,8 @@ TEST(SeabedLanding, TitleZoomsInOverAboutASecondAndAHalfWhileTheShipHangsAtTheTo
   EXPECT_GT(matched, checked * 9 / 10) << "the ship's lower half at the top edge";
 
   EXPECT_EQ(game.Close(), 0);
-  for (const std::string& line : game.StderrLines()) {
-    EXPECT_EQ(line, NoAudioLine) << "a normal run says nothing else on stderr";
-  }
+  EXPECT_EQ(game.StderrLines(), std::vector<std::string>{NoAudioLine})
+      << "without a server the game says so once, and nothing else";
 }
 
 bool Music(const soundtest::Frame& frame) { return frame.left > 0; }
