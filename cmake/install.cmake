@@ -3,17 +3,27 @@
 set(TK_PACKAGE_NAME asobako)
 set(TK_PACKAGE_VERSION 0.1.0)
 set(TK_RELEASE_DATE 2026-12-21)
-set(TK_HOMEPAGE "https://asobako.invalid" CACHE STRING "The project's web home, named in the metadata")
-set(TK_SCREENSHOTS_URL "${TK_HOMEPAGE}/docs" CACHE STRING "Where the metadata's screenshots (docs/*.png) are served")
+# Optional fields: left out of the package and the metadata while unset.
+set(TK_HOMEPAGE "" CACHE STRING "The project's web home, named in the package and the metadata")
+set(TK_SCREENSHOTS_URL "" CACHE STRING "Where the metadata's screenshots (docs/*.png) are served; empty: HOMEPAGE/docs")
+# Debian requires a maintainer; the default is well formed but can never be mistaken for a real one.
+set(TK_MAINTAINER "The ${TK_PACKAGE_NAME} developers <${TK_PACKAGE_NAME}@maintainer.invalid>" CACHE STRING
+  "The package's maintainer, as Name <address>")
+set(tk_screenshots ${TK_SCREENSHOTS_URL})
+if(NOT tk_screenshots AND TK_HOMEPAGE)
+  set(tk_screenshots ${TK_HOMEPAGE}/docs)
+endif()
 # Desktop-entry, metadata and icon names: PREFIX.PROGRAM.
 set(TK_APP_ID_PREFIX ${TK_PACKAGE_NAME}.games)
 set(TK_GAMES_DIR games)
 set(TK_MEDIA_INSTALL_DIR share/games/${TK_PACKAGE_NAME}/media)
-set(TK_ICON_SIZES 48 64 128 256)
+set(TK_ICON_SIZES 16 22 24 32 48 64 128 256)
 
 # The programs find the installed media from their own folder, so a moved prefix still works.
 file(RELATIVE_PATH tk_media_from_games /prefix/${TK_GAMES_DIR} /prefix/${TK_MEDIA_INSTALL_DIR})
-target_compile_definitions(tk_platform PRIVATE TK_INSTALLED_MEDIA_FOLDER="${tk_media_from_games}")
+file(RELATIVE_PATH tk_icons_from_games /prefix/${TK_GAMES_DIR} /prefix/share/icons/hicolor)
+target_compile_definitions(tk_platform PRIVATE TK_INSTALLED_MEDIA_FOLDER="${tk_media_from_games}"
+  TK_INSTALLED_ICON_FOLDER="${tk_icons_from_games}" TK_INSTALLED_ICON_PREFIX="${TK_APP_ID_PREFIX}.")
 
 # One row per program: its name, and whether it gets a menu entry (with icons and metadata).
 # A program whose folder is not built yet is left out.
@@ -29,6 +39,22 @@ set(tk_staged ${CMAKE_BINARY_DIR}/install_data)
 file(MAKE_DIRECTORY ${tk_staged})
 
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/media/ DESTINATION ${TK_MEDIA_INSTALL_DIR})
+
+# The licence in Debian's machine-readable form, and the changelog compressed as Debian's are.
+set(PACKAGE ${TK_PACKAGE_NAME})
+set(VERSION ${TK_PACKAGE_VERSION})
+set(MAINTAINER ${TK_MAINTAINER})
+set(SOURCE_FIELD "")
+if(TK_HOMEPAGE)
+  set(SOURCE_FIELD "\nSource: ${TK_HOMEPAGE}")
+endif()
+configure_file(${tk_data}/doc/copyright.in ${tk_staged}/copyright @ONLY)
+configure_file(${tk_data}/doc/changelog.in ${tk_staged}/changelog @ONLY)
+add_custom_command(OUTPUT ${tk_staged}/changelog.gz
+  COMMAND sh -c "gzip -9n < '${tk_staged}/changelog' > '${tk_staged}/changelog.gz'"
+  DEPENDS ${tk_staged}/changelog VERBATIM)
+add_custom_target(tk_changelog ALL DEPENDS ${tk_staged}/changelog.gz)
+install(FILES ${tk_staged}/copyright ${tk_staged}/changelog.gz DESTINATION share/doc/${TK_PACKAGE_NAME})
 
 set(tk_man_pages)
 set(tk_installed_programs)
@@ -74,12 +100,19 @@ foreach(i RANGE 0 ${tk_last} 2)
   ")
 
   set(APP_ID ${app_id})
-  set(PACKAGE ${TK_PACKAGE_NAME})
   set(HOMEPAGE ${TK_HOMEPAGE})
-  set(SCREENSHOTS ${TK_SCREENSHOTS_URL})
-  set(VERSION ${TK_PACKAGE_VERSION})
+  set(SCREENSHOTS ${tk_screenshots})
   set(RELEASE_DATE ${TK_RELEASE_DATE})
-  configure_file(${tk_data}/metainfo/${program}.metainfo.xml.in ${tk_staged}/${app_id}.metainfo.xml @ONLY)
+  # The home page and the screenshots below it are left out while unset.
+  file(READ ${tk_data}/metainfo/${program}.metainfo.xml.in metainfo)
+  if(NOT HOMEPAGE)
+    string(REGEX REPLACE "\n *<url type=\"homepage\">@HOMEPAGE@</url>" "" metainfo "${metainfo}")
+  endif()
+  if(NOT SCREENSHOTS)
+    string(REGEX REPLACE "\n *<screenshots>.*</screenshots>" "" metainfo "${metainfo}")
+  endif()
+  file(CONFIGURE OUTPUT ${tk_staged}/${app_id}.metainfo.xml CONTENT "${metainfo}" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tk_data}/metainfo/${program}.metainfo.xml.in)
   install(FILES ${tk_staged}/${app_id}.metainfo.xml DESTINATION share/metainfo)
 
   foreach(size ${TK_ICON_SIZES})
@@ -90,10 +123,6 @@ foreach(i RANGE 0 ${tk_last} 2)
       message(WARNING "${program} has no ${size}x${size} icon: run media_gen --icons data/icons")
     endif()
   endforeach()
-  if(EXISTS ${tk_data}/icons/scalable/${program}.svg)
-    install(FILES ${tk_data}/icons/scalable/${program}.svg DESTINATION share/icons/hicolor/scalable/apps
-      RENAME ${app_id}.svg)
-  endif()
 endforeach()
 add_custom_target(tk_man_pages ALL DEPENDS ${tk_man_pages})
 

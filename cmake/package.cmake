@@ -3,18 +3,24 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${TK_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${TK_PACKAGE_VERSION})
 set(CPACK_PACKAGE_VENDOR "The ${TK_PACKAGE_NAME} developers")
-set(CPACK_PACKAGE_CONTACT "The ${TK_PACKAGE_NAME} developers <${TK_PACKAGE_NAME}@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small desktop games: landing, undersea landing and concentration")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Small fixed-size window games with their own art and sound, each with a menu entry:
- - Landing Game (着陸ゲーム): steer a small craft softly onto a pad;
- - Undersea Landing Game (海底着陸ゲーム): the same flight under the sea, with a title
-   screen, music, rippling water, smoke and an iris;
- - Concentration (神経衰弱): find the six pairs among twelve cards.
+set(CPACK_PACKAGE_CONTACT ${TK_MAINTAINER})
+# CPack puts the summary first; each line stays within the 80 columns a package list shows.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "five small desktop games: landing, undersea, cards and a spaceship")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Small games in fixed-size windows, each with its own art and sound:
+ - landinggame, Landing Game (着陸ゲーム): land a small craft softly on a pad;
+ - seabedlanding, Undersea Landing Game (海底着陸ゲーム): the same flight
+   under the sea, with music, rippling water, smoke and an iris;
+ - pairsgame, Concentration (神経衰弱): find six pairs among twelve cards;
+ - spaceshipgame, Spaceship Game (スペースシップゲーム): fit weapons to a
+   frigate in the shipyard, then watch it fight waves of enemies alone;
+ - testwindow (テストウィンドウ): a window whose button splits it in two,
+   installed without a menu entry.
 The texts of the games are in Japanese.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TK_HOMEPAGE})
+if(TK_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TK_HOMEPAGE})
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # Libraries from the programs' own links (the sound server's client, the decoders); then what

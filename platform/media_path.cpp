@@ -45,6 +45,8 @@ std::string FolderOf(std::string_view path) {
   return std::string(path.substr(0, slash == 0 ? 1 : slash));
 }
 
+}  // namespace
+
 std::string SelfExePath() {
   std::string path(4096, '\0');
   const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
@@ -52,8 +54,6 @@ std::string SelfExePath() {
   path.resize(static_cast<std::size_t>(length));
   return path;
 }
-
-}  // namespace
 
 std::string FindMediaFile(std::string_view path, std::string_view exePath, std::string_view workingDir) {
   std::string converted(path);

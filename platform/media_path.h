@@ -14,4 +14,7 @@ extern const char* const InstalledMediaFolder;
 // below workingDir when neither has it. A path that is not a plain name below media is only converted.
 std::string FindMediaFile(std::string_view path, std::string_view exePath, std::string_view workingDir = {});
 
+// The running program's own path; empty when the system does not tell.
+std::string SelfExePath();
+
 }  // namespace platform

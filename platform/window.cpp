@@ -13,6 +13,7 @@
 
 #include "platform/keys_native.h"
 #include "platform/shm_upload.h"
+#include "platform/window_icon_native.h"
 #include "platform/window_native.h"
 #include "platform/x_errors_native.h"
 
@@ -250,6 +251,11 @@ gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer data) {
   return FALSE;
 }
 
+gboolean OnUnmap(GtkWidget*, GdkEvent*, gpointer data) {
+  static_cast<Window::Impl*>(data)->mapped = false;  // the map that shows it again exposes it
+  return FALSE;
+}
+
 void OnDestroy(GtkWidget*, gpointer data) {
   auto* impl = static_cast<Window::Impl*>(data);
   impl->destroyed = true;
@@ -273,8 +279,9 @@ void OnButtonClicked(GtkButton*, gpointer data) {
 bool CanPaintDirectly(const Window::Impl* impl) {
   if (!impl->config.handlers.onPaint || impl->config.handlers.onAfterPaint || !impl->buttons.empty()) return false;
   if (impl->drawCount == 0) return false;  // the first paint also measures the frame
+  // Mapped as the server has told us: a put on our own connection is never taken before GDK's map.
   GdkWindow* window = gtk_widget_get_window(impl->area);
-  return window != nullptr && gdk_window_is_viewable(window);
+  return impl->mapped && window != nullptr && gdk_window_is_viewable(window);
 }
 
 // The shared-memory buffer for the window's present size, made once; false where there is none.
@@ -286,7 +293,15 @@ bool PrepareUpload(Window::Impl* impl) {
   }
   if (!impl->uploadTried) {
     impl->uploadTried = true;
-    impl->upload = native::ShmUpload::Create(gtk_widget_get_window(impl->area), width, height);
+    // Put on the top-level X window, where the client area lies at its origin: asking GDK for the
+    // client area's own X window would make it a native child, which GTK's repaints of an expose
+    // never reach, so an uncovered window would stay blank until the next put.
+    GdkWindow* area = gtk_widget_get_window(impl->area);
+    int x = 0, y = 0;
+    gdk_window_get_position(area, &x, &y);
+    if (x == 0 && y == 0 && gdk_window_get_parent(area) == gtk_widget_get_window(impl->toplevel)) {
+      impl->upload = native::ShmUpload::Create(gtk_widget_get_window(impl->toplevel), width, height);
+    }
   }
   return impl->upload != nullptr;
 }
@@ -429,6 +444,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   gtk_window_set_wmclass(gtkWindow, config.className.c_str(), config.className.c_str());
   G_GNUC_END_IGNORE_DEPRECATIONS
+  native::SetWindowIcon(gtkWindow);
 
   // The client area is a fixed container with a window of its own: it paints first, and push
   // buttons inside it paint over that and take their own clicks, like child controls.
@@ -457,6 +473,7 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
   g_signal_connect(impl->toplevel, "realize", G_CALLBACK(OnRealize), impl);
   g_signal_connect(impl->toplevel, "unrealize", G_CALLBACK(OnUnrealize), impl);
   g_signal_connect(impl->toplevel, "map-event", G_CALLBACK(OnMap), impl);
+  g_signal_connect(impl->toplevel, "unmap-event", G_CALLBACK(OnUnmap), impl);
   g_signal_connect(impl->toplevel, "destroy", G_CALLBACK(OnDestroy), impl);
   g_signal_connect(impl->area, "draw", G_CALLBACK(OnDraw), impl);
   g_signal_connect(impl->area, "motion-notify-event", G_CALLBACK(OnMotion), impl);

@@ -3,7 +3,9 @@
 #   scripts/check_package.sh BUILD_DIR OUT_DIR
 # OUT_DIR gets the .deb and root/, the unpacked package. The menu entries must pass
 # desktop-file-validate and name an installed program and icons; the metadata must pass appstreamcli;
-# the manual pages must format without warnings. Prints the package's size, dependencies and entries.
+# the manual pages must format without warnings; the licence and changelog must be where Debian wants
+# them; lintian --pedantic, when installed, must find no error and no warning (what it says at the
+# info and pedantic levels is printed). Prints the package's size, dependencies and entries.
 set -euo pipefail
 build=$(cd "${1:?usage: check_package.sh BUILD_DIR OUT_DIR}" && pwd)
 out=${2:?usage: check_package.sh BUILD_DIR OUT_DIR}
@@ -27,7 +29,7 @@ fail() {
 echo "package:      $(basename "$deb"), $(stat -c %s "$deb") bytes, installed size $(dpkg-deb -f "$deb" Installed-Size) KiB"
 echo "depends:      $(dpkg-deb -f "$deb" Depends)"
 
-icon_sizes=(48x48 64x64 128x128 256x256)
+icon_sizes=(16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256)
 entries=("$root"/usr/share/applications/*.desktop)
 [ -f "${entries[0]}" ] || fail "no menu entries in the package"
 for entry in "${entries[@]}"; do
@@ -64,6 +66,23 @@ for program in "$root"/usr/games/*; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null || true)
   [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
 done
+
+doc=$root/usr/share/doc/$(dpkg-deb -f "$deb" Package)
+[ "$(head -n1 "$doc/copyright" 2>/dev/null)" = \
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+  fail "no machine-readable copyright file in ${doc#"$root"}"
+gzip -t "$doc/changelog.gz" 2>/dev/null || fail "no changelog.gz in ${doc#"$root"}"
+
+if command -v lintian >/dev/null; then
+  lintian --pedantic --display-info --no-tag-display-limit "$deb" >"$out/lintian.log" 2>&1 || true
+  if grep -E '^[EW]: ' "$out/lintian.log" >&2; then
+    fail "lintian finds errors or warnings"
+  fi
+  echo "lintian:      $(grep -cE '^[IPX]: ' "$out/lintian.log" || true) notes at the info and pedantic levels"
+  sed -n 's/^[IPX]: /              /p' "$out/lintian.log"
+else
+  echo "lintian:      not installed, not run"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "check_package: $failures problem(s) in $(basename "$deb")" >&2

@@ -19,9 +19,19 @@ start_openbox() {
   wm_pid=$!
   # openbox owns the WM_S0 selection once it manages the screen.
   for _ in $(seq 1 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]] && break
     sleep 0.02
   done
+}
+
+# True when the build tree DIR has the target NAME.
+#   build_has_target DIR NAME
+build_has_target() {
+  local targets
+  # The list is read whole: a grep -q quitting at its first match would end cmake by SIGPIPE, which
+  # pipefail reports as a failure.
+  targets=$(cmake --build "$1" --target help) || return 1
+  [[ $'\n'$targets == *$'\n'"$2:"* ]]
 }
 
 # For the EXIT trap: kills the processes still named (empty ids are skipped), reaps them, removes WORK.

@@ -10,9 +10,10 @@ case "$game" in
   *) echo "play: unknown game '$game' (landinggame, seabedlanding, pairsgame, testwindow, spaceshipgame)" >&2; exit 2 ;;
 esac
 cd "$top"
+source scripts/lib.sh
 bash scripts/setup.sh >/dev/null
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -- help >/dev/null
-if ! cmake --build build --target help | grep -q "^$game:"; then
+if ! build_has_target build "$game"; then
   echo "play: $game is not part of this build yet" >&2
   exit 1
 fi
@@ -30,29 +31,66 @@ echo "No display here: running $game for 6 s under a virtual display; screenshot
 exec 3>"$shots/.display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill "$game_pid" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT
+trap 'kill "$game_pid" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true
+  grep -v "^first frame painted" "$shots/.stderr" >&2 2>/dev/null || true; rm -f "$shots/.stderr"' EXIT
 for _ in $(seq 100); do
   [ -s "$shots/.display" ] && break
   sleep 0.05
 done
 export DISPLAY=":$(head -n1 "$shots/.display")"
 rm -f "$shots/.display"
-"$binary" &
+# The game says when its first frame is up, which the landing flight is timed from.
+TK_REPORT_FIRST_FRAME=1 "$binary" 2>"$shots/.stderr" &
 game_pid=$!
-sleep 0.3
+for _ in $(seq 200); do
+  grep -q "^first frame painted" "$shots/.stderr" && break
+  sleep 0.02
+done
 window=$(xdotool search --sync --onlyvisible --pid "$game_pid" 2>/dev/null | head -n1 || true)
 [ -n "$window" ] && xdotool mousemove --window "$window" 100 100 windowfocus --sync "$window" 2>/dev/null || true
 snap() {
   import -window "${window:-root}" "$shots/$game-$1.png" 2>/dev/null && echo "  $shots/$game-$1.png"
 }
-sleep 0.7; snap 1s
+
+# The landing demonstration, counted in 40 ms ticks from the first frame: a free fall to about tick
+# 28 (keys reach the game two or three ticks after they are sent), 22 ticks of thrust down to about
+# 2 px a tick, then thrust every other 80 ms, which holds that speed; a fall that ends anywhere from
+# tick 26 to 31 still lands softly. Meanwhile the craft slides over the pad that a screenshot shows.
+fly_lander() {
+  local first fall brake chain=() shot pad_right image_right pad_x side steps
+  first=$(sed -n 's/^first frame painted after [0-9]* ms, at \([0-9.]*\) s$/\1/p' "$shots/.stderr")
+  first=${first%%$'\n'*}
+  read -r fall brake < <(awk -v t0="${first:-0}" -v now="$(date +%s.%N)" 'BEGIN {
+    n = int((now - t0) / 0.04 + 0.5); fall = 26 - n; brake = 22
+    if (t0 == 0) fall = 18
+    if (fall < 0) { brake = brake - fall; fall = 0 }
+    printf "%.2f %.2f\n", fall * 0.04, brake * 0.04 }')
+  chain=(sleep "$fall" keydown Up sleep "$brake" keyup Up)
+  for _ in $(seq 40); do chain+=(sleep 0.08 keydown Up sleep 0.08 keyup Up); done
+  xdotool "${chain[@]}" 2>/dev/null &
+
+  # The pad's right edge in the window, against the background and against the pad's own picture.
+  shot="$shots/.pad.xwd"
+  xwd -id "$window" -silent >"$shot" 2>/dev/null || return 0
+  pad_right=$(convert "xwd:$shot" media/landerback.png -compose difference -composite -crop 320x30+0+440 +repage \
+    -colorspace gray -scale 320x1! -depth 8 txt:- | awk -F'[ ,:()]+' 'NR > 1 && $3 > 24 { last = $1 } END { print last }')
+  image_right=$(convert media/landerbase.png -crop 128x30+0+10 +repage -alpha extract -scale 128x1! -depth 8 txt:- |
+    awk -F'[ ,:()]+' 'NR > 1 && $3 > 128 { last = $1 } END { print last }')
+  rm -f "$shot"
+  [ -n "$pad_right" ] && [ -n "$image_right" ] || return 0
+  pad_x=$((pad_right - image_right + 64))
+  side=Left steps=$(((160 - pad_x) / 4))
+  if [ "$steps" -lt 0 ]; then side=Right steps=$((-steps)); fi
+  xdotool keydown "$side" sleep "$(awk -v n="$steps" 'BEGIN { printf "%.2f", n * 0.04 }')" keyup "$side" 2>/dev/null || true
+}
+
+case "$game" in
+  landinggame) fly_lander & ;;
+  *) ;;
+esac
+sleep 1; snap 1s
 case "$game" in
   seabedlanding) xdotool key --delay 200 space 2>/dev/null || true ;;
-  landinggame)
-    # A short demonstration flight: drift left with bursts of thrust.
-    xdotool keydown Left 2>/dev/null || true
-    for _ in 1 2 3; do xdotool keydown Up 2>/dev/null; sleep 0.3; xdotool keyup Up 2>/dev/null; sleep 0.2; done
-    xdotool keyup Left 2>/dev/null || true ;;
   pairsgame) xdotool mousemove --window "$window" 80 80 click 1 mousemove --window "$window" 240 80 click 1 2>/dev/null || true ;;
   spaceshipgame)
     # A gun from the palette dragged onto the port gun deck, then the launch button.

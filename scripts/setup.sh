@@ -13,8 +13,10 @@ packages=(
   fonts-noto-cjk fonts-noto-core
   libx11-dev libxext-dev libxtst-dev
   xvfb xauth xdotool x11-utils x11-apps openbox imagemagick
+  moon-lander xgalaga
   lame sox procps zlib1g-dev
-  dpkg-dev desktop-file-utils appstream man-db
+  dpkg-dev desktop-file-utils appstream man-db lintian
+  clang-14 libclang-rt-14-dev
 )
 
 sudo_cmd=()
@@ -24,7 +26,7 @@ fi
 
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+  if [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)" != "install ok installed" ]; then
     missing+=("$p")
   fi
 done

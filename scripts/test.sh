@@ -2,7 +2,8 @@
 # Installs what is needed, builds everything and runs every test: the normal build (unit and
 # end-to-end tests under virtual displays), the packagers' Release build with its unit tests, the
 # unit tests under AddressSanitizer with UndefinedBehaviorSanitizer, and the threading tests under
-# ThreadSanitizer. Every build treats warnings as errors (scripts/build.sh).
+# ThreadSanitizer, and the data loaders' fuzz targets for 30 s each. Every build treats warnings as
+# errors (scripts/build.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -32,3 +33,6 @@ bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DTK_SANITIZE=thread -
 (cd build-tsan &&
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --output-on-failure -j "$jobs" -R '^(shell\.|sound\.|platform\.TimerQueue)' --timeout 300)
+
+echo "== fuzz targets of the data loaders, 30 s each"
+bash scripts/fuzz.sh 30

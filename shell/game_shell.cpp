@@ -181,12 +181,14 @@ void ReportFirstFrameOnce(GameShell& shell) {
 void FrameTick(GameShell& shell) {
   if (!PassesTickGuard(shell.lastTickTime, shell.clock())) return;
   if (shell.backBuffer.GetStatus() != platform::Status::Ok) return;
+  shell.frameUnchanged = false;
   {
     platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
     if (shell.hooks.frameBody) shell.hooks.frameBody(shell, graphics);
   }
   shell.framesDrawn++;
-  if (!shell.window) return;
+  // The screen already shows that picture, and an expose repaints it from the back buffer.
+  if (!shell.window || shell.frameUnchanged) return;
   // The frame goes to the screen in this same wake-up; where the window cannot take it yet, its
   // next paint shows it.
   if (shell.window->PaintNow() && shell.reportFirstFrame) {

@@ -108,6 +108,8 @@ struct GameShell {
   std::int32_t returnPending = 0;
   std::uint32_t returnDelayMs = ReturnDelayMs;  // tests shorten it
   std::uint64_t framesDrawn = 0;  // frame bodies run so far
+  // Set by a frame body that left the back buffer as it was (a still screen): nothing is put then.
+  bool frameUnchanged = false;
   bool reportFirstFrame = false;  // TK_REPORT_FIRST_FRAME=1: say when the first frame is on the screen
 };
 

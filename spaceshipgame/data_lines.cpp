@@ -59,12 +59,14 @@ const char* ScanFloat(const char* p, float& value, bool& fits) {
   return p + used;
 }
 
-// Only a regular file is read: opening a FIFO would wait for a writer that may never come.
+// Only a regular file is read: opening a FIFO would wait for a writer that may never come. Its size
+// is taken from the open file, so what is measured is what is read; an oversized one is not read
+// at all rather than gathered for seconds before it fails.
 std::FILE* OpenRegularFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MaxDataFileBytes) {
     close(fd);
     return nullptr;
   }

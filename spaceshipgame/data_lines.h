@@ -8,6 +8,9 @@
 
 namespace spaceship {
 
+// Far above any real data file (the shipped ones are a few kilobytes): a larger file is not read.
+constexpr std::int64_t MaxDataFileBytes = 1024 * 1024;
+
 // Gives a file's lines as the game's text reader does: a line break (LF or CR LF) ends a line,
 // and a line longer than 254 characters comes in pieces of 255, each a line of its own.
 class DataLineReader {

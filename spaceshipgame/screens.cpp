@@ -18,10 +18,48 @@ constexpr platform::RectF EndTextLayout{0.0f, 260.0f, 800.0f, 120.0f};
 const char* const GameOverText = "船の機関部が破壊されました。\nGAMEOVER";
 const char* const MissionClearText = "ミッションクリアです。\nこの宙域の敵をすべて殲滅しました。";
 
+StillPicture StillPictureOf(const SpaceshipGame& game) {
+  StillPicture picture;
+  picture.screen = game.ScreenState;
+  if (game.ScreenState != Shipyard) return picture;
+  picture.drag = game.drag;
+  for (int i = 0; i < AreaCount; ++i) {
+    const ShipArea& area = game.ship.ShipAreas[i];
+    picture.partKinds[i] = area.partKind;
+    picture.partX[i] = area.partX;
+    picture.partY[i] = area.partY;
+  }
+  return picture;
+}
+
+bool SamePicture(const StillPicture& a, const StillPicture& b) {
+  return a.screen == b.screen && a.drag.dragging == b.drag.dragging && a.drag.selectedPart == b.drag.selectedPart &&
+         a.drag.hoveredArea == b.drag.hoveredArea && a.drag.dragX == b.drag.dragX && a.drag.dragY == b.drag.dragY &&
+         a.partKinds == b.partKinds && a.partX == b.partX && a.partY == b.partY;
+}
+
+// True when the back buffer already shows this frame's still picture; notes the picture otherwise.
+bool StillPictureShown(SpaceshipGame& game) {
+  if (game.ScreenState == Battle) {
+    game.shown.screen = -1;
+    return false;
+  }
+  const StillPicture picture = StillPictureOf(game);
+  if (SamePicture(picture, game.shown)) return true;
+  game.shown = picture;
+  return false;
+}
+
 }  // namespace
 
 void SpaceshipFrame(SpaceshipGame& game, shell::GameShell& shell, platform::Graphics& graphics) {
   game.FrameCount = game.FrameCount + 1;
+  if (StillPictureShown(game)) {
+    // Every frame of an end screen asks for the return; only its first one arms it.
+    if (game.ScreenState == GameOver || game.ScreenState == MissionClear) shell::ArmReturnTimer(shell);
+    shell.frameUnchanged = true;
+    return;
+  }
   // The end screens' brush and format; the other screens make their own.
   platform::SolidBrush brush(FrameBrushColor);
   platform::StringFormat format;
@@ -39,6 +77,23 @@ void SpaceshipFrame(SpaceshipGame& game, shell::GameShell& shell, platform::Grap
       break;
     default:
       break;
+  }
+}
+
+void PrepareEndScreens(SpaceshipGame& game) {
+  if (game.res.endScreensPrepared || !game.res.MessageFont) return;
+  game.res.endScreensPrepared = true;
+  // Both messages drawn once as an end screen draws them, so that the font's faces and glyphs are
+  // loaded and the layouts made before the battle, not in the end screen's first frame.
+  platform::Bitmap scratch = platform::Bitmap::Create(ClientWidth, ClientHeight);
+  if (scratch.GetStatus() != platform::Status::Ok) return;
+  platform::Graphics graphics = platform::Graphics::FromImage(scratch);
+  graphics.SetTextRenderingHint(platform::TextRenderingHint::AntiAlias);
+  platform::StringFormat format;
+  format.SetAlignment(platform::StringAlignment::Center);
+  const platform::SolidBrush brush(EndTextColor);
+  for (const char* text : {GameOverText, MissionClearText}) {
+    graphics.DrawString(text, *game.res.MessageFont, EndTextLayout, &format, brush);
   }
 }
 

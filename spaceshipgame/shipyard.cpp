@@ -77,6 +77,7 @@ void LaunchBattle(SpaceshipGame& game) {
   }
   // The bars the reload built stood where the parts were then, not where they were dropped since.
   RebuildShields(game.ship);
+  PrepareEndScreens(game);
   game.ScreenState = Battle;
 }
 

@@ -45,6 +45,17 @@ struct SpaceshipResources {
   std::array<std::int32_t, SoundKinds> soundIndex{-1, -1, -1, -1, -1, -1};
   // Replaces the system's message boxes when set, so that tests can see the texts.
   std::function<void(const std::string& text, const std::string& caption)> showBox;
+  bool endScreensPrepared = false;  // their texts drawn once, off the frames (PrepareEndScreens)
+};
+
+// What a still screen (the shipyard, an end screen) leaves in the back buffer, beyond the tables
+// that change only at start-up: a frame that would draw the same picture again draws nothing.
+struct StillPicture {
+  std::int32_t screen = -1;  // a Screen; -1: the back buffer holds no still picture
+  ShipyardDrag drag;
+  std::array<std::int32_t, AreaCount> partKinds{};
+  std::array<float, AreaCount> partX{};
+  std::array<float, AreaCount> partY{};
 };
 
 struct SpaceshipGame {
@@ -57,6 +68,7 @@ struct SpaceshipGame {
   SeededRandom shieldRandom;            // the shields' flicker bits; seeded at start-up
   DataFilePaths files;                  // the media folder's; tests point elsewhere
   SpaceshipResources res;
+  StillPicture shown;  // what the back buffer holds
 };
 
 const platform::Bitmap& Image(const SpaceshipGame& game, SpaceshipImage image);
@@ -81,6 +93,8 @@ void ReleaseLast(SpaceshipGame& game);
 // One frame of whatever screen is up, drawn into the back buffer.
 void SpaceshipFrame(SpaceshipGame& game, shell::GameShell& shell, platform::Graphics& graphics);
 // Either end screen over the whole frame, with the frame's brush and centred format; arms the return.
+// Draws the end screens' texts once where no one sees them, at the first launch.
+void PrepareEndScreens(SpaceshipGame& game);
 void DrawEndScreen(SpaceshipGame& game, shell::GameShell& shell, platform::Graphics& graphics,
                    platform::SolidBrush& brush, const platform::StringFormat& format);
 // The return timer's callback, on the window thread between frames.

@@ -39,7 +39,7 @@ enum class FileKind { Picture, Sound, Data };
 
 enum class Fault {
   Missing, Empty, CutAt10, CutAtHalf, RandomBytes, PictureAsSound, PictureAsData, SoundAsPicture, JpegAsPng,
-  Directory, Fifo, SymlinkLoop, HugePicture
+  Directory, Fifo, SymlinkLoop, HugePicture, OverOneMebibyte
 };
 
 struct FaultName {
@@ -60,6 +60,7 @@ constexpr FaultName FaultNames[] = {
     {Fault::Fifo, "fifo"},
     {Fault::SymlinkLoop, "symlink_loop"},
     {Fault::HugePicture, "huge_20000x20000"},
+    {Fault::OverOneMebibyte, "over_1_mib"},
 };
 
 const char* NameOf(Fault fault) {
@@ -81,7 +82,7 @@ std::vector<Fault> FaultsFor(FileKind kind) {
       faults.push_back(Fault::PictureAsSound);
       break;
     case FileKind::Data:
-      faults.push_back(Fault::PictureAsData);
+      faults.insert(faults.end(), {Fault::PictureAsData, Fault::OverOneMebibyte});
       break;
   }
   return faults;
@@ -279,6 +280,12 @@ bool MakeFault(const Case& c, const fs::path& media) {
       return !error;
     case Fault::HugePicture:
       return WriteHugePng(path, 20000);
+    case Fault::OverOneMebibyte: {
+      // The real file, still valid, with comment lines after it: only its size is wrong.
+      std::string padded = bytes.empty() || bytes.back() == '\n' ? bytes : bytes + "\n";
+      while (padded.size() <= 1024 * 1024) padded += "*" + std::string(198, 'c') + "\n";
+      return WriteBytes(path, padded);
+    }
   }
   return false;
 }

@@ -180,6 +180,8 @@ std::string ColorText(std::uint32_t color);
 
 // What the screen shows over the window's client area (other windows on top included); invalid if none.
 Image Screenshot(const std::string& display, WindowId window);
+// The pictures of the window's icon (_NET_WM_ICON), in the order it lists them; none without one.
+std::vector<Image> GetWindowIcons(const std::string& display, WindowId window);
 // The whole screen.
 Image ScreenshotRoot(const std::string& display);
 // Saves a screenshot of the window (0: the whole screen) as PNG; returns the path, empty on failure.

@@ -1,10 +1,13 @@
 // The Debian package as a player gets it: each program of the unpacked package, started from a
-// folder without media, finds the installed media, paints its first frame and ends with 0 when closed.
+// folder without media, finds the installed media, paints its first frame, shows its menu entry's
+// icon and ends with 0 when closed.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -70,6 +73,53 @@ int WhitePixels(const e2e::Image& shot) {
   return shot.Width() * shot.Height() - e2e::CountPixelsNotNear(shot, all, 0xFFFFFFFFu, 8);
 }
 
+// The Icon= of the program's menu entry in the package; empty when it has no entry.
+std::string LauncherIcon(const std::string& program) {
+  std::ifstream entry(Root + "/usr/share/applications/asobako.games." + program + ".desktop");
+  std::string line;
+  while (std::getline(entry, line)) {
+    if (line.rfind("Icon=", 0) == 0) return line.substr(5);
+  }
+  return {};
+}
+
+// Colours compared as drawn: a faint pixel's colour is rounded more when loaded than when shown.
+std::uint32_t Premultiplied(std::uint32_t p) {
+  const std::uint32_t a = p >> 24;
+  const auto scale = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+  return (a << 24) | (scale((p >> 16) & 0xFF) << 16) | (scale((p >> 8) & 0xFF) << 8) | scale(p & 0xFF);
+}
+
+int PixelsUnlike(const e2e::Image& a, const e2e::Image& b) {
+  int unlike = 0;
+  for (int y = 0; y < a.Height(); y++) {
+    for (int x = 0; x < a.Width(); x++) {
+      if (e2e::ColorDistance(Premultiplied(a.Pixel(x, y)), Premultiplied(b.Pixel(x, y))) > 1) unlike++;
+    }
+  }
+  return unlike;
+}
+
+// Each picture of the window's icon is the package's icon of that size for the program's menu entry;
+// a program without an entry keeps the default.
+void ExpectLauncherIcon(const std::string& program, const std::string& display, e2e::WindowId window) {
+  const std::string icon = LauncherIcon(program);
+  const std::vector<e2e::Image> shown = e2e::GetWindowIcons(display, window);
+  if (icon.empty()) {
+    EXPECT_TRUE(shown.empty()) << program << " has no menu entry but its window has " << shown.size() << " icon pictures";
+    return;
+  }
+  EXPECT_GE(shown.size(), 8u) << program << "'s window shows " << shown.size() << " pictures of " << icon
+                              << ", not one for each of the 8 installed sizes";
+  for (const e2e::Image& picture : shown) {
+    const std::string size = std::to_string(picture.Width()) + "x" + std::to_string(picture.Height());
+    const std::string file = Root + "/usr/share/icons/hicolor/" + size + "/apps/" + icon + ".png";
+    const e2e::Image installed = e2e::Image::LoadPng(file);
+    ASSERT_TRUE(installed.IsValid()) << program << "'s window shows a " << size << " icon, but the package has no " << file;
+    EXPECT_EQ(PixelsUnlike(picture, installed), 0) << program << "'s " << size << " window icon is not its menu entry's " << file;
+  }
+}
+
 class InstalledGameTest : public ::testing::TestWithParam<InstalledGame> {};
 
 TEST_P(InstalledGameTest, StartsFromAFolderWithoutMediaPaintsAndEndsWithZero) {
@@ -118,6 +168,7 @@ TEST_P(InstalledGameTest, StartsFromAFolderWithoutMediaPaintsAndEndsWithZero) {
                        << (game.picture ? game.picture : "the picture") << " (largest difference "
                        << comparison.maxDifference << ")";
   if (!painted) shot.SavePng(std::string(TK_BIN_DIR) + "/package_" + game.program + ".png");
+  ExpectLauncherIcon(game.program, display.Name(), window);
 
   ASSERT_TRUE(e2e::CloseWindow(display.Name(), window));
   EXPECT_EQ(process.WaitForExit(10000), 0) << game.program << " after its window was closed; stderr: "

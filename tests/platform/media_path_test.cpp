@@ -2,43 +2,28 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/media_path.h"
+#include "tests/platform/install_tree.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A working directory and an installed tree: PREFIX/games/landinggame and its media folder.
-class MediaPathTest : public ::testing::Test {
+// The installed tree with its media folder, and a media folder in the working directory.
+class MediaPathTest : public InstallTreeTest {
  protected:
+  MediaPathTest() : InstallTreeTest("tk_media_path") {}
   void SetUp() override {
-    root_ = fs::canonical(fs::temp_directory_path()) / ("tk_media_path_" + std::to_string(getpid()));
-    fs::remove_all(root_);
-    work_ = (root_ / "work").string();
-    games_ = (root_ / "prefix" / "games").string();
+    InstallTreeTest::SetUp();
     installed_ = fs::weakly_canonical(fs::path(games_) / platform::InstalledMediaFolder).string();
     fs::create_directories(work_ + "/media");
     fs::create_directories(installed_);
-    exe_ = games_ + "/landinggame";
-    Touch(exe_);
   }
-  void TearDown() override { fs::remove_all(root_); }
 
-  static void Touch(const std::string& path) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path) << "x";
-  }
-  // The path FindMediaFile gave, with "a/../b" steps folded, for comparing with the files made here.
-  static std::string Folded(const std::string& path) { return fs::weakly_canonical(path).string(); }
-
-  fs::path root_;
-  std::string work_, games_, installed_, exe_;
+  std::string installed_;
 };
 
 TEST_F(MediaPathTest, WorkingDirectoryFirstThenTheInstalledFolderElseTheWorkingDirectoryPath) {

@@ -43,6 +43,25 @@ void PumpFor(int ms) {
   Pump([] { return false; }, ms);
 }
 
+// A window whose present handler shows one opaque bitmap for a window, counting its puts, and
+// whose paint handler paints that bitmap.
+struct ShownBitmap {
+  platform::Bitmap bitmap = platform::Bitmap::CreateForWindow(400, 200);
+  int shown = 0;  // puts so far
+
+  explicit ShownBitmap(platform::Argb colour) { platform::Graphics(platform::Graphics::FromImage(bitmap)).Clear(colour); }
+  void Handle(platform::WindowConfig& config) {
+    config.handlers.onPresent = [this](platform::Presenter& presenter) {
+      const bool ok = presenter.ShowOpaque(bitmap);
+      if (ok) shown++;
+      return ok;
+    };
+    config.handlers.onPaint = [this](platform::Graphics& graphics) {
+      graphics.ClearAndDrawImage(0xFFFFFFFF, bitmap, 0, 0);
+    };
+  }
+};
+
 class WindowTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -59,6 +78,20 @@ class WindowTest : public testing::Test {
     PumpFor(50);
     std::lock_guard lock(logMutex);
     for (const std::string& message : glibMessages) ADD_FAILURE() << "GTK printed: " << message;
+  }
+
+  // A window showing the picture, put until it has been put that many times and the screen shows it.
+  e2e::WindowId OpenAndPut(ShownBitmap& picture, int puts) {
+    platform::WindowConfig config = Config();
+    picture.Handle(config);
+    const e2e::WindowId id = Open(config);
+    if (id == 0) return 0;
+    const platform::Argb colour = picture.bitmap.GetPixel(200, 100);
+    const bool shown = Pump([&] {
+      if (picture.shown < puts) window_->PaintNow();
+      return picture.shown >= puts && e2e::Screenshot(Display().Name(), id).Pixel(200, 100) == colour;
+    });
+    return shown ? id : 0;
   }
 
   // A 400 x 200 window of the test program's class that records what reaches its handlers.
@@ -549,27 +582,45 @@ TEST_F(WindowTest, AnOpaqueBitmapIsShownAsItIsAndATranslucentOneIsPaintedOverWhi
   }
 }
 
+// A still screen is put once; when another window has covered it, the expose repaints it from the
+// paint handler, with no put of a new frame.
+TEST_F(WindowTest, AShownPictureComesBackAfterTheWholeWindowWasCovered) {
+  ShownBitmap picture(0xFF2040C0);
+  const int& shown = picture.shown;
+  const e2e::WindowId id = OpenAndPut(picture, 1);
+  ASSERT_NE(id, 0u) << "the picture was not put on the window";
+
+  // A black window over the whole screen, then gone, as a screen saver or a menu would.
+  ::Display* other = XOpenDisplay(Display().Name().c_str());
+  ASSERT_NE(other, nullptr);
+  const int screen = DefaultScreen(other);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = BlackPixel(other, screen);
+  const ::Window cover = XCreateWindow(other, RootWindow(other, screen), 0, 0, DisplayWidth(other, screen),
+                                       DisplayHeight(other, screen), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                       CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(other, cover);
+  XSync(other, False);
+  PumpFor(100);
+  XDestroyWindow(other, cover);
+  XSync(other, False);
+  XCloseDisplay(other);
+  const int putsBefore = shown;
+  EXPECT_TRUE(Pump([&] { return e2e::Screenshot(Display().Name(), id).Pixel(200, 100) == 0xFF2040C0u; }, 5000))
+      << "the uncovered window shows " << e2e::ColorText(e2e::Screenshot(Display().Name(), id).Pixel(200, 100));
+  EXPECT_EQ(shown, putsBefore) << "the picture came back by a put, not by the expose";
+}
+
 // The display server reads a shown bitmap after the put has gone; a frame drawn into it before that
 // would show half drawn. With the server held by another client the put cannot be read, so the next
 // frame's drawing waits until that client lets go.
 TEST_F(WindowTest, DrawingIntoAShownBitmapWaitsUntilTheServerHasReadIt) {
-  platform::Bitmap bitmap = platform::Bitmap::CreateForWindow(400, 200);
-  platform::Graphics(platform::Graphics::FromImage(bitmap)).Clear(0xFF2040C0);
-  platform::WindowConfig config = Config();
-  int shown = 0;
-  config.handlers.onPresent = [&](platform::Presenter& presenter) {
-    const bool ok = presenter.ShowOpaque(bitmap);
-    if (ok) shown++;
-    return ok;
-  };
-  config.handlers.onPaint = [&](platform::Graphics& graphics) { graphics.ClearAndDrawImage(0xFFFFFFFF, bitmap, 0, 0); };
-  const e2e::WindowId id = Open(config);
-  ASSERT_NE(id, 0u);
+  ShownBitmap picture(0xFF2040C0);
+  platform::Bitmap& bitmap = picture.bitmap;
+  const int& shown = picture.shown;
   // Twice: the second put also reads the server's answer to the attach, which a held server would hold up.
-  ASSERT_TRUE(Pump([&] {
-    window_->PaintNow();
-    return shown >= 2 && e2e::Screenshot(Display().Name(), id).Pixel(200, 100) == 0xFF2040C0u;
-  })) << "the opaque bitmap was not shown as it is";
+  ASSERT_NE(OpenAndPut(picture, 2), 0u) << "the opaque bitmap was not shown as it is";
 
   ::Display* holder = XOpenDisplay(Display().Name().c_str());
   ASSERT_NE(holder, nullptr);

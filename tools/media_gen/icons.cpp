@@ -1,14 +1,12 @@
-// Launcher icons: each game's own art on a tile, as PNG at the sizes desktops ask for and as SVG.
+// Launcher icons: each game's own art on a tile, as PNG at the sizes panels, menus and desktops ask
+// for. There is no SVG: the art's soft shadows and added light would go into one only as pictures.
 #include "tools/media_gen/icons.h"
 
-#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <iterator>
-#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -22,7 +20,7 @@ namespace {
 
 // Every icon is drawn in a 256 x 256 box and scaled to each size.
 constexpr double Box = 256;
-constexpr int PngSizes[] = {48, 64, 128, 256};
+constexpr int PngSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 void TilePath(cairo_t* cr) { RoundedRect(cr, 14, 12, 228, 228, 46); }
 
@@ -69,35 +67,12 @@ void Sand(cairo_t* cr, double top) {
   Outline(cr, 3);
 }
 
-bool VectorTarget(cairo_t* cr) { return cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE; }
-
-// Jets and plumes glow by adding light, which SVG cannot say: there the (x, y, w, h) box they stay in
-// goes in as a fine picture of its own (scale px to the unit), so the rest stays drawn in lines.
-void LightPicture(cairo_t* cr, double x, double y, double w, double h, int scale, void (*draw)(cairo_t*)) {
-  if (!VectorTarget(cr)) {
-    draw(cr);
-    return;
-  }
-  Canvas light(static_cast<int>(std::ceil(w * scale)), static_cast<int>(std::ceil(h * scale)));
-  cairo_scale(light.Cr(), scale, scale);
-  cairo_translate(light.Cr(), -x, -y);
-  draw(light.Cr());
-  cairo_save(cr);
-  cairo_translate(cr, x, y);
-  cairo_scale(cr, 1.0 / scale, 1.0 / scale);
-  cairo_set_source_surface(cr, light.Surface(), 0, 0);
-  cairo_paint(cr);
-  cairo_restore(cr);
-}
-
-void JetPicture(cairo_t* cr) { LightPicture(cr, 0, 0, 32, 32, 16, LanderJetArt); }
-
 // The craft with its downward jet, the frame's top-left at (x, y), scaled from its 32 px frame.
 void Craft(cairo_t* cr, double x, double y, double scale, double jetLength) {
   cairo_save(cr);
   cairo_translate(cr, x, y + 32 * scale);
   cairo_scale(cr, scale, scale * jetLength);
-  JetPicture(cr);
+  LanderJetArt(cr);
   cairo_restore(cr);
   cairo_save(cr);
   cairo_translate(cr, x, y);
@@ -197,7 +172,7 @@ void SpaceFill(cairo_t* cr) {
   cairo_translate(cr, 14, 12);
   cairo_scale(cr, 228 / side, 228 / side);
   cairo_translate(cr, -x, -y);
-  SpaceSkyArt(cr, x, y, side, side, VectorTarget(cr) ? 2 : 1);
+  SpaceSkyArt(cr, x, y, side, side, 1);
   cairo_restore(cr);
 }
 
@@ -215,8 +190,6 @@ constexpr double HullCentreX = 209, HullCentreY = 192;
 constexpr double ShipScale = 0.48;
 constexpr double PlumeLength = 3.4;
 
-void Plumes(cairo_t* cr) { SpaceshipExhaustArt(cr, PlumeLength); }
-
 // スペースシップゲーム: the frigate climbing away to the right on its drives, among a few stars.
 void SpaceshipArt(cairo_t* cr) {
   const double stars[][3] = {{52, 48, 1.6}, {206, 40, 1.1}, {214, 204, 1.8}, {40, 186, 0.9}, {150, 222, 0.8}};
@@ -227,9 +200,7 @@ void SpaceshipArt(cairo_t* cr) {
   cairo_rotate(cr, -16 * M_PI / 180);
   cairo_scale(cr, ShipScale, ShipScale);
   cairo_translate(cr, -HullCentreX, -HullCentreY);
-  // The plumes' box, with room for their glow.
-  const double tail = 28 - 28 * PlumeLength - 24;
-  LightPicture(cr, tail, 164 - 44, 44 - tail, 220 - 164 + 88, 2, Plumes);
+  SpaceshipExhaustArt(cr, PlumeLength);
   // Nebula light round the hull, so its dark rim and wings part from the sky at the small sizes.
   SoftShadow(cr, HullSilhouette, 0, 0, DevicePx(cr, 30), 0.4, Hex(0xB8C8FF));
   SpaceshipHullArt(cr, 10);
@@ -248,40 +219,11 @@ constexpr IconArt Icons[] = {
     {"pairsgame", PairsIcon},
     {"spaceshipgame", SpaceshipIcon},
 };
-// An SVG numbers its pictures by a count of every cairo surface made before it, so the icons are
-// written in sets, each set's PNGs and then its SVGs: a set added at the end leaves the files of the
-// earlier sets as they were.
-constexpr size_t IconSets[] = {3, 1};  // icons per set, in table order
-
-constexpr size_t SetIcons() {
-  size_t sum = 0;
-  for (size_t count : IconSets) sum += count;
-  return sum;
-}
-static_assert(SetIcons() == std::size(Icons), "every icon is in exactly one set");
-
 bool WritePng(const IconArt& icon, int size, const std::string& dir) {
   Canvas canvas(size, size);
   cairo_scale(canvas.Cr(), size / Box, size / Box);
   icon.draw(canvas.Cr());
   return canvas.WritePng(dir + "/" + icon.program + ".png");
-}
-
-bool WriteSvg(const IconArt& icon, const std::string& dir) {
-  const std::string path = dir + "/" + icon.program + ".svg";
-  cairo_surface_t* surface = cairo_svg_surface_create(path.c_str(), Box, Box);
-  cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
-  cairo_t* cr = cairo_create(surface);
-  icon.draw(cr);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const cairo_status_t status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    std::fprintf(stderr, "media_gen: cannot write %s: %s\n", path.c_str(), cairo_status_to_string(status));
-    return false;
-  }
-  return true;
 }
 
 bool MakeDir(const std::string& dir) {
@@ -294,23 +236,11 @@ bool MakeDir(const std::string& dir) {
 }  // namespace
 
 bool WriteIcons(const std::string& iconDir) {
-  std::string pngDirs[std::size(PngSizes)];
-  for (size_t i = 0; i < std::size(PngSizes); ++i) {
-    const std::string size = std::to_string(PngSizes[i]);
-    pngDirs[i] = iconDir + "/" + size + "x" + size;
-    if (!MakeDir(pngDirs[i])) return false;
-  }
-  const std::string scalable = iconDir + "/scalable";
-  if (!MakeDir(scalable)) return false;
   bool ok = true;
-  size_t first = 0;
-  for (size_t count : IconSets) {
-    const std::span<const IconArt> set(Icons + first, count);
-    for (size_t i = 0; i < std::size(PngSizes); ++i) {
-      for (const IconArt& icon : set) ok = WritePng(icon, PngSizes[i], pngDirs[i]) && ok;
-    }
-    for (const IconArt& icon : set) ok = WriteSvg(icon, scalable) && ok;
-    first += count;
+  for (int size : PngSizes) {
+    const std::string dir = iconDir + "/" + std::to_string(size) + "x" + std::to_string(size);
+    if (!MakeDir(dir)) return false;
+    for (const IconArt& icon : Icons) ok = WritePng(icon, size, dir) && ok;
   }
   return ok;
 }

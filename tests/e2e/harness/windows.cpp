@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <sstream>
+#include <utility>
 
 #include "tests/e2e/harness/x_connection.h"
 
@@ -17,12 +18,13 @@ namespace e2e {
 
 namespace {
 
-bool ReadCardinals(const Connection& c, Window w, const char* property, std::vector<long>* values) {
+bool ReadCardinals(const Connection& c, Window w, const char* property, std::vector<long>* values,
+                   long maxCount = 64) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(c.get(), w, c.Intern(property), 0, 64, False, AnyPropertyType, &type, &format, &count,
+  if (XGetWindowProperty(c.get(), w, c.Intern(property), 0, maxCount, False, AnyPropertyType, &type, &format, &count,
                          &after, &data) != Success ||
       !data) {
     return false;
@@ -302,6 +304,24 @@ std::string GetWindowName(const std::string& display, WindowId window) {
 bool GetWindowClass(const std::string& display, WindowId window, std::string* resName, std::string* resClass) {
   Connection c(display);
   return c && ReadClass(c, window, resName, resClass);
+}
+
+std::vector<Image> GetWindowIcons(const std::string& display, WindowId window) {
+  Connection c(display);
+  std::vector<long> values;
+  std::vector<Image> icons;
+  if (!c || !ReadCardinals(c, window, "_NET_WM_ICON", &values, 1 << 22)) return icons;
+  // Width, height, then that many ARGB pixels, for each picture in turn.
+  for (std::size_t at = 0; at + 2 <= values.size();) {
+    const long width = values[at], height = values[at + 1];
+    at += 2;
+    if (width <= 0 || height <= 0 || static_cast<std::size_t>(width * height) > values.size() - at) break;
+    std::vector<std::uint32_t> pixels(values.begin() + static_cast<std::ptrdiff_t>(at),
+                                      values.begin() + static_cast<std::ptrdiff_t>(at + width * height));
+    icons.emplace_back(static_cast<int>(width), static_cast<int>(height), std::move(pixels));
+    at += static_cast<std::size_t>(width * height);
+  }
+  return icons;
 }
 
 bool IsWindowVisible(const std::string& display, WindowId window) {

@@ -1,0 +1,116 @@
+// Time from exec to the first frame a player sees, measured from outside: each program is started
+// on a private X server with a window manager, as on a desktop, and its window is watched until its
+// content is no longer one colour (the white background before the first frame is). Prints
+// min / median / max over the runs for each program.
+//   first_frame_bench [--runs N] [--bin-dir DIR] [PROGRAM...]   (DIR: another build tree, to compare)
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+struct Program {
+  std::string name;
+  std::string windowClass;
+};
+
+const Program Programs[] = {
+    {"landinggame", "__TK_LANDER_WINDOW"},     {"seabedlanding", "__TK_LANDER_WINDOW"},
+    {"spaceshipgame", "__TK_SPACESHIP_WINDOW"}, {"pairsgame", "__TK_SUIJYAKU_WINDOW"},
+    {"testwindow", "__MyTest Window"},
+};
+
+bool Uniform(const e2e::Image& image) {
+  const std::uint32_t first = image.Pixel(0, 0);
+  for (int y = 0; y < image.Height(); y++) {
+    for (int x = 0; x < image.Width(); x++) {
+      if (image.Pixel(x, y) != first) return false;
+    }
+  }
+  return true;
+}
+
+// Milliseconds from the exec to a window of the program that shows more than one colour; -1 if none
+// within the time.
+double FirstFrameMs(const e2e::VirtualDisplay& display, const std::string& binDir, const Program& program) {
+  e2e::Process game;
+  const long long start = e2e::NowMs();
+  if (!game.Start(binDir + "/" + program.name + "/" + program.name, {}, TK_SOURCE_DIR,
+                  {display.Env()})) {
+    return -1;
+  }
+  e2e::WindowQuery query = e2e::ByClass(program.windowClass);
+  query.pid = game.Pid();
+  double shownMs = -1;
+  e2e::WindowId window = 0;
+  e2e::WaitUntil(
+      [&] {
+        if (window == 0) {
+          const std::vector<e2e::WindowId> found = e2e::FindWindows(display.Name(), query);
+          if (found.empty()) return !game.IsRunning();
+          window = found[0];
+        }
+        const e2e::Image shot = e2e::Screenshot(display.Name(), window);
+        if (shot.IsValid() && !Uniform(shot)) shownMs = static_cast<double>(e2e::NowMs() - start);
+        return shownMs >= 0 || !game.IsRunning();
+      },
+      10000, 1);
+  if (window != 0) e2e::CloseWindow(display.Name(), window);
+  if (game.WaitForExit(5000) < 0) game.Kill();
+  return shownMs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 10;
+  std::string binDir = TK_BIN_DIR;
+  std::vector<std::string> wanted;
+  for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--bin-dir") == 0 && i + 1 < argc) {
+      binDir = argv[++i];
+    } else {
+      wanted.push_back(argv[i]);
+    }
+  }
+  e2e::VirtualDisplay display;
+  if (!display.IsRunning() || !display.StartWindowManager()) {
+    std::fprintf(stderr, "first_frame_bench: no X server with a window manager\n");
+    return 1;
+  }
+  std::printf("exec to the first window content that is not one colour, ms (min / median / max of %d runs)\n", runs);
+  bool primed = false;
+  for (const Program& program : Programs) {
+    if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), program.name) == wanted.end()) continue;
+    // The first GTK program on a display sets up its visuals once; a desktop has long done so.
+    if (!primed) FirstFrameMs(display, binDir, program);
+    primed = true;
+    std::vector<double> times;
+    int missed = 0;
+    for (int run = 0; run < runs; run++) {
+      const double ms = FirstFrameMs(display, binDir, program);
+      if (ms < 0) {
+        missed++;
+      } else {
+        times.push_back(ms);
+      }
+    }
+    std::sort(times.begin(), times.end());
+    if (times.empty()) {
+      std::printf("%-14s no frame in %d runs\n", program.name.c_str(), runs);
+      continue;
+    }
+    std::printf("%-14s %6.1f / %6.1f / %6.1f", program.name.c_str(), times.front(), times[times.size() / 2],
+                times.back());
+    if (missed > 0) std::printf("  (%d runs without a frame)", missed);
+    std::printf("\n");
+  }
+  return 0;
+}
