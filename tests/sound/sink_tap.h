@@ -2,6 +2,7 @@
 // A private sound server with one silent sink, and what reaches that sink, frame by frame: tests
 // listen at the sink's monitor, as a player's ears would, instead of trusting what the bank reports.
 
+#include <fcntl.h>
 #include <pulse/error.h>
 #include <pulse/simple.h>
 #include <signal.h>
@@ -58,8 +59,11 @@ class SoundServer {
       setenv("PULSE_STATE_PATH", (home + "/state").c_str(), 1);
       const std::string config = home + "/default.pa";
       const std::string log = home + "/server.log";
-      freopen(log.c_str(), "w", stdout);
-      freopen(log.c_str(), "a", stderr);
+      const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out >= 0) {
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+      }
       execlp("pulseaudio", "pulseaudio", "-n", "-F", config.c_str(), "--daemonize=no", "--exit-idle-time=-1",
              "--use-pid-file=no", "--log-target=stderr", static_cast<char*>(nullptr));
       _exit(127);
