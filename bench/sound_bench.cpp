@@ -1,9 +1,8 @@
-// Figures for the sound bank: what the games' six sounds cost the process in memory and threads,
-// their load time, the caller's time for a frame that restarts nine sounds, the delay from a play
-// to its first samples at the audio sink, and the CPU time of an idle and of a playing output.
+// Figures for the sound bank, on a private sound server of its own: what the games' six sounds
+// cost the process in memory and threads, their load time, the caller's time for a frame that
+// restarts nine sounds, the delay from a play to its first samples at the sink's monitor, and the
+// CPU time of an idle and of a playing output.
 
-#include <gst/gst.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,11 +30,21 @@ const char* const GameSounds[] = {"music01.mp3", "bom.wav", "laser.wav", "fire.w
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double ProcessCpuMs() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 + usage.ru_stime.tv_sec * 1000.0 +
-         usage.ru_stime.tv_usec / 1000.0;
+// CPU time of the sound output's own thread, from the scheduler: the process also runs the
+// listener that keeps the private server's sink in short blocks.
+double SoundThreadCpuMs() {
+  double ns = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name != "tk-sound") continue;
+    std::ifstream schedstat(task.path() / "schedstat");
+    double run = 0;
+    schedstat >> run;
+    ns += run;
+  }
+  return ns / 1e6;
 }
 
 // A field of /proc/self/status ("VmRSS" in kB, "Threads").
@@ -48,8 +57,7 @@ long StatusField(const std::string& key) {
   return -1;
 }
 
-// Threads that GStreamer gives back to GLib's pool wait there half a second for more work before
-// they end; wait until the count has held still for a second.
+// The helpers of a load end in their own time; wait until the count has held still for a second.
 long SettledThreads() {
   long threads = StatusField("Threads");
   int still = 0;
@@ -60,29 +68,6 @@ long SettledThreads() {
     threads = now;
   }
   return threads;
-}
-
-// Notes when the first buffer with sound in it reaches the sink after being armed.
-struct FirstSound {
-  std::atomic<bool> armed{false};
-  std::atomic<std::int64_t> arrivedNs{0};
-};
-
-GstPadProbeReturn OnBuffer(GstPad*, GstPadProbeInfo* info, gpointer data) {
-  auto* first = static_cast<FirstSound*>(data);
-  if (!first->armed.load()) return GST_PAD_PROBE_OK;
-  GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-  GstMapInfo map;
-  bool sound = false;
-  if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-    for (gsize i = 0; i < map.size && !sound; i++) sound = map.data[i] != 0;
-    gst_buffer_unmap(buffer, &map);
-  }
-  if (sound && first->armed.exchange(false)) {
-    first->arrivedNs.store(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count());
-  }
-  return GST_PAD_PROBE_OK;
 }
 
 struct Stats {
@@ -96,30 +81,34 @@ Stats Summary(std::vector<double> values) {
   return {values[values.size() / 2], values.front(), values.back()};
 }
 
-// Time from the start call to the first samples of the sound at the sink, repeated.
-std::vector<double> FirstSoundDelays(SoundBank& bank, const std::function<void()>& before,
+bool Silent(const soundtest::Frame& frame) { return frame.left == 0 && frame.right == 0; }
+
+// Time from the start call to the first samples of the sound at the sink's monitor, repeated.
+std::vector<double> FirstSoundDelays(const std::string& server, const std::function<void()>& before,
                                      const std::function<void()>& start, const std::function<void()>& after, int reps) {
   std::vector<double> delays;
   for (int rep = 0; rep < reps; rep++) {
     before();
-    GstElement* sink = soundtest::FinalSink(bank.output->NativePipeline());
-    if (!sink) break;
-    GstPad* pad = gst_element_get_static_pad(sink, "sink");
-    FirstSound first;
-    gulong probe = gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &OnBuffer, &first, nullptr);
-    first.armed.store(true);
+    soundtest::SinkTap tap(server);
+    if (!tap.IsTapping()) break;
+    // What the sink still plays out from before is not the sound measured.
+    tap.WaitUntil([](const std::vector<soundtest::Frame>& frames) {
+      return frames.size() >= 2205 && std::all_of(frames.end() - 2205, frames.end(), Silent);
+    }, 2000);
+    const std::size_t from = tap.Frames().size();
     auto begin = Clock::now();
     start();
-    while (first.arrivedNs.load() == 0 && Clock::now() - begin < std::chrono::seconds(1)) {
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    if (first.arrivedNs.load() != 0) {
-      auto beginNs = std::chrono::duration_cast<std::chrono::nanoseconds>(begin.time_since_epoch()).count();
-      delays.push_back(static_cast<double>(first.arrivedNs.load() - beginNs) / 1e6);
-    }
-    gst_pad_remove_probe(pad, probe);
-    gst_object_unref(pad);
-    gst_object_unref(sink);
+    std::size_t first = 0;
+    bool heard = tap.WaitUntil([&](const std::vector<soundtest::Frame>& frames) {
+      for (std::size_t i = from; i < frames.size(); i++) {
+        if (!Silent(frames[i])) {
+          first = i;
+          return true;
+        }
+      }
+      return false;
+    }, 1000);
+    if (heard) delays.push_back(Ms(tap.ArrivalOf(first) - begin));
     after();
   }
   return delays;
@@ -127,11 +116,11 @@ std::vector<double> FirstSoundDelays(SoundBank& bank, const std::function<void()
 
 void PrintDelays(const char* what, const std::vector<double>& delays) {
   if (delays.empty()) {
-    std::printf("play to first sound at the sink, %s: no sound arrived\n", what);
+    std::printf("play to first sound at the sink's monitor, %s: no sound arrived\n", what);
     return;
   }
   Stats s = Summary(delays);
-  std::printf("play to first sound at the sink, %s: median %.2f ms, range %.2f-%.2f ms over %zu plays (target 30 ms)\n",
+  std::printf("play to first sound at the sink's monitor, %s: median %.2f ms, range %.2f-%.2f ms over %zu plays (target 30 ms)\n",
               what, s.median, s.low, s.high, delays.size());
 }
 
@@ -140,6 +129,12 @@ void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 }  // namespace
 
 int main() {
+  soundtest::SoundServer server;
+  if (!server.WaitReady()) {
+    std::puts("the private sound server did not start (is pulseaudio installed?)");
+    return 1;
+  }
+  setenv("PULSE_SERVER", server.Address().c_str(), 1);
   if (!SoundBankStart()) {
     std::puts("the media layer did not start");
     return 1;
@@ -224,7 +219,7 @@ int main() {
   std::int32_t longTone = SoundBankLoad(bank, (scratch / "long_tone.wav").string());
   std::printf("tone: %s, long tone: %s\n", bank.slots[tone].player->IsDecodedWhole() ? "decoded whole" : "streamed",
               bank.slots[longTone].player->IsDecodedWhole() ? "decoded whole" : "streamed");
-  auto idle = [] { SleepMs(400); };  // the output stops after 250 ms of nothing
+  auto idle = [] { SleepMs(100); };
   auto rewind = [&](std::int32_t index) { return [&bank, index] { SoundBankStopRewind(bank, index); }; };
   auto play = [&](std::int32_t index) { return [&bank, index] { SoundBankPlay(bank, index); }; };
   auto restart = [&](std::int32_t index) {
@@ -233,8 +228,8 @@ int main() {
       SoundBankPlay(bank, index);
     };
   };
-  PrintDelays("decoded, output idle", FirstSoundDelays(bank, idle, play(tone), rewind(tone), 10));
-  PrintDelays("streamed, output idle", FirstSoundDelays(bank, idle, restart(longTone), rewind(longTone), 10));
+  PrintDelays("decoded, output idle", FirstSoundDelays(server.Address(), idle, play(tone), rewind(tone), 10));
+  PrintDelays("streamed, output idle", FirstSoundDelays(server.Address(), idle, restart(longTone), rewind(longTone), 10));
   // With the output running: the long tone plays, then the measured sound restarts right after a
   // stretch of silence made by stopping the long tone.
   auto runningQuietly = [&] {
@@ -244,7 +239,7 @@ int main() {
     SoundBankStopRewind(bank, longTone);
     SleepMs(60);  // less than the idle delay: the output keeps running, silent
   };
-  PrintDelays("decoded, output running", FirstSoundDelays(bank, runningQuietly, play(tone), [] {}, 20));
+  PrintDelays("decoded, output running", FirstSoundDelays(server.Address(), runningQuietly, play(tone), [] {}, 20));
   auto toneRunning = [&] {
     SoundBankStopRewind(bank, longTone);
     SoundBankPlay(bank, tone);
@@ -252,22 +247,22 @@ int main() {
     SoundBankStopRewind(bank, tone);
     SleepMs(60);
   };
-  PrintDelays("streamed restart, output running", FirstSoundDelays(bank, toneRunning, restart(longTone), [] {}, 20));
+  PrintDelays("streamed restart, output running", FirstSoundDelays(server.Address(), toneRunning, restart(longTone), [] {}, 20));
 
   // CPU: everything stopped, then the long tone playing alone.
   for (std::int32_t i = 0; i < bank.soundCount; i++) SoundBankStopRewind(bank, i);
   SleepMs(400);
-  double cpuBefore = ProcessCpuMs();
+  double cpuBefore = SoundThreadCpuMs();
   auto start = Clock::now();
   SleepMs(2000);
-  std::printf("CPU with every sound stopped: %.2f ms over %.0f ms of wall time (target ~0)\n",
-              ProcessCpuMs() - cpuBefore, Ms(Clock::now() - start));
+  std::printf("CPU of the sound thread with every sound stopped: %.2f ms over %.0f ms of wall time (target ~0)\n",
+              SoundThreadCpuMs() - cpuBefore, Ms(Clock::now() - start));
   SoundBankPlay(bank, longTone);
   SleepMs(100);
-  cpuBefore = ProcessCpuMs();
+  cpuBefore = SoundThreadCpuMs();
   start = Clock::now();
   SleepMs(2000);
-  std::printf("CPU with one streamed sound playing: %.2f ms over %.0f ms of wall time\n", ProcessCpuMs() - cpuBefore,
+  std::printf("CPU of the sound thread with one streamed sound playing: %.2f ms over %.0f ms of wall time\n", SoundThreadCpuMs() - cpuBefore,
               Ms(Clock::now() - start));
 
   SoundBankRelease(bank);

@@ -23,11 +23,10 @@ if(TK_HOMEPAGE)
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
-# Libraries from the programs' own links; then what they only load at run time: a font with
-# Japanese glyphs, and the GStreamer plugins that decode and play MP3 and WAV.
+# Libraries from the programs' own links (the sound server's client, the decoders); then what
+# they only load at run time: a font with Japanese glyphs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "fonts-noto-cjk | fonts-japanese-gothic, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-japanese-gothic")
 # The menu entries are written at install time with the installed programs' paths: DESTDIR keeps
 # the prefix /usr while the files go to CPack's staging folder.
 set(CPACK_SET_DESTDIR ON)

@@ -1,82 +1,56 @@
 #include "platform/media.h"
 
-#include <gst/gst.h>
+#include <utility>
+#include <vector>
 
 #include "platform/media_internal.h"
 
 namespace platform {
 
-bool MediaStartup() {
-  GError* error = nullptr;
-  if (!gst_init_check(nullptr, nullptr, &error)) {
-    if (error) g_error_free(error);
-    return false;
-  }
-  // GStreamer's streaming threads come from GLib's pool and would otherwise idle there for 15 s
-  // after each load, and each time the output goes idle.
-  g_thread_pool_set_max_unused_threads(0);
-  return true;
-}
+// libmpg123's process-wide tables; libsndfile and libpulse have none to start.
+bool MediaStartup() { return mpg123_init() == MPG123_OK; }
 
-// GStreamer cannot be started again after gst_deinit, and a process may start the media layer
-// more than once, so its global state lives until the process ends.
 void MediaShutdown() {}
-
-namespace media {
-
-Voice::~Voice() { DropHeld(); }
-
-void Voice::DropHeld() {
-  if (!held) return;
-  gst_buffer_unmap(held, &heldMap);
-  gst_buffer_unref(held);
-  held = nullptr;
-}
-
-}  // namespace media
 
 namespace {
 
-// Short sounds are decoded whole; longer ones, or those of unknown length that turn out longer, stream.
-std::shared_ptr<media::Voice> PrepareVoice(std::unique_ptr<media::Decoder> decoder, media::Clock::time_point deadline,
-                                           std::string* error) {
-  auto voice = std::make_shared<media::Voice>();
-  voice->channels = decoder->ChannelCount();
-  if (decoder->DurationFrames() <= media::WholeSoundFrames) {
-    switch (decoder->DecodeWhole(media::WholeSoundFrames, deadline, &voice->samples, error)) {
-      case media::Decoder::Outcome::Whole:
-        voice->samples.shrink_to_fit();
-        voice->frames = static_cast<std::int64_t>(voice->samples.size()) / voice->channels;
-        return voice;
-      case media::Decoder::Outcome::Failed:
-        return nullptr;
-      case media::Decoder::Outcome::TooLong:
-        std::vector<std::int16_t>().swap(voice->samples);
-        decoder->Seek(0);
-        break;
-    }
-  }
-  if (!decoder->Stream()) {
-    *error = "the file cannot be streamed";
+// The server takes up to 32 channels, at up to 384 kHz here.
+constexpr int MaxChannels = PA_CHANNELS_MAX;
+constexpr int MaxRate = 384000;
+
+// Short sounds are decoded whole; longer ones, or those of unknown length, are decoded as they play.
+std::shared_ptr<media::Voice> ReadVoice(std::unique_ptr<media::SoundFile> file, std::string* error) {
+  if (file->Channels() < 1 || file->Channels() > MaxChannels || file->Rate() < 1 || file->Rate() > MaxRate) {
+    *error = "the file's channels or rate cannot be played";
     return nullptr;
   }
-  voice->stream = std::move(decoder);
+  auto voice = std::make_shared<media::Voice>();
+  voice->channels = file->Channels();
+  voice->rate = file->Rate();
+  const auto wholeFrames = static_cast<std::int64_t>(media::WholeSoundSeconds * file->Rate());
+  if (file->Frames() > 0 && file->Frames() <= wholeFrames) {
+    voice->samples.resize(static_cast<std::size_t>(file->Frames() * voice->channels));
+    std::int64_t got = file->Read(voice->samples.data(), file->Frames());
+    if (got <= 0) {
+      *error = "no sound in the file";
+      return nullptr;
+    }
+    voice->samples.resize(static_cast<std::size_t>(got * voice->channels));
+    voice->samples.shrink_to_fit();
+    voice->frames = got;
+    return voice;
+  }
+  // A long sound must give its first frames now, so that a broken file fails at load.
+  std::vector<std::int16_t> first(static_cast<std::size_t>(64 * voice->channels));
+  if (file->Read(first.data(), 64) <= 0 || !file->Seek(0)) {
+    *error = "no sound in the file";
+    return nullptr;
+  }
+  voice->stream = std::move(file);
   return voice;
 }
 
 }  // namespace
-
-struct MediaPlayer::Impl {
-  std::shared_ptr<MediaOutput> output;
-  std::shared_ptr<media::Voice> voice;
-  MediaOutput::Impl& Output() const { return *output->impl_; }
-};
-
-MediaPlayer::MediaPlayer() : impl_(std::make_unique<Impl>()) {}
-
-MediaPlayer::~MediaPlayer() {
-  if (impl_->voice) impl_->Output().RemoveVoice(impl_->voice);
-}
 
 struct MediaSound::Impl {
   std::shared_ptr<media::Voice> voice;
@@ -88,13 +62,10 @@ MediaSound::~MediaSound() = default;
 
 std::unique_ptr<MediaSound> MediaSound::Open(const std::string& path, std::string* error) {
   std::string text;
-  const media::Clock::time_point deadline = media::Clock::now() + media::LoadTimeout;
   std::shared_ptr<media::Voice> voice;
-  if (!gst_is_initialized()) {
-    text = "the media layer is not started";
-  } else if (int fd = media::OpenSoundFile(path, &text); fd >= 0) {
-    std::unique_ptr<media::Decoder> decoder = media::Decoder::Open(fd, deadline, &text);
-    if (decoder) voice = PrepareVoice(std::move(decoder), deadline, &text);
+  if (int fd = media::OpenSoundFile(path, &text); fd >= 0) {
+    std::unique_ptr<media::SoundFile> file = media::SoundFile::Open(fd, &text);
+    if (file) voice = ReadVoice(std::move(file), &text);
   }
   if (!voice) {
     if (error) *error = text;
@@ -103,6 +74,18 @@ std::unique_ptr<MediaSound> MediaSound::Open(const std::string& path, std::strin
   std::unique_ptr<MediaSound> sound(new MediaSound());
   sound->impl_->voice = std::move(voice);
   return sound;
+}
+
+struct MediaPlayer::Impl {
+  std::shared_ptr<MediaOutput> output;
+  std::shared_ptr<media::Voice> voice;
+  MediaOutput::Impl& Output() const { return *output->impl_; }
+};
+
+MediaPlayer::MediaPlayer() : impl_(std::make_unique<Impl>()) {}
+
+MediaPlayer::~MediaPlayer() {
+  if (impl_->voice) impl_->Output().RemoveVoice(*impl_->voice);
 }
 
 std::unique_ptr<MediaPlayer> MediaPlayer::Open(const std::shared_ptr<MediaOutput>& output, const std::string& path,
@@ -125,7 +108,7 @@ std::unique_ptr<MediaPlayer> MediaPlayer::Open(const std::shared_ptr<MediaOutput
   std::unique_ptr<MediaPlayer> player(new MediaPlayer());
   player->impl_->output = output;
   player->impl_->voice = std::move(sound->impl_->voice);
-  output->impl_->AddVoice(player->impl_->voice);
+  output->impl_->AddVoice(*player->impl_->voice);
   return player;
 }
 
@@ -134,14 +117,18 @@ void MediaPlayer::Run() { impl_->Output().Run(*impl_->voice); }
 void MediaPlayer::Stop() { impl_->Output().Stop(*impl_->voice); }
 
 void MediaPlayer::SetPosition(std::int64_t position100ns) {
-  impl_->Output().SetPosition(*impl_->voice, media::UnitsToFrames(position100ns));
+  impl_->Output().SetPosition(*impl_->voice, position100ns * impl_->voice->rate / 10000000);
 }
 
 std::int64_t MediaPlayer::GetPosition() const {
-  return media::FramesToUnits(impl_->Output().Position(*impl_->voice));
+  MediaLock hold(impl_->Output());
+  return impl_->voice->position * 10000000 / impl_->voice->rate;
 }
 
-bool MediaPlayer::IsRunning() const { return impl_->Output().IsRunning(*impl_->voice); }
+bool MediaPlayer::IsRunning() const {
+  MediaLock hold(impl_->Output());
+  return impl_->voice->running;
+}
 
 bool MediaPlayer::IsDecodedWhole() const { return !impl_->voice->stream; }
 

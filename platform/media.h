@@ -1,34 +1,34 @@
 #pragma once
-// Sound files played through one audio output that mixes them, callable from any thread.
-// Short sounds are decoded whole when they are opened, so that a restart only moves a read
-// position; long ones (music) are streamed from their file's bytes in memory.
+// Sound files played through the sound server, callable from any thread. Each sound is a stream
+// of its own, so that the server mixes and resamples them. Short sounds are decoded whole when
+// they are opened; long ones (music) are decoded from their file as they play.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-typedef struct _GstElement GstElement;
-
 namespace platform {
 
-// Starts the media layer for the process; false when it cannot start.
+// Starts the media layer for the process, on the main thread before any helper thread; false when
+// it cannot start.
 bool MediaStartup();
 void MediaShutdown();
 
-// The audio output that every player of a program plays through. Its own thread carries out what
-// the players ask of GStreamer, so that no request waits for it.
+// The connection to the sound server that every player of a program plays through. Its own thread
+// hands each playing sound's samples to the server as the server asks for them.
 class MediaOutput {
  public:
-  // The audio device, or a silent output paced by the clock when there is none; null if neither starts.
-  static std::shared_ptr<MediaOutput> Open(std::string* error = nullptr);
-  // Stops the output and waits for its threads; the players keep it alive until they are gone.
+  // Connects to the sound server; with none, an output on which every sound plays silently,
+  // without any thread, and the player is told once.
+  static std::shared_ptr<MediaOutput> Open();
+  // Ends the connection and its thread; the players keep it alive until they are gone.
   ~MediaOutput();
   MediaOutput(const MediaOutput&) = delete;
   MediaOutput& operator=(const MediaOutput&) = delete;
 
-  // For measurements of the platform itself: the output's pipeline (owned by the output).
-  GstElement* NativePipeline() const;
+  // No server takes the sounds (there was none, or it went away).
+  bool IsSilent() const;
 
   struct Impl;
 
@@ -38,8 +38,8 @@ class MediaOutput {
   std::unique_ptr<Impl> impl_;
 };
 
-// The sound of one file, read and decoded (or ready to stream) but on no output yet. Needs no
-// output, so that several files can be prepared on helper threads at once while the output opens.
+// The sound of one file, read and decoded (or ready to decode as it plays) but on no output yet.
+// Needs no output, so that files can be prepared on a helper thread while start-up goes on.
 class MediaSound {
  public:
   // Reads the file, which must be a regular file; null if it cannot be read or holds no sound that
@@ -71,18 +71,18 @@ class MediaPlayer {
   MediaPlayer(const MediaPlayer&) = delete;
   MediaPlayer& operator=(const MediaPlayer&) = delete;
 
-  // These return at once; their effects are carried out in the order they were asked for.
+  // These return at once; the server carries them out in the order they were asked for.
   // Plays from the current position; a running or finished sound is left as it is.
   void Run();
   void Stop();
   // Position in 100-ns units from the start; it reads back at once as set.
   void SetPosition(std::int64_t position100ns);
-  // Samples handed to the output since the start, in 100-ns units.
+  // Samples handed to the server since the start, in 100-ns units.
   std::int64_t GetPosition() const;
   bool IsRunning() const;
-  // True when the sound was decoded whole at load, false when it streams from its file.
+  // True when the sound was decoded whole at load, false when it is decoded as it plays.
   bool IsDecodedWhole() const;
-  // Memory of the samples decoded whole, and their channels (1 or 2); 0 bytes when it streams.
+  // Memory of the samples decoded whole, and their channels; 0 bytes when decoded as it plays.
   std::size_t DecodedBytes() const;
   int ChannelCount() const;
 

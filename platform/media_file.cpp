@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -24,6 +25,97 @@ int OpenSoundFile(const std::string& path, std::string* error) {
     return -1;
   }
   return fd;
+}
+
+namespace {
+
+// An MP3 begins with its tag or with a frame's sync bits; anything else goes to libsndfile.
+bool LooksLikeMpeg(int fd) {
+  unsigned char head[3] = {};
+  if (pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return false;
+  if (head[0] == 'I' && head[1] == 'D' && head[2] == '3') return true;
+  return head[0] == 0xFF && (head[1] & 0xE0) == 0xE0;
+}
+
+}  // namespace
+
+std::unique_ptr<SoundFile> SoundFile::Open(int fd, std::string* error) {
+  std::unique_ptr<SoundFile> file(new SoundFile());
+  file->fd_ = fd;
+  if (!LooksLikeMpeg(fd)) {
+    SF_INFO info{};
+    // The descriptor stays ours, so that it is closed on every path.
+    file->wave_ = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+    if (!file->wave_) {
+      *error = std::string("not a sound file: ") + sf_strerror(nullptr);
+      return nullptr;
+    }
+    file->channels_ = info.channels;
+    file->rate_ = info.samplerate;
+    file->frames_ = info.frames;
+    return file;
+  }
+  int status = MPG123_OK;
+  file->mpeg_ = mpg123_new(nullptr, &status);
+  if (!file->mpeg_) {
+    *error = "the MP3 decoder does not start";
+    return nullptr;
+  }
+  mpg123_param(file->mpeg_, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+  // 16-bit samples at the file's own rate and channels; the server converts the rest.
+  mpg123_format_none(file->mpeg_);
+  const long* rates = nullptr;
+  std::size_t count = 0;
+  mpg123_rates(&rates, &count);
+  for (std::size_t i = 0; i < count; i++) {
+    mpg123_format(file->mpeg_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  }
+  long rate = 0;
+  int channels = 0;
+  int encoding = 0;
+  if (mpg123_open_fd(file->mpeg_, fd) != MPG123_OK ||
+      mpg123_getformat(file->mpeg_, &rate, &channels, &encoding) != MPG123_OK) {
+    *error = std::string("not an MP3 that can be decoded: ") + mpg123_strerror(file->mpeg_);
+    return nullptr;
+  }
+  // The format stays the first frame's for the whole file.
+  mpg123_format_none(file->mpeg_);
+  mpg123_format(file->mpeg_, rate, channels, MPG123_ENC_SIGNED_16);
+  file->channels_ = channels;
+  file->rate_ = static_cast<int>(rate);
+  off_t length = mpg123_length(file->mpeg_);
+  file->frames_ = length > 0 ? static_cast<std::int64_t>(length) : -1;
+  return file;
+}
+
+SoundFile::~SoundFile() {
+  if (wave_) sf_close(wave_);
+  if (mpeg_) {
+    mpg123_close(mpeg_);
+    mpg123_delete(mpeg_);
+  }
+  if (fd_ >= 0) close(fd_);
+}
+
+std::int64_t SoundFile::Read(std::int16_t* into, std::int64_t count) {
+  if (wave_) return std::max<sf_count_t>(sf_readf_short(wave_, into, count), 0);
+  const auto frameBytes = static_cast<std::size_t>(channels_) * sizeof(std::int16_t);
+  auto* bytes = reinterpret_cast<unsigned char*>(into);
+  std::size_t wanted = static_cast<std::size_t>(count) * frameBytes;
+  std::size_t got = 0;
+  while (got < wanted) {
+    std::size_t done = 0;
+    int status = mpg123_read(mpeg_, bytes + got, wanted - got, &done);
+    got = got + done;
+    if (status == MPG123_NEW_FORMAT) continue;
+    if (status != MPG123_OK) break;
+  }
+  return static_cast<std::int64_t>(got / frameBytes);
+}
+
+bool SoundFile::Seek(std::int64_t frame) {
+  if (wave_) return sf_seek(wave_, frame, SEEK_SET) >= 0;
+  return mpg123_seek(mpeg_, static_cast<off_t>(frame), SEEK_SET) >= 0;
 }
 
 }  // namespace platform::media

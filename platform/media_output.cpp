@@ -1,7 +1,8 @@
+#include <errno.h>
+
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <limits>
+#include <mutex>
 
 #include "platform/media_internal.h"
 
@@ -9,436 +10,222 @@ namespace platform {
 
 namespace {
 
-using media::Channels;
-using media::SampleRate;
 using media::Voice;
 
-// The mixer hands the output 10 ms at a time: a play is heard at most one chunk later.
-constexpr int ChunkFrames = SampleRate / 100;
-// After this many chunks with nothing to play (the device has played out what it holds) the
-// output stops, so that an idle game pushes no silence and keeps no streaming thread.
-constexpr int QuietChunksBeforeIdle = 25;
-// How far ahead of the speaker the device may buffer, in microseconds.
-constexpr gint64 DeviceBufferUs = 50000;
-constexpr gint64 DevicePeriodUs = 10000;
+// How much of a sound the server holds ahead of what it plays, which sets how often a playing
+// sound is refilled and how often the server wakes for it (40 ms cost the server half as much
+// again in a battle). A play hands the server what it can take at once, so the delay to the
+// speaker is the sink's, not this. Music, decoded as it plays, wakes the thread less often.
+constexpr pa_usec_t BufferUs = 100000;
+constexpr pa_usec_t StreamedBufferUs = 200000;
+// A sound decoded as it plays is read this many frames at a time.
+constexpr std::int64_t ChunkFrames = 4096;
 
-// Once an output fell back to silence, later outputs go straight to the silent sink.
-std::atomic<bool> silentOutput{false};
 std::once_flag silentNotice;
 
 void NoteSilentOutput() {
-  silentOutput.store(true);
-  std::call_once(silentNotice, [] {
-    std::fputs("sound: no audio output device; sounds play silently\n", stderr);
-  });
+  std::call_once(silentNotice, [] { std::fputs("sound: no audio output device; sounds play silently\n", stderr); });
 }
 
-bool IsFakeSink(GstElement* element) {
-  GstElementFactory* factory = gst_element_get_factory(element);
-  return factory && g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "fakesink") == 0;
+void Finish(pa_operation* operation) {
+  if (operation) pa_operation_unref(operation);
 }
 
-// autoaudiosink holds the sink it picked as its child: a fakesink when no device would open.
-bool IsSilentSink(GstElement* sink) {
-  if (IsFakeSink(sink)) return true;
-  if (!GST_IS_BIN(sink)) return false;
-  bool silent = false;
-  GstIterator* it = gst_bin_iterate_recurse(GST_BIN(sink));
-  GValue item = G_VALUE_INIT;
-  while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
-    if (IsFakeSink(GST_ELEMENT(g_value_get_object(&item)))) silent = true;
-    g_value_reset(&item);
-  }
-  g_value_unset(&item);
-  gst_iterator_free(it);
-  return silent;
-}
-
-bool HasProperty(GstElement* element, const char* name) {
-  return g_object_class_find_property(G_OBJECT_GET_CLASS(element), name) != nullptr;
-}
-
-std::int16_t Clamp16(std::int32_t value) {
-  return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, std::numeric_limits<std::int16_t>::min(),
-                                                            std::numeric_limits<std::int16_t>::max()));
-}
-
-// Adds frames of a voice to the stereo mix; a mono frame goes to both sides.
-void AddSamples(std::int32_t* to, const std::int16_t* from, std::int64_t frames, int channels) {
-  if (channels == 1) {
-    for (std::int64_t i = 0; i < frames; i++) {
-      to[2 * i] += from[i];
-      to[2 * i + 1] += from[i];
-    }
-    return;
-  }
-  for (std::int64_t i = 0; i < frames * Channels; i++) to[i] += from[i];
-}
+bool IsReady(const Voice& voice) { return voice.server && pa_stream_get_state(voice.server) == PA_STREAM_READY; }
 
 }  // namespace
 
 MediaOutput::Impl::~Impl() {
-  {
-    std::lock_guard<std::mutex> hold(stateLock);
-    stopping = true;
+  if (!loop) return;
+  // Our own disconnect is no server going away.
+  pa_threaded_mainloop_lock(loop);
+  pa_context_set_state_callback(context, nullptr, nullptr);
+  pa_threaded_mainloop_unlock(loop);
+  pa_threaded_mainloop_stop(loop);
+  if (context) {
+    pa_context_disconnect(context);
+    pa_context_unref(context);
   }
-  workSignal.notify_all();
-  if (worker.joinable()) worker.join();
-  DestroyPipeline();
+  pa_threaded_mainloop_free(loop);
 }
 
-bool MediaOutput::Impl::Start(std::string* error) {
-  bool quietDevice = silentOutput.load();
-  if (!BuildPipeline(quietDevice, error)) {
-    // The audio device itself refused; sounds still play, on the silent sink.
-    if (quietDevice || !BuildPipeline(true, error)) return false;
+bool MediaOutput::Impl::Connect() {
+  loop = pa_threaded_mainloop_new();
+  if (!loop) return false;
+  pa_threaded_mainloop_set_name(loop, "tk-sound");
+  context = pa_context_new(pa_threaded_mainloop_get_api(loop), program_invocation_short_name);
+  bool started = false;
+  if (context) {
+    pa_context_set_state_callback(context, &Impl::OnContextState, this);
+    // A machine without a server stays silent; none is started for the game.
+    started = pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
   }
-  {
-    std::lock_guard<std::mutex> hold(stateLock);
-    if (silent) NoteSilentOutput();
-  }
-  mix.resize(static_cast<std::size_t>(ChunkFrames) * Channels);
-  worker = std::thread([this] { WorkerLoop(); });
-  return true;
-}
-
-bool MediaOutput::Impl::BuildPipeline(bool silentSink, std::string* error) {
-  pipeline = gst_pipeline_new(nullptr);
-  if (pipeline) gst_object_ref_sink(pipeline);
-  GstElement* source = gst_element_factory_make("appsrc", nullptr);
-  GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
-  GstElement* resample = gst_element_factory_make("audioresample", nullptr);
-  GstElement* sink = gst_element_factory_make(silentSink ? "fakesink" : "autoaudiosink", nullptr);
-  if (!pipeline || !source || !convert || !resample || !sink) {
-    for (GstElement* element : {source, convert, resample, sink}) {
-      if (element) gst_object_unref(gst_object_ref_sink(element));
-    }
-    DestroyPipeline();
-    *error = "a GStreamer element for the audio output is missing";
-    return false;
-  }
-  gst_bin_add_many(GST_BIN(pipeline), source, convert, resample, sink, nullptr);
-  if (!gst_element_link_many(source, convert, resample, sink, nullptr)) {
-    DestroyPipeline();
-    *error = "the audio output elements do not link";
-    return false;
-  }
-
-  // A live source, so that the output never waits for a first buffer to go to PLAYING.
-  GstCaps* caps = gst_caps_from_string(media::SampleCaps);
-  g_object_set(source, "caps", caps, "format", GST_FORMAT_TIME, "is-live", TRUE, "stream-type",
-               GST_APP_STREAM_TYPE_STREAM, "emit-signals", FALSE, "block", FALSE, nullptr);
-  gst_caps_unref(caps);
-  GstAppSrcCallbacks callbacks{};
-  callbacks.need_data = &Impl::OnNeedData;
-  gst_app_src_set_callbacks(GST_APP_SRC(source), &callbacks, this, nullptr);
-  g_object_set(sink, "sync", TRUE, nullptr);
-  g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(&Impl::OnElementAdded), this);
-  GstBus* bus = gst_element_get_bus(pipeline);
-  gst_bus_set_sync_handler(bus, &Impl::OnMessage, this, nullptr);
-  gst_object_unref(bus);
-
-  // READY opens the device; the output stays there until something plays.
-  if (gst_element_set_state(pipeline, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
-    DestroyPipeline();
-    *error = "the audio output does not start";
-    return false;
-  }
-  bool quietSink = silentSink || IsSilentSink(sink);
-  std::lock_guard<std::mutex> hold(stateLock);
-  silent = quietSink;
-  return true;
-}
-
-void MediaOutput::Impl::DestroyPipeline() {
-  if (!pipeline) return;
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  GstBus* bus = gst_element_get_bus(pipeline);
-  gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-  gst_object_unref(bus);
-  gst_object_unref(pipeline);
-  pipeline = nullptr;
-}
-
-// A device sink buffers 200 ms by default; a game's sounds want to be heard sooner.
-void MediaOutput::Impl::OnElementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
-  if (HasProperty(element, "buffer-time") && HasProperty(element, "latency-time")) {
-    g_object_set(element, "buffer-time", DeviceBufferUs, "latency-time", DevicePeriodUs, nullptr);
-  }
-}
-
-GstBusSyncReply MediaOutput::Impl::OnMessage(GstBus*, GstMessage* message, gpointer data) {
-  auto* self = static_cast<Impl*>(data);
-  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
-    bool wake = false;
-    {
-      std::lock_guard<std::mutex> hold(self->stateLock);
-      if (!self->silent && !self->sinkFailed) self->sinkFailed = wake = true;
-    }
-    if (wake) self->workSignal.notify_one();
-  }
-  gst_message_unref(message);
-  return GST_BUS_DROP;
-}
-
-void MediaOutput::Impl::OnNeedData(GstAppSrc* source, guint, gpointer data) {
-  static_cast<Impl*>(data)->RenderChunk(source);
-}
-
-// On the output's streaming thread: mixes the next chunk from what the voices were at its start.
-void MediaOutput::Impl::RenderChunk(GstAppSrc* into) {
-  std::lock_guard<std::mutex> render(renderLock);
-  snapshots.resize(voices.size());
-  {
-    std::lock_guard<std::mutex> hold(stateLock);
-    for (std::size_t i = 0; i < voices.size(); i++) {
-      const Voice& voice = *voices[i];
-      snapshots[i] = {voice.running, voice.position, voice.moves, voice.moves == voice.streamMoves,
-                      voice.atEnd,   voice.position, false,       false};
+  pa_threaded_mainloop_lock(loop);
+  if (started && pa_threaded_mainloop_start(loop) >= 0) {
+    for (;;) {
+      pa_context_state_t state = pa_context_get_state(context);
+      if (state == PA_CONTEXT_READY) silent = false;
+      if (state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state)) break;
+      pa_threaded_mainloop_wait(loop);
     }
   }
-  std::fill(mix.begin(), mix.end(), 0);
-  bool anyActive = false;
-  for (std::size_t i = 0; i < voices.size(); i++) {
-    MixVoice(*voices[i], snapshots[i]);
-    anyActive = anyActive || snapshots[i].active;
+  pa_threaded_mainloop_unlock(loop);
+  if (!silent) return true;
+  // Nothing mixes or waits for a server that is not there: no thread is left either.
+  pa_threaded_mainloop_stop(loop);
+  if (context) {
+    pa_context_disconnect(context);
+    pa_context_unref(context);
+    context = nullptr;
   }
-  bool wake = false;
-  {
-    std::lock_guard<std::mutex> hold(stateLock);
-    for (std::size_t i = 0; i < voices.size(); i++) {
-      Voice& voice = *voices[i];
-      // A move asked for meanwhile wins over what this chunk played.
-      if (voice.moves != snapshots[i].moves) continue;
-      voice.position = snapshots[i].newPosition;
-      if (snapshots[i].ended) voice.atEnd = true;
-    }
-    if (anyActive) {
-      quietChunks = 0;
-      quiet = false;
-    } else if (++quietChunks >= QuietChunksBeforeIdle && !quiet) {
-      quiet = wake = true;
-    }
-  }
-  if (wake) workSignal.notify_one();
-
-  GstBuffer* buffer = gst_buffer_new_allocate(nullptr, mix.size() * sizeof(std::int16_t), nullptr);
-  GstMapInfo map;
-  if (gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
-    auto* out = reinterpret_cast<std::int16_t*>(map.data);
-    for (std::size_t i = 0; i < mix.size(); i++) out[i] = Clamp16(mix[i]);
-    gst_buffer_unmap(buffer, &map);
-  }
-  GST_BUFFER_PTS(buffer) = gst_util_uint64_scale(static_cast<guint64>(framesOut), GST_SECOND, SampleRate);
-  GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale(ChunkFrames, GST_SECOND, SampleRate);
-  framesOut = framesOut + ChunkFrames;
-  gst_app_src_push_buffer(into, buffer);
-}
-
-void MediaOutput::Impl::MixVoice(Voice& voice, Snapshot& s) {
-  if (!voice.stream) {
-    if (!s.running) return;
-    std::int64_t n = std::clamp<std::int64_t>(voice.frames - s.position, 0, ChunkFrames);
-    AddSamples(mix.data(), voice.samples.data() + s.position * voice.channels, n, voice.channels);
-    s.newPosition = s.position + n;
-    s.active = n > 0;
-    return;
-  }
-  // A sample pulled before the latest move is from the old position.
-  if (voice.held && voice.heldMoves != s.moves) voice.DropHeld();
-  if (!s.running || s.atEnd) return;
-  // Until the decoder has carried out the move, the sound waits.
-  s.active = true;
-  if (!s.caughtUp) return;
-  std::int64_t filled = 0;
-  while (filled < ChunkFrames) {
-    if (!voice.held) {
-      GstBuffer* buffer = voice.stream->TryPull();
-      if (!buffer) {
-        s.ended = voice.stream->AtEnd();
-        break;
-      }
-      if (!gst_buffer_map(buffer, &voice.heldMap, GST_MAP_READ)) {
-        gst_buffer_unref(buffer);
-        continue;
-      }
-      voice.held = buffer;
-      voice.heldFrame = 0;
-      voice.heldMoves = s.moves;
-    }
-    auto heldFrames = static_cast<std::int64_t>(voice.heldMap.size / (sizeof(std::int16_t) * voice.channels));
-    std::int64_t take = std::min(heldFrames - voice.heldFrame, ChunkFrames - filled);
-    const auto* from = reinterpret_cast<const std::int16_t*>(voice.heldMap.data) + voice.heldFrame * voice.channels;
-    AddSamples(mix.data() + filled * Channels, from, take, voice.channels);
-    voice.heldFrame = voice.heldFrame + take;
-    filled = filled + take;
-    if (voice.heldFrame >= heldFrames) voice.DropHeld();
-  }
-  s.newPosition = s.position + filled;
-  s.active = !s.ended;
-}
-
-bool MediaOutput::Impl::AnyActiveLocked() const {
-  for (const auto& voice : voices) {
-    if (!voice->running) continue;
-    if (voice->stream ? (voice->moves != voice->streamMoves || !voice->atEnd) : voice->position < voice->frames) {
-      return true;
-    }
-  }
+  pa_threaded_mainloop_free(loop);
+  loop = nullptr;
   return false;
 }
 
-// The output's own thread: moves the streamed decoders, starts and stops the pipeline, and
-// swaps in the silent sink when the device fails. Nothing a player calls waits for it.
-void MediaOutput::Impl::WorkerLoop() {
-  enum class Job { None, SwapSink, Seek, Play, Idle };
-  for (;;) {
-    std::unique_lock<std::mutex> control(controlLock);
-    std::unique_lock<std::mutex> state(stateLock);
-    Job job = Job::None;
-    std::shared_ptr<Voice> seekVoice;
-    auto findJob = [&] {
-      job = Job::None;
-      if (stopping) return true;
-      if (sinkFailed) {
-        job = Job::SwapSink;
-        return true;
-      }
-      for (const auto& voice : voices) {
-        if (voice->stream && voice->moves != voice->streamMoves) {
-          job = Job::Seek;
-          seekVoice = voice;
-          return true;
-        }
-      }
-      bool active = AnyActiveLocked();
-      if (active && !playing) job = Job::Play;
-      if (!active && playing && quiet) job = Job::Idle;
-      return job != Job::None;
-    };
-    if (!findJob()) {
-      // Waiting without the control lock, so that a voice can be taken off meanwhile.
-      control.unlock();
-      workSignal.wait(state);
-      continue;
-    }
-    if (stopping) return;
-    switch (job) {
-      case Job::SwapSink: {
-        state.unlock();
-        DestroyPipeline();
-        std::string error;
-        bool built = BuildPipeline(true, &error);
-        state.lock();
-        sinkFailed = false;
-        playing = false;
-        if (built) NoteSilentOutput();
-        break;
-      }
-      case Job::Seek: {
-        std::uint32_t moves = seekVoice->moves;
-        std::int64_t target = seekVoice->moveTarget;
-        state.unlock();
-        seekVoice->stream->Seek(target);
-        state.lock();
-        seekVoice->streamMoves = moves;
-        seekVoice->atEnd = false;
-        break;
-      }
-      case Job::Play:
-        state.unlock();
-        {
-          // Out of READY the pipeline's time starts again at 0.
-          std::lock_guard<std::mutex> render(renderLock);
-          framesOut = 0;
-        }
-        if (pipeline) gst_element_set_state(pipeline, GST_STATE_PLAYING);
-        state.lock();
-        playing = true;
-        quiet = false;
-        quietChunks = 0;
-        break;
-      case Job::Idle:
-        state.unlock();
-        if (pipeline) gst_element_set_state(pipeline, GST_STATE_READY);
-        state.lock();
-        playing = false;
-        break;
-      case Job::None:
-        break;
-    }
+void MediaOutput::Impl::Lock() {
+  if (loop) {
+    pa_threaded_mainloop_lock(loop);
+  } else {
+    silentLock.lock();
   }
 }
 
-void MediaOutput::Impl::AddVoice(const std::shared_ptr<Voice>& voice) {
-  std::lock_guard<std::mutex> render(renderLock);
-  std::lock_guard<std::mutex> state(stateLock);
-  voices.push_back(voice);
+void MediaOutput::Impl::Unlock() {
+  if (loop) {
+    pa_threaded_mainloop_unlock(loop);
+  } else {
+    silentLock.unlock();
+  }
 }
 
-void MediaOutput::Impl::RemoveVoice(const std::shared_ptr<Voice>& voice) {
-  std::lock_guard<std::mutex> control(controlLock);
-  std::lock_guard<std::mutex> render(renderLock);
-  std::lock_guard<std::mutex> state(stateLock);
-  voices.erase(std::remove(voices.begin(), voices.end(), voice), voices.end());
+// On the server thread.
+void MediaOutput::Impl::OnContextState(pa_context* context, void* data) {
+  auto* self = static_cast<Impl*>(data);
+  pa_context_state_t state = pa_context_get_state(context);
+  if (!PA_CONTEXT_IS_GOOD(state) && !self->silent) {
+    // The server went away: the sounds go on silently.
+    self->silent = true;
+    NoteSilentOutput();
+  }
+  pa_threaded_mainloop_signal(self->loop, 0);
+}
+
+void MediaOutput::Impl::OnStreamState(pa_stream* stream, void* data) {
+  auto* voice = static_cast<Voice*>(data);
+  if (pa_stream_get_state(stream) != PA_STREAM_READY || !voice->running) return;
+  // A play asked for while the stream was being set up.
+  Fill(*voice);
+  Finish(pa_stream_cork(stream, 0, nullptr, nullptr));
+}
+
+// The server asks for more of a sound.
+void MediaOutput::Impl::OnWrite(pa_stream*, std::size_t, void* data) { Fill(*static_cast<Voice*>(data)); }
+
+void MediaOutput::Impl::Fill(Voice& voice) {
+  if (!voice.running || !IsReady(voice)) return;
+  const auto frameBytes = static_cast<std::size_t>(voice.channels) * sizeof(std::int16_t);
+  auto wanted = static_cast<std::int64_t>(pa_stream_writable_size(voice.server) / frameBytes);
+  if (!voice.stream) {
+    std::int64_t n = std::min(wanted, voice.frames - voice.position);
+    if (n <= 0) return;
+    pa_stream_write(voice.server, voice.samples.data() + voice.position * voice.channels,
+                    static_cast<std::size_t>(n) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+    voice.position = voice.position + n;
+    return;
+  }
+  while (wanted > 0 && !voice.streamAtEnd) {
+    std::int64_t n = std::min(wanted, ChunkFrames);
+    voice.chunk.resize(static_cast<std::size_t>(n * voice.channels));
+    std::int64_t got = voice.stream->Read(voice.chunk.data(), n);
+    if (got <= 0) {
+      voice.streamAtEnd = true;
+      break;
+    }
+    pa_stream_write(voice.server, voice.chunk.data(), static_cast<std::size_t>(got) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+    voice.position = voice.position + got;
+    wanted = wanted - got;
+  }
+}
+
+void MediaOutput::Impl::AddVoice(Voice& voice) {
+  MediaLock hold(*this);
+  if (silent) return;
+  pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(voice.rate), static_cast<std::uint8_t>(voice.channels)};
+  pa_channel_map map;
+  pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+  voice.server = pa_stream_new(context, "sound", &spec, &map);
+  if (!voice.server) return;
+  pa_stream_set_state_callback(voice.server, &Impl::OnStreamState, &voice);
+  pa_stream_set_write_callback(voice.server, &Impl::OnWrite, &voice);
+  const auto frameBytes = static_cast<std::uint32_t>(pa_frame_size(&spec));
+  pa_buffer_attr attr{};
+  attr.maxlength = static_cast<std::uint32_t>(-1);
+  attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(voice.stream ? StreamedBufferUs : BufferUs, &spec));
+  // A sound starts as soon as its first frame is there, also one shorter than the buffer.
+  attr.prebuf = frameBytes;
+  attr.minreq = static_cast<std::uint32_t>(-1);
+  attr.fragsize = static_cast<std::uint32_t>(-1);
+  auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
+  if (pa_stream_connect_playback(voice.server, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+    pa_stream_unref(voice.server);
+    voice.server = nullptr;
+  }
+}
+
+void MediaOutput::Impl::RemoveVoice(Voice& voice) {
+  MediaLock hold(*this);
+  if (!voice.server) return;
+  pa_stream_set_state_callback(voice.server, nullptr, nullptr);
+  pa_stream_set_write_callback(voice.server, nullptr, nullptr);
+  pa_stream_disconnect(voice.server);
+  pa_stream_unref(voice.server);
+  voice.server = nullptr;
 }
 
 void MediaOutput::Impl::Run(Voice& voice) {
-  bool wake;
-  {
-    std::lock_guard<std::mutex> hold(stateLock);
-    voice.running = true;
-    wake = !playing && AnyActiveLocked();
-  }
-  if (wake) workSignal.notify_one();
+  MediaLock hold(*this);
+  if (voice.running) return;
+  voice.running = true;
+  if (!IsReady(voice)) return;
+  Fill(voice);
+  Finish(pa_stream_cork(voice.server, 0, nullptr, nullptr));
 }
 
 void MediaOutput::Impl::Stop(Voice& voice) {
-  std::lock_guard<std::mutex> hold(stateLock);
+  MediaLock hold(*this);
   voice.running = false;
+  if (IsReady(voice)) Finish(pa_stream_cork(voice.server, 1, nullptr, nullptr));
 }
 
 void MediaOutput::Impl::SetPosition(Voice& voice, std::int64_t frame) {
-  bool wake;
-  {
-    std::lock_guard<std::mutex> hold(stateLock);
-    frame = std::max<std::int64_t>(frame, 0);
-    if (!voice.stream) frame = std::min(frame, voice.frames);
-    voice.moves = voice.moves + 1;
-    voice.moveTarget = frame;
-    voice.position = frame;
-    voice.atEnd = false;
-    wake = voice.stream != nullptr;
+  MediaLock hold(*this);
+  frame = std::max<std::int64_t>(frame, 0);
+  if (voice.stream) {
+    voice.streamAtEnd = !voice.stream->Seek(frame);
+  } else {
+    frame = std::min(frame, voice.frames);
   }
-  if (wake) workSignal.notify_one();
-}
-
-std::int64_t MediaOutput::Impl::Position(Voice& voice) {
-  std::lock_guard<std::mutex> hold(stateLock);
-  return voice.position;
-}
-
-bool MediaOutput::Impl::IsRunning(Voice& voice) {
-  std::lock_guard<std::mutex> hold(stateLock);
-  return voice.running;
+  voice.position = frame;
+  if (!IsReady(voice)) return;
+  // What the server still holds is from the old position.
+  Finish(pa_stream_flush(voice.server, nullptr, nullptr));
+  Fill(voice);
 }
 
 MediaOutput::MediaOutput() : impl_(std::make_unique<Impl>()) {}
 
 MediaOutput::~MediaOutput() = default;
 
-std::shared_ptr<MediaOutput> MediaOutput::Open(std::string* error) {
-  std::string text;
+std::shared_ptr<MediaOutput> MediaOutput::Open() {
   std::shared_ptr<MediaOutput> output(new MediaOutput());
-  if (!gst_is_initialized()) {
-    text = "the media layer is not started";
-  } else if (output->impl_->Start(&text)) {
-    return output;
-  }
-  if (error) *error = text;
-  return nullptr;
+  if (!output->impl_->Connect()) NoteSilentOutput();
+  return output;
 }
 
-GstElement* MediaOutput::NativePipeline() const { return impl_->pipeline; }
+bool MediaOutput::IsSilent() const {
+  MediaLock hold(*impl_);
+  return impl_->silent;
+}
 
 }  // namespace platform

@@ -45,3 +45,37 @@ end_all() {
   wait 2>/dev/null || true
   rm -rf "$work"
 }
+
+# Starts a private PulseAudio daemon with one null sink "tk" (44.1 kHz stereo) on a socket in DIR
+# and exports PULSE_SERVER; sets pulse_pid, empty when pulseaudio is not installed. With "listen",
+# a listener asking for 5-ms blocks stays on the sink's monitor (pulse_keeper_pid): a null sink
+# renders 2-s blocks ahead until some stream asks for less, and later streams would wait behind
+# them; without it the sink runs at the latency its players ask for, as a desktop's would.
+#   start_pulseaudio WHO DIR [listen]
+start_pulseaudio() {
+  pulse_pid=""
+  pulse_keeper_pid=""
+  command -v pulseaudio >/dev/null || return 0
+  mkdir -p "$2"
+  cat >"$2/default.pa" <<PA
+load-module module-null-sink sink_name=tk rate=44100 channels=2 norewinds=1
+set-default-sink tk
+load-module module-native-protocol-unix auth-anonymous=1 socket=$2/native
+PA
+  HOME=$2 XDG_RUNTIME_DIR=$2 PULSE_RUNTIME_PATH=$2/runtime PULSE_STATE_PATH=$2/state \
+    pulseaudio -n -F "$2/default.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no >"$2/log" 2>&1 &
+  pulse_pid=$!
+  export PULSE_SERVER=unix:$2/native
+  for _ in $(seq 1 200); do
+    pactl info >/dev/null 2>&1 && break
+    sleep 0.02
+  done
+  pactl info >/dev/null 2>&1 || { echo "$1: pulseaudio did not start" >&2; exit 1; }
+  [ "${3:-}" = listen ] || return 0
+  parec -d tk.monitor --latency-msec=5 >/dev/null 2>&1 &
+  pulse_keeper_pid=$!
+  for _ in $(seq 1 100); do
+    [ "$(pactl list sinks | awk '$1 == "Latency:" { print ($2 < 50000) }')" = 1 ] && break
+    sleep 0.05
+  done
+}

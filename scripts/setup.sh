@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ninja-build
   libgtk-3-dev libcairo2-dev libpango1.0-dev libfontconfig-dev
-  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
+  libpulse-dev libsndfile1-dev libmpg123-dev
+  pulseaudio pulseaudio-utils
+  gstreamer1.0-plugins-good gstreamer1.0-tools  # playbin: the plain player the sound is measured against
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-noto-core
   libx11-dev libxext-dev libxtst-dev

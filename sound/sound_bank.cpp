@@ -26,25 +26,20 @@ bool SoundBankStart() { return platform::MediaStartup(); }
 
 void SoundBankPrefetch(SoundBank& bank, std::span<const char* const> paths) {
   auto prefetch = std::make_unique<SoundPrefetch>();
-  // The library starts here, on the caller's thread (at start-up, the only one): the helpers below
-  // only read and decode.
-  const bool ready = platform::MediaStartup();
-  std::promise<bool> started;
-  started.set_value(ready);
-  prefetch->started = started.get_future().share();
+  // The server's connection starts here, on the caller's thread (at start-up, the only one), and
+  // keeps its own thread; the helper below only reads and decodes.
+  {
+    std::lock_guard<std::mutex> hold(bank.outputGuard);
+    if (!bank.output) bank.output = platform::MediaOutput::Open();
+  }
   std::vector<std::pair<std::string, std::promise<std::unique_ptr<platform::MediaSound>>>> files;
   for (const char* path : paths) {
     files.emplace_back(platform::ResolveMediaPath(path), std::promise<std::unique_ptr<platform::MediaSound>>());
     prefetch->pending.push_back({path, files.back().second.get_future()});
   }
-  // One helper for all the files, in load order: in parallel the decodes mostly waited for each
-  // other on GStreamer's plugin loading, and each thread kept a malloc arena of its own.
-  prefetch->decoding = std::async(std::launch::async, [ready, files = std::move(files)]() mutable {
-    for (auto& [file, sound] : files) sound.set_value(ready ? platform::MediaSound::Open(file) : nullptr);
-  });
-  // The audio device is probed meanwhile on a helper of its own.
-  prefetch->output = std::async(std::launch::async, [started = prefetch->started] {
-    return started.get() ? platform::MediaOutput::Open() : std::shared_ptr<platform::MediaOutput>();
+  // One helper for all the files, in load order.
+  prefetch->decoding = std::async(std::launch::async, [files = std::move(files)]() mutable {
+    for (auto& [file, sound] : files) sound.set_value(platform::MediaSound::Open(file));
   });
   std::lock_guard<std::mutex> hold(bank.outputGuard);
   bank.prefetch = std::move(prefetch);
@@ -67,10 +62,7 @@ std::int32_t SoundBankLoad(SoundBank& bank, std::string_view path) {
   }
   {
     std::lock_guard<std::mutex> hold(bank.outputGuard);
-    if (!bank.output) {
-      SoundPrefetch* prefetch = bank.prefetch.get();
-      bank.output = prefetch && prefetch->output.valid() ? prefetch->output.get() : platform::MediaOutput::Open();
-    }
+    if (!bank.output) bank.output = platform::MediaOutput::Open();
     output = bank.output;
   }
   // Opening decodes a short sound whole, or a long one up to its first samples; sounds already
@@ -114,7 +106,7 @@ void SoundBankRelease(SoundBank& bank) {
     bank.soundCount = 0;
   }
   {
-    // The output's threads end here, once no sound holds it any more.
+    // The output's thread ends here, once no sound holds it any more.
     std::lock_guard<std::mutex> hold(bank.outputGuard);
     bank.prefetch.reset();
     bank.output.reset();

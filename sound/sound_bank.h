@@ -27,8 +27,6 @@ struct SoundPrefetch {
     std::string path;  // as the load will name it
     std::future<std::unique_ptr<platform::MediaSound>> sound;
   };
-  std::shared_future<bool> started;  // the media layer
-  std::future<std::shared_ptr<platform::MediaOutput>> output;
   std::deque<Pending> pending;  // not loaded yet, in load order
   std::future<void> decoding;   // the helper that fulfils pending; last, so that it is waited for first
 };
@@ -40,17 +38,19 @@ struct SoundBank {
   std::function<void(const std::string& text, const std::string& caption)> showError;
   std::shared_mutex guard;  // exclusive to fill or empty the table, shared to play
   std::mutex outputGuard;   // the first load opens the output
-  std::shared_ptr<platform::MediaOutput> output;  // every sound plays through it; opened by the first load
+  std::shared_ptr<platform::MediaOutput> output;  // every sound plays through it; opened by the first load, on its thread
   // Declared last, so that its helpers are waited for before anything else of the bank goes.
   std::unique_ptr<SoundPrefetch> prefetch;  // under outputGuard
 };
 
-// Starts the media layer, the output and the decoding of the files at once on helper threads, so
-// that they overlap the rest of start-up; nothing is shown, and the loads of the same files that
-// follow, in this order, show their boxes and take their indices as if they had done all the work.
+// Starts reading and decoding the files on a helper thread, so that it overlaps the rest of
+// start-up; nothing is shown, and the loads of the same files that follow, in this order, show
+// their boxes and take their indices as if they had done all the work. The helper only reads
+// files: the media layer has been started (SoundBankStart) and the output is opened by the loads.
 void SoundBankPrefetch(SoundBank& bank, std::span<const char* const> paths);
 
-// Starts the media layer before the first load; false when sound cannot work at all.
+// Starts the media layer on the main thread before any helper and the first load; false when
+// sound cannot work at all.
 bool SoundBankStart();
 // Loads a file ("media\\bom.wav"); its index, or -1 when the bank is full or the file cannot be played.
 std::int32_t SoundBankLoad(SoundBank& bank, std::string_view path);

@@ -1,18 +1,24 @@
 // The undersea landing game as a player sees and hears it: the real program under Xvfb, real keys,
-// screenshots and the program's sound trace (TK_SOUND_TRACE=1), all against the wall clock.
+// screenshots, what reaches a private sound server's sink and the program's sound trace
+// (TK_SOUND_TRACE=1), all against the wall clock.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/sound/sink_tap.h"
+#include "tests/sound/tone_wav.h"
 
 namespace {
 
@@ -111,9 +117,75 @@ struct ShipTemplate {
   }
 };
 
+// Sounds that tell at the sink what is heard: the music counts up on the left, 1 for its first 32
+// frames, 2 for the next 32, and so on; the crash holds the right at +16000, the landing at -16000.
+constexpr int MusicFramesPerStep = 32;
+constexpr std::int16_t CrashMark = 16000;
+constexpr std::int16_t LandingMark = -16000;
+
+double MusicMsAt(const soundtest::Frame& frame) {
+  return (frame.left - 1) * MusicFramesPerStep * 1000.0 / 44100.0;
+}
+
+void WriteMarkedMedia(const std::filesystem::path& media) {
+  namespace fs = std::filesystem;
+  fs::create_directories(media);
+  for (const char* picture : {"landerback.png", "landerbase.png", "landership.png"}) {
+    fs::create_symlink(fs::path(SourceDir) / "media" / picture, media / picture);
+  }
+  // The game names it .mp3; the bank goes by what the file holds.
+  soundtest::WriteStereoWav(media / "music01.mp3", 20 * 44100, [](std::int32_t i) {
+    return std::pair<std::int16_t, std::int16_t>{static_cast<std::int16_t>(1 + i / MusicFramesPerStep), 0};
+  });
+  soundtest::WriteStereoWav(media / "bom.wav", 44100, [](std::int32_t) {
+    return std::pair<std::int16_t, std::int16_t>{0, CrashMark};
+  });
+  soundtest::WriteStereoWav(media / "laser.wav", 44100, [](std::int32_t) {
+    return std::pair<std::int16_t, std::int16_t>{0, LandingMark};
+  });
+}
+
 struct Seabed : e2e::ProgramUnderTest {
+  ~Seabed() {
+    if (!workDir.empty()) std::filesystem::remove_all(workDir);
+  }
   bool Start(const std::vector<std::string>& extraEnv) {
     return ProgramUnderTest::Start(Program, SeabedWindow, SourceDir, extraEnv) && e2e::Focus(display.Name(), window);
+  }
+  // Starts the game with the marked sounds on a private sound server, listened to from the start.
+  bool StartListening(const std::vector<std::string>& extraEnv) {
+    server = std::make_unique<soundtest::SoundServer>();
+    if (!server->WaitReady()) return false;
+    tap = std::make_unique<soundtest::SinkTap>(server->Address());
+    if (!tap->IsTapping()) return false;
+    workDir = std::filesystem::temp_directory_path() / ("tk_seabed_sound_" + std::to_string(getpid()));
+    std::filesystem::remove_all(workDir);
+    WriteMarkedMedia(workDir / "media");
+    std::vector<std::string> env = extraEnv;
+    env.push_back("PULSE_SERVER=" + server->Address());
+    return ProgramUnderTest::Start(Program, SeabedWindow, workDir.string(), env) && e2e::Focus(display.Name(), window);
+  }
+  // When, on the harness's clock, the frame reached the sink's monitor.
+  long long HeardAtMs(std::size_t frame) const {
+    return e2e::NowMs() - std::chrono::duration_cast<std::chrono::milliseconds>(soundtest::SteadyClock::now() -
+                                                                                 tap->ArrivalOf(frame))
+                              .count();
+  }
+  // The first frame from `from` on that passes, or -1 after the timeout.
+  long long WaitToHear(const std::function<bool(const soundtest::Frame&)>& what, std::size_t from, int timeoutMs) {
+    long long found = -1;
+    tap->WaitUntil(
+        [&](const std::vector<soundtest::Frame>& frames) {
+          for (std::size_t i = from; i < frames.size(); i++) {
+            if (what(frames[i])) {
+              found = static_cast<long long>(i);
+              return true;
+            }
+          }
+          return false;
+        },
+        timeoutMs);
+    return found;
   }
   void Save(const e2e::Image& shot, const std::string& name) const {
     shot.SavePng(ShotDir() + "/seabed_" + name + ".png");
@@ -146,6 +218,10 @@ struct Seabed : e2e::ProgramUnderTest {
     e2e::SleepMs(holdMs);
     return e2e::KeyUp(display.Name(), key);
   }
+
+  std::unique_ptr<soundtest::SoundServer> server;
+  std::unique_ptr<soundtest::SinkTap> tap;
+  std::filesystem::path workDir;
 };
 
 // Every stop at the return leaves its sound at 0; the music had been playing for a while.
@@ -167,9 +243,10 @@ void ExpectReturnRewound(const Seabed& game, int returnNumber, long long musicPl
   EXPECT_EQ(game.CountLines("sound: stop 2 "), returnNumber);
 }
 
+// Also the game on a machine without a sound server: silent, told once, and ending with 0.
 TEST(SeabedLanding, TitleZoomsInOverAboutASecondAndAHalfWhileTheShipHangsAtTheTop) {
   Seabed game;
-  ASSERT_TRUE(game.Start({})) << game.process.Stderr();
+  ASSERT_TRUE(game.Start({"PULSE_SERVER=unix:/nonexistent/tk-no-sound-server"})) << game.process.Stderr();
   EXPECT_EQ(e2e::GetWindowName(game.display.Name(), game.window), "着陸ゲーム");
 
   struct Sample {
@@ -232,19 +309,30 @@ TEST(SeabedLanding, TitleZoomsInOverAboutASecondAndAHalfWhileTheShipHangsAtTheTo
   EXPECT_GT(matched, checked * 9 / 10) << "the ship's lower half at the top edge";
 
   EXPECT_EQ(game.Close(), 0);
-  for (const std::string& line : game.StderrLines()) {
-    EXPECT_EQ(line, NoAudioLine) << "a normal run says nothing else on stderr";
-  }
+  EXPECT_EQ(game.StderrLines(), std::vector<std::string>{NoAudioLine})
+      << "without a server the game says so once, and nothing else";
 }
 
+bool Music(const soundtest::Frame& frame) { return frame.left > 0; }
+bool MusicFromItsStart(const soundtest::Frame& frame) { return frame.left == 1; }
+bool Crash(const soundtest::Frame& frame) { return frame.right == CrashMark; }
+bool Landing(const soundtest::Frame& frame) { return frame.right == LandingMark; }
+
 TEST(SeabedLanding, CrashShowsGameOverWithSmokeAndSpaceHeldAtTheReturnStartsTheNextGame) {
+  if (!soundtest::HaveSoundServer()) GTEST_SKIP() << "no pulseaudio here (scripts/setup.sh installs it)";
   Seabed game;
-  ASSERT_TRUE(game.Start({"TK_SOUND_TRACE=1"})) << game.process.Stderr();
+  ASSERT_TRUE(game.StartListening({"TK_SOUND_TRACE=1"})) << game.process.Stderr();
   ASSERT_GE(game.WaitForScreen(IsTitle, 5000), 0) << "no title";
+  EXPECT_EQ(game.WaitToHear(Music, 0, 300), -1) << "no music on the title";
   ASSERT_TRUE(game.Press("space", 80));
   ASSERT_GE(game.WaitForLines("sound: play 0 from 0 ms", 1, 2000), 0) << "the music did not start:\n"
                                                                       << game.process.Stderr();
   const long long started = e2e::NowMs();
+  const long long firstMusic = game.WaitToHear(Music, 0, 2000);
+  ASSERT_GE(firstMusic, 0) << "no music heard once the game started";
+  EXPECT_TRUE(MusicFromItsStart(game.tap->Frames()[static_cast<std::size_t>(firstMusic)])) << "the music from its start";
+  std::printf("%s music heard %lld ms after the play was traced\n", e2e::Timestamp().c_str(),
+              game.HeardAtMs(static_cast<std::size_t>(firstMusic)) - started);
 
   // No keys: the ship falls for 43 frames and crashes.
   e2e::Image over;
@@ -253,6 +341,11 @@ TEST(SeabedLanding, CrashShowsGameOverWithSmokeAndSpaceHeldAtTheReturnStartsTheN
   EXPECT_EQ(game.CountLines("sound: play 1 from 0 ms"), 1) << "bom.wav plays at the crash:\n" << game.process.Stderr();
   EXPECT_EQ(game.CountLines("sound: play 2 "), 0);
   EXPECT_NEAR(static_cast<double>(overAt - started), 43 * 40.0, 400.0);
+  // The crash is heard 43 frames into the music, as the crash came 43 frames into the game.
+  const long long crash = game.WaitToHear(Crash, 0, 2000);
+  ASSERT_GE(crash, 0) << "no crash heard";
+  const std::vector<soundtest::Frame> atCrash = game.tap->Frames();
+  EXPECT_NEAR(MusicMsAt(atCrash[static_cast<std::size_t>(crash)]), 43 * 40.0, 300.0) << "where the music was at the crash";
 
   // Smoke rises above the wreck at (160, about 425) and keeps changing.
   e2e::SleepMs(600);
@@ -282,6 +375,18 @@ TEST(SeabedLanding, CrashShowsGameOverWithSmokeAndSpaceHeldAtTheReturnStartsTheN
   ASSERT_GE(restartedAt, 0) << "the held Space did not start a game:\n" << game.process.Stderr();
   EXPECT_LE(restartedAt - returnedAt, 150) << "on the first title frame, 40 ms after the return at most";
   ExpectReturnRewound(game, 1, 11000);
+  // Heard: the music stopped at the return, then from its first sample again, without the crash.
+  const std::vector<soundtest::Frame> heard = game.tap->Frames();
+  std::size_t lastOfFirstGame = 0;
+  for (std::size_t i = static_cast<std::size_t>(firstMusic); i < heard.size(); i++) {
+    if (Music(heard[i]) && heard[i].left > 100) lastOfFirstGame = i;
+  }
+  ASSERT_GT(lastOfFirstGame, 0u);
+  EXPECT_GE(MusicMsAt(heard[lastOfFirstGame]), 11000.0) << "the music played on through the end screen";
+  const long long again = game.WaitToHear(Music, lastOfFirstGame + 1, 2000);
+  ASSERT_GE(again, 0) << "no music heard in the next game";
+  EXPECT_TRUE(MusicFromItsStart(game.tap->Frames()[static_cast<std::size_t>(again)]))
+      << "the next game's music from its first sample, heard " << game.tap->Frames()[static_cast<std::size_t>(again)].left;
 
   // The second game flies from the top again, without the title's veil.
   e2e::SleepMs(500);  // about 12 frames: the ship is fully inside the window
@@ -293,12 +398,24 @@ TEST(SeabedLanding, CrashShowsGameOverWithSmokeAndSpaceHeldAtTheReturnStartsTheN
   const int top = ship.FindTop(second);
   EXPECT_GE(top, 0) << "the ship of the new game";
   EXPECT_LT(top, 80);
+  EXPECT_EQ(game.WaitToHear(Crash, static_cast<std::size_t>(again), 0), -1) << "the crash again in the next game";
+
+  // Nothing is heard once the window has closed.
   EXPECT_EQ(game.Close(), 0);
+  const std::size_t closedAt = game.tap->Frames().size();
+  e2e::SleepMs(300);
+  const std::vector<soundtest::Frame> after = game.tap->Frames();
+  EXPECT_GT(after.size(), closedAt + 4410) << "the sink went on";
+  const std::size_t settled = std::min(after.size(), closedAt + 4410);  // what was under way may play out
+  EXPECT_TRUE(std::all_of(after.begin() + static_cast<std::ptrdiff_t>(settled), after.end(),
+                          [](const soundtest::Frame& f) { return f.left == 0 && f.right == 0; }))
+      << "sound after the window closed";
 }
 
 TEST(SeabedLanding, SoftLandingShowsGameClearUnderTheIrisThenTheTitleTenSecondsLater) {
+  if (!soundtest::HaveSoundServer()) GTEST_SKIP() << "no pulseaudio here (scripts/setup.sh installs it)";
   Seabed game;
-  ASSERT_TRUE(game.Start({"TK_SOUND_TRACE=1", "TK_LANDER_PAD=160"})) << game.process.Stderr();
+  ASSERT_TRUE(game.StartListening({"TK_SOUND_TRACE=1", "TK_LANDER_PAD=160"})) << game.process.Stderr();
   ASSERT_GE(game.WaitForScreen(IsTitle, 5000), 0) << "no title";
   ASSERT_TRUE(game.Press("space", 80));
   ASSERT_GE(game.WaitForLines("sound: play 0 from 0 ms", 1, 2000), 0) << game.process.Stderr();
@@ -342,6 +459,8 @@ TEST(SeabedLanding, SoftLandingShowsGameClearUnderTheIrisThenTheTitleTenSecondsL
   game.Save(clear, "gameclear_first_frames");
   EXPECT_EQ(game.CountLines("sound: play 2 from 0 ms"), 1) << "laser.wav plays at the landing";
   EXPECT_EQ(game.CountLines("sound: play 1 "), 0);
+  EXPECT_GE(game.WaitToHear(Landing, 0, 2000), 0) << "no landing heard";
+  EXPECT_EQ(game.WaitToHear(Crash, 0, 0), -1) << "a crash heard at a landing";
 
   // Closed after 20 frames: the landed ship shows through a 32-pixel hole in the checkered veil.
   e2e::SleepMs(1000);

@@ -1,14 +1,26 @@
 #pragma once
-// What reaches the audio sink, frame by frame: tests listen to the output instead of trusting the
-// positions the bank reports.
+// A private sound server with one silent sink, and what reaches that sink, frame by frame: tests
+// listen at the sink's monitor, as a player's ears would, instead of trusting what the bank reports.
 
-#include <gst/gst.h>
+#include <fcntl.h>
+#include <pulse/error.h>
+#include <pulse/simple.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace soundtest {
@@ -18,43 +30,130 @@ struct Frame {
   std::int16_t right;
 };
 
-// The element of a pipeline that finally takes the samples: autoaudiosink's child, or the sink itself.
-inline GstElement* FinalSink(GstElement* bin) {
-  GstIterator* it = gst_bin_iterate_sinks(GST_BIN(bin));
-  GValue item = G_VALUE_INIT;
-  GstElement* sink = nullptr;
-  if (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
-    sink = GST_ELEMENT(g_value_dup_object(&item));
-    g_value_unset(&item);
-  }
-  gst_iterator_free(it);
-  if (sink && GST_IS_BIN(sink)) {
-    GstElement* child = FinalSink(sink);
-    gst_object_unref(sink);
-    sink = child;
-  }
-  return sink;
-}
+using SteadyClock = std::chrono::steady_clock;
 
+// True when this machine has the server (scripts/setup.sh installs it).
+inline bool HaveSoundServer() { return std::system("command -v pulseaudio >/dev/null 2>&1") == 0; }
+
+// A pulseaudio daemon of the test's own, on a socket in a scratch folder, with the null sink "tk"
+// at 44.1 kHz stereo; the address goes in PULSE_SERVER for the programs that should use it.
+class SoundServer {
+ public:
+  SoundServer() {
+    char pattern[] = "/tmp/tk_sound_server_XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    dir_ = pattern;
+    {
+      std::ofstream config(dir_ / "default.pa");
+      config << "load-module module-null-sink sink_name=tk rate=44100 channels=2 norewinds=1\n"
+             << "set-default-sink tk\n"
+
+             << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << (dir_ / "native").string() << "\n";
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+      const std::string home = dir_.string();
+      setenv("HOME", home.c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+      setenv("PULSE_RUNTIME_PATH", (home + "/runtime").c_str(), 1);
+      setenv("PULSE_STATE_PATH", (home + "/state").c_str(), 1);
+      const std::string config = home + "/default.pa";
+      const std::string log = home + "/server.log";
+      const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out >= 0) {
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+      }
+      execlp("pulseaudio", "pulseaudio", "-n", "-F", config.c_str(), "--daemonize=no", "--exit-idle-time=-1",
+             "--use-pid-file=no", "--log-target=stderr", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~SoundServer() {
+    if (keeper_) pa_simple_free(keeper_);
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  SoundServer(const SoundServer&) = delete;
+  SoundServer& operator=(const SoundServer&) = delete;
+
+  std::string Address() const { return "unix:" + (dir_ / "native").string(); }
+  pid_t Pid() const { return pid_; }
+  static const char* Monitor() { return "tk.monitor"; }
+
+  // Waits until the server takes connections and its sink plays in short blocks; false if it did
+  // not within the timeout. A null sink renders whole blocks ahead of time, 2 s of them until a
+  // stream asks for less, and a stream that comes later waits behind the block already made: so
+  // a listener that asks for 5 ms stays on the sink for the server's whole life. The sink does
+  // not rewind, because what the monitor has already sent cannot be taken back: a rewound start
+  // would lose its first frames there, though a speaker would play them.
+  bool WaitReady(int timeoutMs = 10000) {
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 2};
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.fragsize = 220 * 4;
+    while (!keeper_ && SteadyClock::now() < deadline && pid_ > 0) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return false;
+      int error = 0;
+      keeper_ = pa_simple_new(Address().c_str(), "keeper", PA_STREAM_RECORD, Monitor(), "keeper", &spec, nullptr,
+                              &attr, &error);
+      if (!keeper_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    while (keeper_ && SteadyClock::now() < deadline) {
+      if (SinkLatencyUs() < 50000) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  // How far ahead of the clock the sink has rendered, as the server says.
+  long SinkLatencyUs() const {
+    const std::string ask = "pactl -s " + Address() + " list sinks 2>/dev/null";
+    FILE* out = popen(ask.c_str(), "r");
+    if (!out) return -1;
+    long latency = -1;
+    char line[512];
+    while (std::fgets(line, sizeof line, out)) {
+      long value = 0;
+      if (std::sscanf(line, " Latency: %ld usec", &value) == 1) latency = value;
+    }
+    pclose(out);
+    return latency < 0 ? 1L << 30 : latency;
+  }
+
+ private:
+  std::filesystem::path dir_;
+  pid_t pid_ = -1;
+  pa_simple* keeper_ = nullptr;  // the listener that keeps the sink's blocks short
+};
+
+// Records the sink's monitor from construction on, in 5-ms pieces, each with the time it arrived.
 class SinkTap {
  public:
-  // Taps the element of the pipeline that finally takes the samples.
-  explicit SinkTap(GstElement* pipeline) {
-    GstElement* sink = FinalSink(pipeline);
-    if (!sink) return;
-    pad_ = gst_element_get_static_pad(sink, "sink");
-    gst_object_unref(sink);
-    if (pad_) probe_ = gst_pad_add_probe(pad_, GST_PAD_PROBE_TYPE_BUFFER, &SinkTap::OnBuffer, this, nullptr);
+  explicit SinkTap(const std::string& server) {
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 2};
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.fragsize = PieceFrames * 4;
+    int error = 0;
+    stream_ = pa_simple_new(server.c_str(), "tap", PA_STREAM_RECORD, SoundServer::Monitor(), "tap", &spec, nullptr,
+                            &attr, &error);
+    if (!stream_) return;
+    reader_ = std::thread([this] { ReadLoop(); });
   }
   ~SinkTap() {
-    if (!pad_) return;
-    gst_pad_remove_probe(pad_, probe_);
-    gst_object_unref(pad_);
+    stopping_ = true;
+    if (reader_.joinable()) reader_.join();
+    if (stream_) pa_simple_free(stream_);
   }
   SinkTap(const SinkTap&) = delete;
   SinkTap& operator=(const SinkTap&) = delete;
 
-  bool IsTapping() const { return probe_ != 0; }
+  bool IsTapping() const { return stream_ != nullptr; }
 
   // Waits until the frames heard so far satisfy the condition; false after the timeout.
   bool WaitUntil(const std::function<bool(const std::vector<Frame>&)>& condition, int timeoutMs = 10000) {
@@ -67,26 +166,35 @@ class SinkTap {
     return frames_;
   }
 
- private:
-  static GstPadProbeReturn OnBuffer(GstPad*, GstPadProbeInfo* info, gpointer data) {
-    auto* self = static_cast<SinkTap*>(data);
-    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    GstMapInfo map;
-    if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-      const auto* samples = reinterpret_cast<const std::int16_t*>(map.data);
-      std::lock_guard<std::mutex> hold(self->lock_);
-      for (gsize i = 0; i + 1 < map.size / 2; i += 2) self->frames_.push_back({samples[i], samples[i + 1]});
-      gst_buffer_unmap(buffer, &map);
-    }
-    self->arrived_.notify_all();
-    return GST_PAD_PROBE_OK;
+  // When the frame of that index arrived at the tap.
+  SteadyClock::time_point ArrivalOf(std::size_t frame) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return arrivals_.at(frame / PieceFrames);
   }
 
-  GstPad* pad_ = nullptr;
-  gulong probe_ = 0;
+ private:
+  static constexpr std::size_t PieceFrames = 220;  // 5 ms
+
+  void ReadLoop() {
+    std::vector<std::int16_t> piece(PieceFrames * 2);
+    while (!stopping_) {
+      int error = 0;
+      if (pa_simple_read(stream_, piece.data(), piece.size() * sizeof(std::int16_t), &error) < 0) return;
+      const auto now = SteadyClock::now();
+      std::lock_guard<std::mutex> hold(lock_);
+      for (std::size_t i = 0; i < PieceFrames; i++) frames_.push_back({piece[2 * i], piece[2 * i + 1]});
+      arrivals_.push_back(now);
+      arrived_.notify_all();
+    }
+  }
+
+  pa_simple* stream_ = nullptr;
+  std::thread reader_;
+  std::atomic<bool> stopping_{false};
   std::mutex lock_;
   std::condition_variable arrived_;
   std::vector<Frame> frames_;
+  std::vector<SteadyClock::time_point> arrivals_;  // one for each piece of frames
 };
 
 }  // namespace soundtest

@@ -38,7 +38,7 @@ TEST_P(SoundBankChannelsTest, EachFrameIsHeardOnceWithItsOwnSamples) {
   WritePcmWav(dir / "sound.wav", channels, 44100, samples);
   ASSERT_EQ(SoundBankLoad(bank, (dir / "sound.wav").string()), 0);
   ASSERT_TRUE(bank.slots[0].player->IsDecodedWhole());
-  tap = std::make_unique<SinkTap>(bank.output->NativePipeline());
+  tap = std::make_unique<SinkTap>(server->Address());
   ASSERT_TRUE(tap->IsTapping());
 
   SoundBankPlay(bank, 0);

@@ -81,7 +81,7 @@ class SoundBankOrderTest : public SoundBankTest, public ::testing::WithParamInte
     ASSERT_EQ(SoundBankLoad(bank, (dir / "counting.wav").string()), 0);
     ASSERT_EQ(SoundBankLoad(bank, (dir / "silence.wav").string()), 1);
     ASSERT_EQ(bank.slots[0].player->IsDecodedWhole(), kind.decodedWhole) << kind.seconds << " s";
-    tap = std::make_unique<SinkTap>(bank.output->NativePipeline());
+    tap = std::make_unique<SinkTap>(server->Address());
     ASSERT_TRUE(tap->IsTapping());
   }
 

@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "sound/sound_bank.h"
+#include "tests/sound/sink_tap.h"
 #include "tests/sound/tone_wav.h"
 
 namespace soundtest {
@@ -30,10 +32,15 @@ struct ShownBox {
   std::string caption;
 };
 
-// A scratch folder, a bank whose boxes are recorded instead of shown, and the media layer started.
+// A private sound server, a scratch folder, a bank whose boxes are recorded instead of shown, and
+// the media layer started.
 class SoundBankTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!HaveSoundServer()) GTEST_SKIP() << "no pulseaudio here (scripts/setup.sh installs it)";
+    server = std::make_unique<SoundServer>();
+    ASSERT_TRUE(server->WaitReady()) << "the private sound server did not start";
+    setenv("PULSE_SERVER", server->Address().c_str(), 1);
     ASSERT_TRUE(SoundBankStart());
     char pattern[] = "/tmp/sound_bank_test_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -44,7 +51,7 @@ class SoundBankTest : public ::testing::Test {
   }
   void TearDown() override {
     SoundBankRelease(bank);
-    std::filesystem::remove_all(dir);
+    if (!dir.empty()) std::filesystem::remove_all(dir);
   }
 
   std::string Tone(const std::string& name, double seconds) {
@@ -57,6 +64,7 @@ class SoundBankTest : public ::testing::Test {
 
   static void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+  std::unique_ptr<SoundServer> server;  // goes last, after the bank has let go of it
   std::filesystem::path dir;
   SoundBank bank;
   std::vector<ShownBox> boxes;

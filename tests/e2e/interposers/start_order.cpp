@@ -79,7 +79,7 @@ Result Start(const char* what, std::atomic<bool>& started, Call call) {
   return result;
 }
 
-std::atomic<bool> gtkStarted{false}, gstStarted{false}, fontconfigStarted{false};
+std::atomic<bool> gtkStarted{false}, mpegStarted{false}, pulseStarted{false}, fontconfigStarted{false};
 
 }  // namespace
 
@@ -114,17 +114,19 @@ int gtk_init_check(int* argc, char*** argv) {
   return Start<int>("gtk_init_check", gtkStarted, [&] { return next(argc, argv); });
 }
 
-int gst_init_check(int* argc, char*** argv, void** error) {
-  static auto next = Next<int (*)(int*, char***, void**)>("gst_init_check");
-  return Start<int>("gst_init_check", gstStarted, [&] { return next(argc, argv, error); });
+// Both give 0 for success.
+int mpg123_init() {
+  static auto next = Next<int (*)()>("mpg123_init");
+  int result = -1;
+  Start<int>("mpg123_init", mpegStarted, [&] { return (result = next()) == 0 ? 1 : 0; });
+  return result;
 }
 
-void gst_init(int* argc, char*** argv) {
-  static auto next = Next<void (*)(int*, char***)>("gst_init");
-  Start<int>("gst_init", gstStarted, [&] {
-    next(argc, argv);
-    return 1;
-  });
+int pa_context_connect(void* context, const char* server, int flags, const void* api) {
+  static auto next = Next<int (*)(void*, const char*, int, const void*)>("pa_context_connect");
+  int result = -1;
+  Start<int>("pa_context_connect", pulseStarted, [&] { return (result = next(context, server, flags, api)) == 0 ? 1 : 0; });
+  return result;
 }
 
 int FcInit() {
