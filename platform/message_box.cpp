@@ -47,6 +47,7 @@ gboolean OnMessageBoxKey(GtkWidget* widget, GdkEventKey* event, gpointer) {
 
 void ShowMessageBox(Window* owner, const std::string& text, const std::string& caption) {
   if (!InitWindowing()) return;
+  LoadWindowStyle();
   // A box that waited here would hold up the caller's frames and the paint that needs them.
   if (!native::OnWindowThread()) {
     ShowMessageBoxLater(owner, text, caption);

@@ -397,12 +397,20 @@ bool InitWindowing() {
   if (!gtk_init_check(nullptr, nullptr)) return false;
   // Pango would otherwise load the font configuration on a thread of its own at the first text.
   StartText();
-  g_object_set(gtk_settings_get_default(), "gtk-font-name", UiFont, nullptr);
   gdk_window_add_filter(nullptr, OnForeignDestroy, nullptr);
   native::IgnoreErrorsOnOwnWindows();
   windowThread = std::this_thread::get_id();
   windowingStarted = true;
   return true;
+}
+
+void LoadWindowStyle() {
+  static bool loaded = false;
+  if (loaded || !windowingStarted) return;
+  loaded = true;
+  // Setting the font loads the theme as well: some 20 to 30 ms, which start-up spends while its
+  // helpers decode instead of in the first window's creation.
+  g_object_set(gtk_settings_get_default(), "gtk-font-name", UiFont, nullptr);
 }
 
 Rect GetDesktopRect() {
@@ -433,6 +441,7 @@ Window::~Window() {
 
 std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
   if (!windowingStarted || config.clientWidth < 0 || config.clientHeight < 0) return nullptr;
+  LoadWindowStyle();
   std::unique_ptr<Window> window(new Window());
   Impl* impl = window->impl_.get();
   impl->config = config;

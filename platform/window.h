@@ -21,6 +21,9 @@ constexpr int Back = 0x08, Tab = 0x09, Return = 0x0D, Shift = 0x10, Control = 0x
 // display can be opened. It sets environment variables and the locale, so it comes before any
 // helper thread exists.
 bool InitWindowing();
+// GTK's theme and the boxes' and buttons' font; the first window or box loads it if start-up has not.
+// Only GTK is used, so helpers that decode with other libraries may run meanwhile.
+void LoadWindowStyle();
 
 // Given to a window's present handler: shows a picture without painting it.
 class Presenter {

@@ -114,9 +114,10 @@ void Teardown(GameShell& shell) {
 
 // The process-wide part of start-up, in the one order that is safe: first the environment and the
 // locale, which glibc cannot change while another thread reads them (GTK sets the locale); then each
-// library's start, one at a time, because GLib's type system, which GTK and GStreamer both fill,
-// does not lock all of its tables. Only after this may a helper thread start, and a helper only
-// reads and decodes files. false when the program must end.
+// library's start, one at a time (GTK, fontconfig, the sound library), because libraries start
+// global tables that nothing guards against a second start at once; GLib's type system, which GTK
+// fills, does not lock all of its own. Only after this may a helper thread start, and a helper only
+// reads and decodes files, with libraries other than GTK's. false when the program must end.
 bool StartProcess(GameShell& shell) {
   const ShellParams& config = *shell.config;
   if (!platform::InitWindowing()) {  // GTK, the locale and fontconfig
@@ -144,6 +145,8 @@ int detail::RunBoundShell(GameShell& shell) {
       if (thread.joinable()) thread.join();
     }
   } joiner{imageReader};
+  // GTK's theme loads meanwhile; the helpers decode with other libraries than GTK's.
+  platform::LoadWindowStyle();
   if (shell.hooks.earlySteps && !shell.hooks.earlySteps(shell)) return 0;
   if (imageReader.joinable()) imageReader.join();
   shell.images = std::move(images);
