@@ -395,8 +395,6 @@ bool InitWindowing() {
   g_setenv("GDK_GL", "disable", FALSE);
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) return false;
-  // Pango would otherwise load the font configuration on a thread of its own at the first text.
-  StartText();
   gdk_window_add_filter(nullptr, OnForeignDestroy, nullptr);
   native::IgnoreErrorsOnOwnWindows();
   windowThread = std::this_thread::get_id();
@@ -408,6 +406,8 @@ void LoadWindowStyle() {
   static bool loaded = false;
   if (loaded || !windowingStarted) return;
   loaded = true;
+  // Pango would otherwise load the font configuration on a thread of its own at the first text.
+  StartText();
   // Setting the font loads the theme as well: some 20 to 30 ms, which start-up spends while its
   // helpers decode instead of in the first window's creation.
   g_object_set(gtk_settings_get_default(), "gtk-font-name", UiFont, nullptr);

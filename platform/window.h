@@ -17,12 +17,12 @@ constexpr int Back = 0x08, Tab = 0x09, Return = 0x0D, Shift = 0x10, Control = 0x
               Space = 0x20, Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28;
 }  // namespace vk
 
-// Starts the windowing layer on the X11 backend, and the font configuration with it; false when no
-// display can be opened. It sets environment variables and the locale, so it comes before any
-// helper thread exists.
+// Starts the windowing layer on the X11 backend; false when no display can be opened. It sets
+// environment variables and the locale, so it comes before any helper thread exists.
 bool InitWindowing();
-// GTK's theme and the boxes' and buttons' font; the first window or box loads it if start-up has not.
-// Only GTK is used, so helpers that decode with other libraries may run meanwhile.
+// The font configuration, GTK's theme and the boxes' and buttons' font, on the window thread; the
+// first window or box loads them if start-up has not. Only fontconfig and GTK are used, so helpers
+// that decode with other libraries may run meanwhile.
 void LoadWindowStyle();
 
 // Given to a window's present handler: shows a picture without painting it.

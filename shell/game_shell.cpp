@@ -114,13 +114,14 @@ void Teardown(GameShell& shell) {
 
 // The process-wide part of start-up, in the one order that is safe: first the environment and the
 // locale, which glibc cannot change while another thread reads them (GTK sets the locale); then each
-// library's start, one at a time (GTK, fontconfig, the sound library), because libraries start
-// global tables that nothing guards against a second start at once; GLib's type system, which GTK
+// library's start, one at a time on this thread (GTK, the sound library), because a library's start
+// fills global tables that nothing guards against another thread; GLib's type system, which GTK
 // fills, does not lock all of its own. Only after this may a helper thread start, and a helper only
-// reads and decodes files, with libraries other than GTK's. false when the program must end.
+// reads and decodes files, with libraries that this thread does not start meanwhile (fontconfig and
+// GTK's theme, LoadWindowStyle). false when the program must end.
 bool StartProcess(GameShell& shell) {
   const ShellParams& config = *shell.config;
-  if (!platform::InitWindowing()) {  // GTK, the locale and fontconfig
+  if (!platform::InitWindowing()) {  // GTK and the locale
     std::fprintf(stderr, "%s: cannot open the display\n", config.title.c_str());
     return false;
   }
@@ -145,7 +146,7 @@ int detail::RunBoundShell(GameShell& shell) {
       if (thread.joinable()) thread.join();
     }
   } joiner{imageReader};
-  // GTK's theme loads meanwhile; the helpers decode with other libraries than GTK's.
+  // Fontconfig and GTK's theme start meanwhile; the helpers decode with other libraries.
   platform::LoadWindowStyle();
   if (shell.hooks.earlySteps && !shell.hooks.earlySteps(shell)) return 0;
   if (imageReader.joinable()) imageReader.join();

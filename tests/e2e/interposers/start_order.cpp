@@ -1,7 +1,8 @@
 // Preloaded into a game by the start-order test: reports every change of the environment or the
-// locale made while other threads run, and every library start made while other threads run or
-// while another library is starting. Each report is one line on standard error, starting with
-// "start-order:".
+// locale made while other threads run, every start of GTK, the MP3 decoder or the sound server's
+// connection made while other threads run, fontconfig's start made on another thread than the main
+// one, and any start made while another library is starting. Each report is one line on standard
+// error, starting with "start-order:".
 #include <dirent.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -79,6 +80,22 @@ Result Start(const char* what, std::atomic<bool>& started, Call call) {
   return result;
 }
 
+// A start that only needs the main thread and no other start at once: fontconfig's, which comes
+// while helpers decode with other libraries.
+template <typename Result, typename Call>
+Result StartOnMainThread(const char* what, std::atomic<bool>& started, Call call) {
+  if (started.load()) return call();
+  const pid_t self = gettid();
+  if (self != getpid()) Report(what, nullptr, "on another thread than the main one");
+  pid_t none = 0;
+  const bool outermost = starting.compare_exchange_strong(none, self);
+  if (!outermost && none != self) Report(what, nullptr, "while another library is starting");
+  Result result = call();
+  if (result) started.store(true);
+  if (outermost) starting.store(0);
+  return result;
+}
+
 std::atomic<bool> gtkStarted{false}, mpegStarted{false}, pulseStarted{false}, fontconfigStarted{false};
 
 }  // namespace
@@ -131,7 +148,7 @@ int pa_context_connect(void* context, const char* server, int flags, const void*
 
 int FcInit() {
   static auto next = Next<int (*)()>("FcInit");
-  return Start<int>("FcInit", fontconfigStarted, [&] { return next(); });
+  return StartOnMainThread<int>("FcInit", fontconfigStarted, [&] { return next(); });
 }
 
 }  // extern "C"
