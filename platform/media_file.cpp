@@ -44,8 +44,15 @@ std::unique_ptr<SoundFile> SoundFile::Open(int fd, std::string* error) {
   file->fd_ = fd;
   if (!LooksLikeMpeg(fd)) {
     SF_INFO info{};
-    // The descriptor stays ours, so that it is closed on every path.
-    file->wave_ = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+    // libsndfile closes the descriptor it is given when it fails to open, whatever it is told, so it
+    // gets a copy of its own: ours is closed once, by us, and never one that another thread has
+    // opened since under the same number.
+    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) {
+      *error = std::string("cannot read the file: ") + std::strerror(errno);
+      return nullptr;
+    }
+    file->wave_ = sf_open_fd(copy, SFM_READ, &info, SF_TRUE);
     if (!file->wave_) {
       *error = std::string("not a sound file: ") + sf_strerror(nullptr);
       return nullptr;

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/sound/close_watch.h"
 #include "tests/sound/sound_fixture.h"
 
 namespace soundtest {
@@ -91,7 +92,11 @@ TEST_P(SoundBankBadFileTest, ShowsTheBoxAndReturnsMinusOne) {
   std::optional<FifoWatchdog> watchdog;
   if (std::filesystem::is_fifo(path)) watchdog.emplace(path);
 
-  EXPECT_EQ(SoundBankLoad(bank, path.string()), -1);
+  {
+    CloseWatch closes;
+    EXPECT_EQ(SoundBankLoad(bank, path.string()), -1);
+    EXPECT_EQ(closes.ClosedTwice(), 0) << "the failed load closed a descriptor twice";
+  }
   if (watchdog) {
     EXPECT_FALSE(watchdog->Finish()) << "the load hung in the FIFO until its other end was opened";
   }
