@@ -151,17 +151,17 @@ void MediaOutput::Impl::Fill(Voice& voice) {
 void MediaOutput::Impl::AddVoice(Voice& voice) {
   MediaLock hold(*this);
   if (silent) return;
-  pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(voice.rate), static_cast<std::uint8_t>(voice.channels)};
+  pa_sample_spec format{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(voice.rate), static_cast<std::uint8_t>(voice.channels)};
   pa_channel_map map;
-  pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-  voice.server = pa_stream_new(context, "sound", &spec, &map);
+  pa_channel_map_init_extend(&map, format.channels, PA_CHANNEL_MAP_DEFAULT);
+  voice.server = pa_stream_new(context, "sound", &format, &map);
   if (!voice.server) return;
   pa_stream_set_state_callback(voice.server, &Impl::OnStreamState, &voice);
   pa_stream_set_write_callback(voice.server, &Impl::OnWrite, &voice);
-  const auto frameBytes = static_cast<std::uint32_t>(pa_frame_size(&spec));
+  const auto frameBytes = static_cast<std::uint32_t>(pa_frame_size(&format));
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<std::uint32_t>(-1);
-  attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(voice.stream ? StreamedBufferUs : BufferUs, &spec));
+  attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(voice.stream ? StreamedBufferUs : BufferUs, &format));
   // A sound starts as soon as its first frame is there, also one shorter than the buffer.
   attr.prebuf = frameBytes;
   attr.minreq = static_cast<std::uint32_t>(-1);

@@ -66,10 +66,6 @@ struct Window::Impl {
   bool uploadTried = false;
 };
 
-struct Presenter::Target {
-  native::ShmUpload* upload;
-};
-
 namespace {
 
 gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
@@ -180,7 +176,6 @@ void FitToRealFrame(Window::Impl* impl) {
 
 bool CanPaintDirectly(const Window::Impl* impl);
 bool PrepareUpload(Window::Impl* impl);
-
 
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   auto* impl = static_cast<Window::Impl*>(data);
@@ -312,8 +307,7 @@ bool PrepareUpload(Window::Impl* impl) {
 bool PaintThroughSharedMemory(Window::Impl* impl) {
   if (!PrepareUpload(impl)) return false;
   if (impl->config.handlers.onPresent) {
-    Presenter::Target target{impl->upload.get()};
-    Presenter presenter(&target);
+    Presenter presenter(impl->upload.get());
     if (impl->config.handlers.onPresent(presenter)) return true;
   }
   cairo_t* composed = cairo_create(impl->upload->Begin());
@@ -361,7 +355,7 @@ GdkFilterReturn OnForeignDestroy(GdkXEvent* raw, GdkEvent*, gpointer) {
 
 bool Presenter::ShowOpaque(const Bitmap& bitmap) {
   if (!bitmap.shared_ || !bitmap.opaque_ || !bitmap.NativeSurface() || bitmap.locked_) return false;
-  return target_->upload->PutShared(bitmap.shared_, bitmap.NativeSurface());
+  return upload_->PutShared(bitmap.shared_, bitmap.NativeSurface());
 }
 
 namespace native {

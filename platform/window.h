@@ -25,18 +25,21 @@ bool InitWindowing();
 // that decode with other libraries may run meanwhile.
 void LoadWindowStyle();
 
+namespace native {
+class ShmUpload;
+}
+
 // Given to a window's present handler: shows a picture without painting it.
 class Presenter {
  public:
-  struct Target;
-  explicit Presenter(Target* target) : target_(target) {}
+  explicit Presenter(native::ShmUpload* upload) : upload_(upload) {}
   // Puts a bitmap for a window (Bitmap::CreateForWindow) of the client's size on the window as it
   // is, with no copy, when every pixel of it is opaque; false where the caller must paint instead.
   // Until the display server has read it, whoever draws into the bitmap next waits.
   bool ShowOpaque(const Bitmap& bitmap);
 
  private:
-  Target* target_;
+  native::ShmUpload* upload_;
 };
 
 struct WindowHandlers {

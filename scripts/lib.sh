@@ -79,3 +79,14 @@ PA
     sleep 0.05
   done
 }
+
+# Works the up key on $DISPLAY's focused window, held and let go in turns, so that a lander hovers;
+# runs until it is killed (start it in the background).
+hover_up() {
+  while :; do
+    xdotool keydown Up
+    sleep 0.8
+    xdotool keyup Up
+    sleep 0.8
+  done
+}

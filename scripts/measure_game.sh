@@ -183,12 +183,7 @@ work_keys() {
   sleep 0.2
   xdotool keyup space
   sleep 0.2
-  while :; do
-    xdotool keydown Up
-    sleep 0.8
-    xdotool keyup Up
-    sleep 0.8
-  done
+  hover_up
 }
 focus() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
 # The window that xdotool finds with the search words given, once it is on the screen, while PID

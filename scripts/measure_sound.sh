@@ -57,14 +57,6 @@ stop() {
   kill "$1" 2>/dev/null || true
   wait "$1" 2>/dev/null || true
 }
-hover() {
-  while :; do
-    xdotool keydown Up
-    sleep 0.8
-    xdotool keyup Up
-    sleep 0.8
-  done
-}
 
 # Starts seabedlanding (env as given) and waits until its title has zoomed in; sets game_pid.
 start_seabed() {
@@ -79,7 +71,7 @@ start_flight() {
   xdotool keydown space
   sleep 0.2
   xdotool keyup space
-  hover >/dev/null 2>&1 &
+  hover_up >/dev/null 2>&1 &
   keys_pid=$!
   sleep 1
 }

@@ -32,12 +32,6 @@ StillPicture StillPictureOf(const SpaceshipGame& game) {
   return picture;
 }
 
-bool SamePicture(const StillPicture& a, const StillPicture& b) {
-  return a.screen == b.screen && a.drag.dragging == b.drag.dragging && a.drag.selectedPart == b.drag.selectedPart &&
-         a.drag.hoveredArea == b.drag.hoveredArea && a.drag.dragX == b.drag.dragX && a.drag.dragY == b.drag.dragY &&
-         a.partKinds == b.partKinds && a.partX == b.partX && a.partY == b.partY;
-}
-
 // True when the back buffer already shows this frame's still picture; notes the picture otherwise.
 bool StillPictureShown(SpaceshipGame& game) {
   if (game.ScreenState == Battle) {
@@ -45,7 +39,7 @@ bool StillPictureShown(SpaceshipGame& game) {
     return false;
   }
   const StillPicture picture = StillPictureOf(game);
-  if (SamePicture(picture, game.shown)) return true;
+  if (picture == game.shown) return true;
   game.shown = picture;
   return false;
 }

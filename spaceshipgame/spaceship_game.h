@@ -34,6 +34,7 @@ struct ShipyardDrag {
   std::int32_t hoveredArea = -1;   // the ship area under the cursor during a drag; -1 none
   std::int32_t dragX = 0;          // last cursor position seen by the drag
   std::int32_t dragY = 0;
+  bool operator==(const ShipyardDrag&) const = default;
 };
 
 // What draws and sounds the game, apart from its rules.
@@ -56,6 +57,7 @@ struct StillPicture {
   std::array<std::int32_t, AreaCount> partKinds{};
   std::array<float, AreaCount> partX{};
   std::array<float, AreaCount> partY{};
+  bool operator==(const StillPicture&) const = default;
 };
 
 struct SpaceshipGame {

@@ -92,14 +92,14 @@ class SoundServer {
   // would lose its first frames there, though a speaker would play them.
   bool WaitReady(int timeoutMs = 10000) {
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 2};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, 44100, 2};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.fragsize = 220 * 4;
     while (!keeper_ && SteadyClock::now() < deadline && pid_ > 0) {
       if (waitpid(pid_, nullptr, WNOHANG) == pid_) return false;
       int error = 0;
-      keeper_ = pa_simple_new(Address().c_str(), "keeper", PA_STREAM_RECORD, Monitor(), "keeper", &spec, nullptr,
+      keeper_ = pa_simple_new(Address().c_str(), "keeper", PA_STREAM_RECORD, Monitor(), "keeper", &format, nullptr,
                               &attr, &error);
       if (!keeper_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -135,12 +135,12 @@ class SoundServer {
 class SinkTap {
  public:
   explicit SinkTap(const std::string& server) {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 2};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, 44100, 2};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.fragsize = PieceFrames * 4;
     int error = 0;
-    stream_ = pa_simple_new(server.c_str(), "tap", PA_STREAM_RECORD, SoundServer::Monitor(), "tap", &spec, nullptr,
+    stream_ = pa_simple_new(server.c_str(), "tap", PA_STREAM_RECORD, SoundServer::Monitor(), "tap", &format, nullptr,
                             &attr, &error);
     if (!stream_) return;
     reader_ = std::thread([this] { ReadLoop(); });
