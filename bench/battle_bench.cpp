@@ -95,8 +95,8 @@ struct WorstFrame {
     for (int e = 0; e < spaceship::ExplosionSlots; ++e) spaceship::SpawnExplosion(battle, 300.0f + 30.0f * e, 300.0f);
     for (int p = 0; p < spaceship::SmokeSlots; ++p) {
       const spaceship::ShipArea& area = ship.ShipAreas[p % spaceship::AreaCount];
-      Particle& puff = battle.SmokePuffs[p];
-      puff = Particle{};
+      shell::Particle& puff = battle.SmokePuffs[p];
+      puff = shell::Particle{};
       puff.framesLeft = 8;
       puff.x = area.partX + 12.0f;
       puff.y = area.partY + 12.0f;
@@ -176,11 +176,11 @@ void BM_WorstBattleFrameSoundBank(benchmark::State& state) {
     state.SkipWithError("the spaceship media cannot be read");
     return;
   }
-  if (!SoundBankStart()) {
+  if (!sound::SoundBankStart()) {
     state.SkipWithError("no sound");
     return;
   }
-  SoundBank bank;
+  sound::SoundBank bank;
   bank.showError = [](const std::string& text, const std::string&) { std::fprintf(stderr, "%s\n", text.c_str()); };
   spaceship::BankSounds sounds{&bank, {}};
   const char* const files[] = {"bom.wav", "fire.wav", "clash.wav", "power.wav"};

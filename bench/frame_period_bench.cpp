@@ -22,8 +22,9 @@ int main(int argc, char** argv) {
   gameShell.backBuffer = platform::Bitmap::Create(4, 4);
   std::vector<gint64> times;
   times.reserve(static_cast<std::size_t>(frames));
-  gameShell.hooks.frameBody = [&times](shell::GameShell&, platform::Graphics&) {
+  gameShell.hooks.frameBody = [&times](const shell::FrameInput&, platform::Graphics&) {
     times.push_back(g_get_monotonic_time());
+    return shell::FrameRequests{};
   };
   if (!shell::StartFrameClock(gameShell, periodMs)) return 1;
   while (static_cast<int>(times.size()) < frames) g_main_context_iteration(nullptr, TRUE);

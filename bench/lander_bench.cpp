@@ -48,7 +48,7 @@ void RunFrames(benchmark::State& state, bool flying) {
     game.landerState = flying ? landinggame::Flying : landinggame::Crashed;
     // The shell opens a context on the back buffer for every tick, so it belongs to the cost.
     platform::Graphics graphics = platform::Graphics::FromImage(backBuffer);
-    landinggame::LanderFrame(game, media.shell, graphics);
+    landinggame::LanderFrame(game, shell::FrameInputOf(media.shell), graphics);
     benchmark::ClobberMemory();
   }
 }
@@ -79,7 +79,7 @@ void BM_LanderFrameAfterPause(benchmark::State& state) {
     game.landerState = landinggame::Flying;
     {
       platform::Graphics graphics = platform::Graphics::FromImage(backBuffer);
-      landinggame::LanderFrame(game, media.shell, graphics);
+      landinggame::LanderFrame(game, shell::FrameInputOf(media.shell), graphics);
     }
     if (state.range(0) == 1) {
       platform::Graphics paint = platform::Graphics::FromImage(window);

@@ -34,7 +34,7 @@ struct Bench {
   // One frame as the tick runs it, the context on the back buffer included.
   void Frame() {
     platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
-    seabed::SeabedFrame(*game, shell, graphics);
+    seabed::SeabedFrame(*game, shell::FrameInputOf(shell), graphics);
     benchmark::ClobberMemory();
   }
 };

@@ -135,7 +135,7 @@ int main() {
     return 1;
   }
   setenv("PULSE_SERVER", server.Address().c_str(), 1);
-  if (!SoundBankStart()) {
+  if (!sound::SoundBankStart()) {
     std::puts("the media layer did not start");
     return 1;
   }
@@ -157,7 +157,7 @@ int main() {
   }
 
   // Load time: the first round also pays for the plugins and the audio sink probe.
-  SoundBank bank;
+  sound::SoundBank bank;
   for (int round = 0; round < 4; round++) {
     auto start = Clock::now();
     std::int32_t sum = 0;

@@ -36,7 +36,7 @@ struct Bench {
   // One frame as the tick runs it, the context on the back buffer included.
   void Frame() {
     platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
-    spaceship::SpaceshipFrame(*game, shell, graphics);
+    spaceship::SpaceshipFrame(*game, shell::FrameInputOf(shell), graphics);
     benchmark::ClobberMemory();
   }
   // A part of every kind in turn in each of the nine areas.

@@ -69,14 +69,15 @@ bool LanderEarlySteps(LanderGame& game, shell::GameShell& shell) {
   return true;
 }
 
-void LanderFrame(LanderGame& game, shell::GameShell& shell, platform::Graphics& graphics) {
-  const platform::Bitmap& ship = shell.images[ShipImage];
-  graphics.DrawImage(shell.images[BackImage], 0, 0);
-  DrawLanderPad(graphics, shell.images[BaseImage], game.padX);
+shell::FrameRequests LanderFrame(LanderGame& game, const shell::FrameInput& input, platform::Graphics& graphics) {
+  const platform::Bitmap& ship = input.images[ShipImage];
+  graphics.DrawImage(input.images[BackImage], 0, 0);
+  DrawLanderPad(graphics, input.images[BaseImage], game.padX);
   DrawLanderShip(graphics, ship, game);
-  if (game.landerState != Flying) return;
-  LanderFlightStep(game, shell.keyTable, graphics, ship);
+  if (game.landerState != Flying) return {};
+  LanderFlightStep(game, input.keys, graphics, ship);
   game.landerState = LandingTest(game, game.padX);
+  return {};
 }
 
 }  // namespace landinggame

@@ -62,6 +62,6 @@ enum LanderImage { BackImage = 0, BaseImage = 1, ShipImage = 2 };  // landerback
 // The start-up step: the pad position and a clear key table.
 bool LanderEarlySteps(LanderGame& game, shell::GameShell& shell);
 // The landing game's frame body: the picture of the last tick, then this tick's flight.
-void LanderFrame(LanderGame& game, shell::GameShell& shell, platform::Graphics& graphics);
+shell::FrameRequests LanderFrame(LanderGame& game, const shell::FrameInput& input, platform::Graphics& graphics);
 
 }  // namespace landinggame

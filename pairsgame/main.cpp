@@ -11,7 +11,6 @@ shell::GameShellConfig<pairs::PairsGame> PairsConfig() {
   config.title = "神経衰弱";
   config.clientWidth = pairs::Columns * pairs::CellSize;
   config.clientHeight = pairs::Rows * pairs::CellSize;
-  config.startsGraphics = true;
   config.images = {"media\\trumpset.png", "media\\trumpback.png"};
   config.afterPaintPauseMs = pairs::MismatchPauseMs;
   config.lateSteps = pairs::DealAtStartUp;

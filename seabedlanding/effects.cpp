@@ -24,7 +24,7 @@ void MoveRowPixels(unsigned char* row, int to, int from, int count) {
 }
 
 void SpawnSmallPuffs(EffectState& effects, float sx, float sy) {
-  Particle* left = shell::FirstFree(effects.SmokePool, &Particle::framesLeft);
+  shell::Particle* left = shell::FirstFree(effects.SmokePool, &shell::Particle::framesLeft);
   if (left == nullptr) return;
   *left = effects.SmokeTemplate;
   left->x = sx;
@@ -34,7 +34,7 @@ void SpawnSmallPuffs(EffectState& effects, float sx, float sy) {
   left->framesLeft = 12;
   BeginParticle(*left);
 
-  Particle* right = shell::FirstFree(effects.SmokePool, &Particle::framesLeft);
+  shell::Particle* right = shell::FirstFree(effects.SmokePool, &shell::Particle::framesLeft);
   if (right == nullptr) return;
   *right = *left;
   right->endX = sx + 40.0f;
@@ -43,7 +43,7 @@ void SpawnSmallPuffs(EffectState& effects, float sx, float sy) {
 }
 
 void SpawnLargePuff(EffectState& effects, float sx, float sy) {
-  Particle* puff = shell::FirstFree(effects.SmokePool, &Particle::framesLeft);
+  shell::Particle* puff = shell::FirstFree(effects.SmokePool, &shell::Particle::framesLeft);
   if (puff == nullptr) return;
   *puff = effects.SmokeTemplate;
   puff->x = sx;
@@ -92,7 +92,7 @@ void ApplyWave(EffectState& effects, platform::Bitmap& backBuffer) {
 }
 
 void StartExplosion(EffectState& effects) {
-  for (Particle& puff : effects.SmokePool) puff = Particle{};
+  for (shell::Particle& puff : effects.SmokePool) puff = shell::Particle{};
   effects.SmokeTemplate.size = 12.0f;
   effects.SmokeTemplate.scale = 1.0f;
   effects.SmokeTemplate.endScale = 1.2f;
@@ -108,7 +108,7 @@ void DrawExplosion(EffectState& effects, platform::Graphics& graphics, float sx,
   if (effects.smokeFrame % 10 == 0) SpawnLargePuff(effects, sx, sy);
   platform::SolidBrush brush(SmokeVeil);
   graphics.FillRectangle(brush, 0, 0, 320, 480);
-  for (Particle& puff : effects.SmokePool) {
+  for (shell::Particle& puff : effects.SmokePool) {
     if (puff.framesLeft == 0) continue;
     AdvanceParticle(puff);
     DrawParticleDot(graphics, brush, puff);
@@ -116,7 +116,7 @@ void DrawExplosion(EffectState& effects, platform::Graphics& graphics, float sx,
 }
 
 void StartIris(EffectState& effects) {
-  Particle& iris = effects.IrisParticle;
+  shell::Particle& iris = effects.IrisParticle;
   iris.framesLeft = 20;
   iris.size = 32.0f;
   iris.scale = 35.0f;
@@ -127,7 +127,7 @@ void StartIris(EffectState& effects) {
 
 void DrawIris(EffectState& effects, platform::Graphics& graphics, float sx, float sy) {
   effects.irisFrame = effects.irisFrame + 1;
-  Particle& iris = effects.IrisParticle;
+  shell::Particle& iris = effects.IrisParticle;
   AdvanceParticle(iris);
   const float d = iris.scale * iris.size;
   const float half = d / 2.0f;
@@ -154,7 +154,7 @@ void DrawIris(EffectState& effects, platform::Graphics& graphics, float sx, floa
 }
 
 void ResetTitleZoom(EffectState& effects) {
-  Particle& title = effects.TitleParticle;
+  shell::Particle& title = effects.TitleParticle;
   title.framesLeft = 40;
   title.scale = 10.0f;
   title.endScale = 1.0f;
@@ -164,7 +164,7 @@ void ResetTitleZoom(EffectState& effects) {
 }
 
 void DrawTitleZoomed(EffectState& effects, platform::Graphics& graphics, const platform::Bitmap& titleLayer) {
-  Particle& title = effects.TitleParticle;
+  shell::Particle& title = effects.TitleParticle;
   AdvanceParticle(title);
   const float w = static_cast<float>(titleLayer.GetWidth());
   const float h = static_cast<float>(titleLayer.GetHeight());

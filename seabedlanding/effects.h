@@ -17,12 +17,12 @@ constexpr int SmokePoolSize = 20;
 struct EffectState {
   float WaveTable[WaveRows];          // sideways row offsets, 3 sin a
   std::uint32_t waveFrame;            // frames rippled so far
-  Particle SmokePool[SmokePoolSize];  // puffs of the crash; framesLeft 0 marks a free record
-  Particle SmokeTemplate;             // what every new puff starts from
+  shell::Particle SmokePool[SmokePoolSize];  // puffs of the crash; framesLeft 0 marks a free record
+  shell::Particle SmokeTemplate;             // what every new puff starts from
   std::uint32_t smokeFrame;           // frames of the current crash screen
-  Particle IrisParticle;              // scale track of the closing circle
+  shell::Particle IrisParticle;              // scale track of the closing circle
   std::uint32_t irisFrame;            // frames of the current landing screen
-  Particle TitleParticle;             // scale, and the angle in degrees in alpha
+  shell::Particle TitleParticle;             // scale, and the angle in degrees in alpha
 };
 
 void BuildWaveTable(EffectState& effects);

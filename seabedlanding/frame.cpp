@@ -30,11 +30,11 @@ void EndScreenText(const SeabedGame& game, platform::Graphics& graphics, platfor
   graphics.DrawString(text, *game.LargeFont, At(x, 200.0f), nullptr, brush);
 }
 
-void TitleFrame(SeabedGame& game, shell::GameShell& shell, platform::Graphics& graphics) {
+void TitleFrame(SeabedGame& game, const shell::KeyTable& keys, platform::Graphics& graphics) {
   platform::Graphics title = platform::Graphics::FromImage(game.TitleLayer);
   title.Clear(0x00000000);
   title.SetTextRenderingHint(platform::TextRenderingHint::AntiAlias);
-  DrawTitleScreen(game, shell.keyTable, title);
+  DrawTitleScreen(game, keys, title);
   DrawTitleZoomed(game.effects, graphics, game.TitleLayer);
 }
 
@@ -62,32 +62,34 @@ void DrawTitleScreen(SeabedGame& game, const shell::KeyTable& keys, platform::Gr
   if (keys.Get(platform::vk::Space) != 0) StartGame(game);
 }
 
-void SeabedFrame(SeabedGame& game, shell::GameShell& shell, platform::Graphics& graphics) {
-  const platform::Bitmap& ship = shell.images[ShipImage];
-  graphics.DrawImage(shell.images[BackImage], 0, 0);
-  ApplyWave(game.effects, shell.backBuffer);
-  landinggame::DrawLanderPad(graphics, shell.images[BaseImage], game.padX);
+shell::FrameRequests SeabedFrame(SeabedGame& game, const shell::FrameInput& input, platform::Graphics& graphics) {
+  shell::FrameRequests requests;
+  const platform::Bitmap& ship = input.images[ShipImage];
+  graphics.DrawImage(input.images[BackImage], 0, 0);
+  ApplyWave(game.effects, input.target);
+  landinggame::DrawLanderPad(graphics, input.images[BaseImage], game.padX);
   landinggame::DrawLanderShip(graphics, ship, game);
   platform::SolidBrush brush(SpeedColor);
   DrawSpeedLabel(game, graphics, brush);
   switch (game.ScreenState) {
     case Playing:
-      SeabedFlight(game, shell.keyTable, graphics, ship);
+      SeabedFlight(game, input.keys, graphics, ship);
       break;
     case GameOver:
       EndScreenText(game, graphics, brush, "GAMEOVER", GameOverColor, 12.0f);
-      shell::ArmReturnTimer(shell);
+      requests.returnWanted = true;
       DrawExplosion(game.effects, graphics, game.shipX, game.shipY);
       break;
     case GameClear:
       EndScreenText(game, graphics, brush, "GAMECLEAR", GameClearColor, -4.0f);
-      shell::ArmReturnTimer(shell);
+      requests.returnWanted = true;
       DrawIris(game.effects, graphics, game.shipX, game.shipY);
       break;
     case Title:
-      TitleFrame(game, shell, graphics);
+      TitleFrame(game, input.keys, graphics);
       break;
   }
+  return requests;
 }
 
 }  // namespace seabed

@@ -72,7 +72,7 @@ bool CreateTitleLayer(SeabedGame& game) {
   return game.TitleLayer.GetStatus() == platform::Status::Ok;
 }
 
-bool StartSoundLibrary(SeabedGame&) { return SoundBankStart(); }
+bool StartSoundLibrary(SeabedGame&) { return sound::SoundBankStart(); }
 
 void PrefetchSounds(SeabedGame& game) { SoundBankPrefetch(game.sounds, SoundFiles); }
 
@@ -113,9 +113,8 @@ void StartGame(SeabedGame& game) {
   PlaySound(game, game.musicSlot);
 }
 
-void ReturnToTitle(SeabedGame& game, shell::GameShell& shell) {
+void ReturnToTitle(SeabedGame& game) {
   game.ScreenState = Title;
-  shell.returnPending = 0;
   StopRewindSound(game, game.musicSlot);
   StopRewindSound(game, game.bomSlot);
   StopRewindSound(game, game.laserSlot);

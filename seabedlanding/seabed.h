@@ -32,7 +32,7 @@ struct SeabedGame : landinggame::LanderBody {
   std::optional<platform::Font> SmallFont;
   platform::Bitmap TitleLayer;  // the title of this frame, before it is zoomed onto the back buffer
   EffectState effects{};
-  SoundBank sounds;
+  sound::SoundBank sounds;
   std::int32_t fixedPadX = -1;  // TK_LANDER_PAD, for tests that must land; -1 picks the pad at random
   bool traceSounds = false;     // TK_SOUND_TRACE=1: each play and rewind is told on stderr
 };
@@ -51,7 +51,7 @@ void ReleaseAfterImages(SeabedGame& game);
 void ReleaseLast(SeabedGame& game);
 
 // One frame of any screen, drawn into the back buffer and advanced.
-void SeabedFrame(SeabedGame& game, shell::GameShell& shell, platform::Graphics& graphics);
+shell::FrameRequests SeabedFrame(SeabedGame& game, const shell::FrameInput& input, platform::Graphics& graphics);
 void DrawSpeedLabel(const SeabedGame& game, platform::Graphics& graphics, platform::SolidBrush& brush);
 // The title onto the title layer; Space held starts a game.
 void DrawTitleScreen(SeabedGame& game, const shell::KeyTable& keys, platform::Graphics& graphics);
@@ -60,6 +60,6 @@ void StartGame(SeabedGame& game);
 void SeabedFlight(SeabedGame& game, const shell::KeyTable& keys, platform::Graphics& graphics,
                   const platform::Bitmap& shipImage);
 // The return timer's callback, on the window thread between frames.
-void ReturnToTitle(SeabedGame& game, shell::GameShell& shell);
+void ReturnToTitle(SeabedGame& game);
 
 }  // namespace seabed

@@ -182,17 +182,20 @@ void ReportFirstFrameOnce(GameShell& shell) {
 
 }  // namespace
 
+FrameInput FrameInputOf(GameShell& shell) { return FrameInput{shell.keyTable, shell.images, shell.backBuffer}; }
+
 void FrameTick(GameShell& shell) {
   if (!PassesTickGuard(shell.lastTickTime, shell.clock())) return;
   if (shell.backBuffer.GetStatus() != platform::Status::Ok) return;
-  shell.frameUnchanged = false;
+  FrameRequests requests;
   {
     platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
-    if (shell.hooks.frameBody) shell.hooks.frameBody(shell, graphics);
+    if (shell.hooks.frameBody) requests = shell.hooks.frameBody(FrameInputOf(shell), graphics);
   }
   shell.framesDrawn++;
+  if (requests.returnWanted) ArmReturnTimer(shell);
   // The screen already shows that picture, and an expose repaints it from the back buffer.
-  if (!shell.window || shell.frameUnchanged) return;
+  if (!shell.window || requests.unchanged) return;
   // The frame goes to the screen in this same wake-up; where the window cannot take it yet, its
   // next paint shows it.
   if (shell.window->PaintNow() && shell.reportFirstFrame) {
@@ -226,15 +229,18 @@ bool StartFrameClock(GameShell& shell, std::uint32_t periodMs) {
   return shell.frameTimer != 0;
 }
 
+void ReturnToStart(GameShell& shell) {
+  shell.returnPending = 0;
+  if (shell.hooks.returnToStart) shell.hooks.returnToStart();
+}
+
 void ArmReturnTimer(GameShell& shell) {
   if (shell.returnPending == 1) return;
   shell.returnPending = 1;
   if (!shell.timerQueue) return;
   if (shell.returnTimer != 0) shell.timerQueue->DeleteTimer(shell.returnTimer);
   shell.returnTimer = shell.timerQueue->CreateTimer(
-      [&shell] {
-        if (shell.hooks.returnToStart) shell.hooks.returnToStart(shell);
-      },
+      [&shell] { ReturnToStart(shell); },
       shell.returnDelayMs, 0);
 }
 

@@ -21,13 +21,26 @@ constexpr std::uint32_t ReturnDelayMs = 10000;  // from the first end-screen fra
 
 struct GameShell;
 
+// What a frame is given: the keys as they are now, the loaded images, and the back buffer that its
+// graphics draws into (for effects that work on the pixels themselves).
+struct FrameInput {
+  const KeyTable& keys;
+  const std::vector<platform::Bitmap>& images;  // in load order
+  platform::Bitmap& target;
+};
+
+// What a frame asks of the shell besides the picture it drew; the shell acts on it after the frame.
+struct FrameRequests {
+  bool unchanged = false;     // nothing drawn: the screen shows the back buffer already, nothing is put
+  bool returnWanted = false;  // an end screen: the return comes returnDelayMs after the first such frame
+};
+
 // What the shell needs to know of a program besides its hooks.
 struct ShellParams {
   std::string className;
   std::string title;  // also the caption of start-up failure boxes
   int clientWidth = 0;
   int clientHeight = 0;
-  bool startsGraphics = true;
   std::vector<std::string> images;     // media paths, in load order
   std::vector<int> imageReleaseOrder;  // indices into images; empty means load order
   bool hasKeyTable = false;
@@ -60,9 +73,10 @@ struct GameShellConfig : ShellParams {
   // Start-up steps; false ends the program with 0.
   bool (*earlySteps)(Game&, GameShell&) = nullptr;  // before the images
   bool (*lateSteps)(Game&, GameShell&) = nullptr;   // after the back buffer
-  void (*frameBody)(Game&, GameShell&, platform::Graphics&) = nullptr;  // each tick that the guard passes
-  // Once per ArmReturnTimer; it clears returnPending itself.
-  void (*returnToStart)(Game&, GameShell&) = nullptr;
+  // Each tick that the guard passes.
+  FrameRequests (*frameBody)(Game&, const FrameInput&, platform::Graphics&) = nullptr;
+  // Once per end screen, returnDelayMs after its first frame asked for it.
+  void (*returnToStart)(Game&) = nullptr;
   // Paints the window instead of PaintBackBuffer (pairsgame).
   void (*paint)(const Game&, const GameShell&, platform::Graphics&) = nullptr;
   // Once a paint is on the display, for a game without a frame clock; pauseAndRepaint holds the
@@ -81,8 +95,8 @@ struct ShellHooks {
   std::function<void()> beforeDisplay;
   std::function<bool(GameShell&)> earlySteps;
   std::function<bool(GameShell&)> lateSteps;
-  std::function<void(GameShell&, platform::Graphics&)> frameBody;
-  std::function<void(GameShell&)> returnToStart;
+  std::function<FrameRequests(const FrameInput&, platform::Graphics&)> frameBody;
+  std::function<void()> returnToStart;
   std::function<void(const GameShell&, platform::Graphics&)> paint;
   std::function<void(const std::function<void()>&)> afterPaint;
   std::function<bool(int x, int y)> lButtonDown;  // true: repaint
@@ -105,11 +119,9 @@ struct GameShell {
   platform::TimerHandle returnTimer = 0;  // the last one armed
   std::uint32_t lastTickTime = 0;
   std::function<std::uint32_t()> clock = platform::TimeGetTime;  // ms
-  std::int32_t returnPending = 0;
+  std::int32_t returnPending = 0;  // 1 from an end screen's first frame until its return has run
   std::uint32_t returnDelayMs = ReturnDelayMs;  // tests shorten it
   std::uint64_t framesDrawn = 0;  // frame bodies run so far
-  // Set by a frame body that left the back buffer as it was (a still screen): nothing is put then.
-  bool frameUnchanged = false;
   bool reportFirstFrame = false;  // TK_REPORT_FIRST_FRAME=1: say when the first frame is on the screen
 };
 
@@ -174,8 +186,10 @@ platform::WindowConfig MakeWindowConfig(GameShell& shell);
 
 // The centred window of shell.config with the shell's handlers, into shell.window; false on failure.
 bool CreateGameWindow(GameShell& shell);
+// What the shell gives its frame body this tick.
+FrameInput FrameInputOf(GameShell& shell);
 // One call of the periodic frame callback: takes the time, applies the guard, runs the frame body on
-// the back buffer and puts the frame on the window.
+// the back buffer, puts the frame on the window and carries out what the frame asked for.
 void FrameTick(GameShell& shell);
 // The paint handler of the animated programs: the back buffer over the white class background.
 void PaintBackBuffer(GameShell& shell, platform::Graphics& graphics);
@@ -184,9 +198,11 @@ bool PresentBackBuffer(GameShell& shell, platform::Presenter& presenter);
 // Creates the timer queue and the periodic tick (first call as soon as the guard lets it draw);
 // false on failure.
 bool StartFrameClock(GameShell& shell, std::uint32_t periodMs);
+// What the return timer runs: the end screen's return is no longer pending, and the game returns.
+void ReturnToStart(GameShell& shell);
 // Arms the one-shot return to the start screen (hooks.returnToStart, after returnDelayMs) once per
-// end screen; called from a frame body. A box the return asks for must be ShowMessageBoxLater, so
-// that the frames go on while it is open.
+// end screen: what a frame's returnWanted does. A box the return asks for must be
+// ShowMessageBoxLater, so that the frames go on while it is open.
 void ArmReturnTimer(GameShell& shell);
 
 }  // namespace shell

@@ -1,5 +1,7 @@
 #include "shell/particle.h"
 
+namespace shell {
+
 void BeginParticle(Particle& particle) {
   particle.rgb = particle.rgb & 0x00FFFFFFu;
   float frames = static_cast<float>(particle.framesLeft);
@@ -26,3 +28,5 @@ void DrawParticleDot(platform::Graphics& graphics, platform::SolidBrush& brush, 
   float half = d / 2.0f;
   graphics.FillEllipse(brush, particle.x - half, particle.y - half, d, d);
 }
+
+}  // namespace shell

@@ -5,6 +5,8 @@
 
 #include "platform/graphics.h"
 
+namespace shell {
+
 struct Particle {
   std::uint32_t framesLeft;  // frames still to run; 0 finished (a free record in a table)
   float x, y;                // current position, a dot's centre
@@ -26,3 +28,5 @@ void BeginParticle(Particle& particle);
 void AdvanceParticle(Particle& particle);
 // A translucent circle of diameter size x scale centred on the position, filled with the brush.
 void DrawParticleDot(platform::Graphics& graphics, platform::SolidBrush& brush, const Particle& particle);
+
+}  // namespace shell

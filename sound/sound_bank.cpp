@@ -7,6 +7,8 @@
 #include "platform/graphics.h"
 #include "platform/window.h"
 
+namespace sound {
+
 namespace {
 
 const char* const LoadErrorText = "ファイル読み込みエラー";
@@ -113,3 +115,5 @@ void SoundBankRelease(SoundBank& bank) {
   }
   platform::MediaShutdown();
 }
+
+}  // namespace sound

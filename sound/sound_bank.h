@@ -14,6 +14,8 @@
 
 #include "platform/media.h"
 
+namespace sound {
+
 constexpr int SoundBankCapacity = 20;
 
 struct SoundSlot {
@@ -59,3 +61,5 @@ void SoundBankPlay(SoundBank& bank, std::int32_t index);
 void SoundBankStopRewind(SoundBank& bank, std::int32_t index);
 // Stops and frees every sound in load order, then ends the media layer.
 void SoundBankRelease(SoundBank& bank);
+
+}  // namespace sound

@@ -54,8 +54,8 @@ struct BattleState {
   std::array<Enemy, EnemySlots> Enemies{};
   std::array<Shot, ShotSlots> EnemyShots{};
   std::array<Shot, ShotSlots> ShipShots{};
-  std::array<Particle, ExplosionSlots> Explosions{};
-  std::array<Particle, SmokeSlots> SmokePuffs{};
+  std::array<shell::Particle, ExplosionSlots> Explosions{};
+  std::array<shell::Particle, SmokeSlots> SmokePuffs{};
   float Distance = 0.0f;           // frames flown in this battle
   std::int32_t nextMapEntry = 0;   // first EnemyMap entry not yet consumed
   BattleTally tally{};

@@ -57,7 +57,7 @@ struct BattleWorld {
 
 // The sound bank's slots of the four battle sounds, by BattleSound.
 struct BankSounds {
-  SoundBank* bank = nullptr;
+  sound::SoundBank* bank = nullptr;
   std::array<std::int32_t, BattleSoundCount> slots{-1, -1, -1, -1};
 };
 // Stop-rewind, then play, on the bank.

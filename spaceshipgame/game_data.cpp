@@ -177,8 +177,8 @@ void ResetBattle(ShipData& ship, BattleState& battle) {
   battle.Enemies.fill(Enemy{});
   battle.EnemyShots.fill(Shot{});
   battle.ShipShots.fill(Shot{});
-  battle.Explosions.fill(Particle{});
-  battle.SmokePuffs.fill(Particle{});
+  battle.Explosions.fill(shell::Particle{});
+  battle.SmokePuffs.fill(shell::Particle{});
   battle.tally = BattleTally{};
   for (ShipArea& area : ship.ShipAreas) area.smoking = 0;
   RebuildShields(ship);

@@ -35,11 +35,11 @@ void FireMissileBurst(BattleState& battle, float x, float y) {
 }
 
 void EmitSmoke(BattleState& battle, const ShipArea& area) {
-  Particle* puff = shell::FirstFree(battle.SmokePuffs, &Particle::framesLeft);
+  shell::Particle* puff = shell::FirstFree(battle.SmokePuffs, &shell::Particle::framesLeft);
   if (puff == nullptr) return;
   const PuffLook look = SmokeLook(area.hitPoints);
   const platform::PointF o = area.smokeOrigin;
-  *puff = Particle{};
+  *puff = shell::Particle{};
   puff->framesLeft = 8;
   puff->x = o.x + 12.0f;
   puff->y = o.y + 12.0f;
@@ -54,7 +54,7 @@ void EmitSmoke(BattleState& battle, const ShipArea& area) {
   BeginParticle(*puff);
 }
 
-void UpdateAndDraw(platform::Graphics& graphics, platform::SolidBrush& brush, Particle& particle) {
+void UpdateAndDraw(platform::Graphics& graphics, platform::SolidBrush& brush, shell::Particle& particle) {
   AdvanceParticle(particle);
   DrawParticleDot(graphics, brush, particle);
 }
@@ -126,9 +126,9 @@ void CheckAreaContacts(BattleWorld& world, int area) {
 }
 
 void SpawnExplosion(BattleState& battle, float px, float py) {
-  Particle* explosion = shell::FirstFree(battle.Explosions, &Particle::framesLeft);
+  shell::Particle* explosion = shell::FirstFree(battle.Explosions, &shell::Particle::framesLeft);
   if (explosion == nullptr) return;
-  *explosion = Particle{};
+  *explosion = shell::Particle{};
   explosion->framesLeft = 6;
   explosion->x = px;
   explosion->y = py;
@@ -146,7 +146,7 @@ void SpawnExplosion(BattleState& battle, float px, float py) {
 void StepParticles(BattleWorld& world, platform::Graphics& graphics) {
   BattleState& battle = world.battle;
   platform::SolidBrush brush(0xFF000000);
-  for (Particle& explosion : battle.Explosions) {
+  for (shell::Particle& explosion : battle.Explosions) {
     if (explosion.framesLeft != 0) UpdateAndDraw(graphics, brush, explosion);
   }
   // Nine frames out of ten; lower-numbered areas get a free record first.
@@ -155,7 +155,7 @@ void StepParticles(BattleWorld& world, platform::Graphics& graphics) {
       if (area.smoking != 0) EmitSmoke(battle, area);
     }
   }
-  for (Particle& puff : battle.SmokePuffs) {
+  for (shell::Particle& puff : battle.SmokePuffs) {
     if (puff.framesLeft != 0) UpdateAndDraw(graphics, brush, puff);
   }
 }

@@ -46,13 +46,14 @@ bool StillPictureShown(SpaceshipGame& game) {
 
 }  // namespace
 
-void SpaceshipFrame(SpaceshipGame& game, shell::GameShell& shell, platform::Graphics& graphics) {
+shell::FrameRequests SpaceshipFrame(SpaceshipGame& game, const shell::FrameInput&, platform::Graphics& graphics) {
   game.FrameCount = game.FrameCount + 1;
+  shell::FrameRequests requests;
+  // Every frame of an end screen asks for the return; only its first one arms it.
+  requests.returnWanted = game.ScreenState == GameOver || game.ScreenState == MissionClear;
   if (StillPictureShown(game)) {
-    // Every frame of an end screen asks for the return; only its first one arms it.
-    if (game.ScreenState == GameOver || game.ScreenState == MissionClear) shell::ArmReturnTimer(shell);
-    shell.frameUnchanged = true;
-    return;
+    requests.unchanged = true;
+    return requests;
   }
   // The end screens' brush and format; the other screens make their own.
   platform::SolidBrush brush(FrameBrushColor);
@@ -64,7 +65,7 @@ void SpaceshipFrame(SpaceshipGame& game, shell::GameShell& shell, platform::Grap
       break;
     case GameOver:
     case MissionClear:
-      DrawEndScreen(game, shell, graphics, brush, format);
+      DrawEndScreen(game, graphics, brush, format);
       break;
     case Shipyard:
       DrawShipyard(game, graphics);
@@ -72,6 +73,7 @@ void SpaceshipFrame(SpaceshipGame& game, shell::GameShell& shell, platform::Grap
     default:
       break;
   }
+  return requests;
 }
 
 void PrepareEndScreens(SpaceshipGame& game) {
@@ -91,7 +93,7 @@ void PrepareEndScreens(SpaceshipGame& game) {
   }
 }
 
-void DrawEndScreen(SpaceshipGame& game, shell::GameShell& shell, platform::Graphics& graphics,
+void DrawEndScreen(SpaceshipGame& game, platform::Graphics& graphics,
                    platform::SolidBrush& brush, const platform::StringFormat& format) {
   const bool over = game.ScreenState == GameOver;
   graphics.SetTextRenderingHint(platform::TextRenderingHint::AntiAlias);
@@ -101,12 +103,10 @@ void DrawEndScreen(SpaceshipGame& game, shell::GameShell& shell, platform::Graph
   graphics.FillRectangle(brush, 0, 0, ClientWidth, ClientHeight);
   brush.SetColor(EndTextColor);
   graphics.DrawString(over ? GameOverText : MissionClearText, *game.res.MessageFont, EndTextLayout, &format, brush);
-  shell::ArmReturnTimer(shell);
 }
 
-void ReturnToShipyard(SpaceshipGame& game, shell::GameShell& shell) {
+void ReturnToShipyard(SpaceshipGame& game) {
   game.ScreenState = Shipyard;
-  shell.returnPending = 0;
   FreeGameSettings(game.settings);
   if (LoadGameSettings(game.settings, game.ship, game.battle, game.files) != 0) ShowReloadFailure(game);
 }

@@ -42,7 +42,7 @@ struct SpaceshipResources {
   std::array<const platform::Bitmap*, ImageKinds> images{};  // the shell's, in load order
   std::optional<platform::Font> MessageFont;  // the end-screen texts
   std::optional<platform::Font> LabelFont;    // the shipyard's title and the distance counter
-  SoundBank sounds;
+  sound::SoundBank sounds;
   std::array<std::int32_t, SoundKinds> soundIndex{-1, -1, -1, -1, -1, -1};
   // Replaces the system's message boxes when set, so that tests can see the texts.
   std::function<void(const std::string& text, const std::string& caption)> showBox;
@@ -93,14 +93,14 @@ void ReleaseAfterImages(SpaceshipGame& game);
 void ReleaseLast(SpaceshipGame& game);
 
 // One frame of whatever screen is up, drawn into the back buffer.
-void SpaceshipFrame(SpaceshipGame& game, shell::GameShell& shell, platform::Graphics& graphics);
+shell::FrameRequests SpaceshipFrame(SpaceshipGame& game, const shell::FrameInput& input, platform::Graphics& graphics);
 // Either end screen over the whole frame, with the frame's brush and centred format; arms the return.
 // Draws the end screens' texts once where no one sees them, at the first launch.
 void PrepareEndScreens(SpaceshipGame& game);
-void DrawEndScreen(SpaceshipGame& game, shell::GameShell& shell, platform::Graphics& graphics,
+void DrawEndScreen(SpaceshipGame& game, platform::Graphics& graphics,
                    platform::SolidBrush& brush, const platform::StringFormat& format);
 // The return timer's callback, on the window thread between frames.
-void ReturnToShipyard(SpaceshipGame& game, shell::GameShell& shell);
+void ReturnToShipyard(SpaceshipGame& game);
 // The box of a failed settings reload, shown on the window thread after the caller has returned.
 void ShowReloadFailure(SpaceshipGame& game);
 

@@ -38,7 +38,7 @@ void BindImages(SpaceshipGame& game, const shell::GameShell& shell) {
   }
 }
 
-bool StartSoundLibrary(SpaceshipGame&) { return SoundBankStart(); }
+bool StartSoundLibrary(SpaceshipGame&) { return sound::SoundBankStart(); }
 
 void PrefetchSounds(SpaceshipGame& game) { SoundBankPrefetch(game.res.sounds, SoundFiles); }
 

@@ -60,7 +60,7 @@ struct FrameFixture : ::testing::Test {
 
   void RunFrame() {
     platform::Graphics graphics = platform::Graphics::FromImage(backBuffer);
-    landinggame::LanderFrame(game, shell, graphics);
+    landinggame::LanderFrame(game, shell::FrameInputOf(shell), graphics);
   }
   std::string At(int x, int y) const { return Name(backBuffer.GetPixel(x, y)); }
   std::vector<platform::Argb> Pixels() const {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pairsgame/board_view.h"
+#include "tests/pixels.h"
 
 namespace {
 
@@ -15,11 +16,7 @@ constexpr Argb BackColour = 0xFF303060;
 constexpr Argb CornerMark = 0xFF000000;  // top-left 20 x 20 of every face and of the back
 constexpr Argb BackMark = 0xFFFFFFFF;    // bottom-right 20 x 20 of the back only
 
-std::string Hex(Argb c) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", c);
-  return text;
-}
+using pixels::Hex;
 
 // A test sheet laid out like media\trumpset.png: face v at (v x 160, 0, 160, 160).
 Bitmap MakeFaceSheet() {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "tests/platform/pixels.h"
+#include "tests/pixels.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/graphics.h"
-#include "tests/platform/pixels.h"
+#include "tests/pixels.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics.h"
-#include "tests/platform/pixels.h"
+#include "tests/pixels.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "tests/platform/pixels.h"
+#include "tests/pixels.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "platform/graphics.h"
-#include "tests/platform/pixels.h"
+#include "tests/pixels.h"
 
 namespace {
 

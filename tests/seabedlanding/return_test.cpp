@@ -46,9 +46,12 @@ TEST_F(SeabedFixture, EachEndScreenArmsOneReturnAndNoneReachesTheNextGame) {
   // test's look must not be blamed on the frame.
   Observation afterFrame{};
   const auto body = shell.hooks.frameBody;
-  shell.hooks.frameBody = [&](shell::GameShell& s, platform::Graphics& graphics) {
-    body(s, graphics);
-    afterFrame = Observation{game.ScreenState, s.returnTimer, s.returnPending, game.effects.TitleParticle.framesLeft};
+  shell.hooks.frameBody = [&](const shell::FrameInput& input, platform::Graphics& graphics) {
+    const shell::FrameRequests requests = body(input, graphics);
+    // The shell arms the return once the body has asked for it.
+    if (requests.returnWanted) shell::ArmReturnTimer(shell);
+    afterFrame = Observation{game.ScreenState, shell.returnTimer, shell.returnPending, game.effects.TitleParticle.framesLeft};
+    return requests;
   };
 
   constexpr int Rounds = 40;

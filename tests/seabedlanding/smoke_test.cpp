@@ -28,9 +28,9 @@ struct SmokeFixture : ::testing::Test {
   void Frames(int count) {
     for (int i = 0; i < count; i++) Frame();
   }
-  std::vector<const Particle*> InUse() const {
-    std::vector<const Particle*> used;
-    for (const Particle& p : effects->SmokePool) {
+  std::vector<const shell::Particle*> InUse() const {
+    std::vector<const shell::Particle*> used;
+    for (const shell::Particle& p : effects->SmokePool) {
       if (p.framesLeft != 0) used.push_back(&p);
     }
     return used;
@@ -45,16 +45,16 @@ TEST_F(SmokeFixture, FirstPuffsComeOnTheFifthFrameAlreadyOneStepOn) {
   EXPECT_NE(VeilOnly(), White) << "the red veil covers the frame from the first frame on";
 
   Frame();
-  const std::vector<const Particle*> puffs = InUse();
+  const std::vector<const shell::Particle*> puffs = InUse();
   ASSERT_EQ(puffs.size(), 2u);
-  const Particle& left = *puffs[0];
-  const Particle& right = *puffs[1];
+  const shell::Particle& left = *puffs[0];
+  const shell::Particle& right = *puffs[1];
   EXPECT_EQ(left.framesLeft, 11u);
   EXPECT_FLOAT_EQ(left.x, Sx - 2.5f);
   EXPECT_FLOAT_EQ(left.y, Sy - 5.0f);
   EXPECT_FLOAT_EQ(right.x, Sx + 40.0f / 12.0f);
   EXPECT_FLOAT_EQ(right.y, Sy - 50.0f / 12.0f);
-  for (const Particle* p : puffs) {
+  for (const shell::Particle* p : puffs) {
     EXPECT_FLOAT_EQ(p->size * p->scale, 12.2f);
     EXPECT_EQ(p->rgb, 0x444444u);
   }
@@ -68,11 +68,11 @@ TEST_F(SmokeFixture, EveryTenthFrameBringsTwoSmallAndOneLargePuff) {
   Frames(9);
   const std::size_t before = InUse().size();
   Frame();
-  const std::vector<const Particle*> puffs = InUse();
+  const std::vector<const shell::Particle*> puffs = InUse();
   ASSERT_EQ(puffs.size(), before + 3);
   // The three new ones started this frame: they are one step from the ship.
   int small = 0, large = 0;
-  for (const Particle* p : puffs) {
+  for (const shell::Particle* p : puffs) {
     if (p->framesLeft == 11) {
       small++;
       EXPECT_EQ(p->rgb, 0x444444u);
@@ -120,7 +120,7 @@ TEST_F(SmokeFixture, AFullPoolSpawnsWhatFitsAndNothingMore) {
   for (const FullPoolCase c : {FullPoolCase{18, 2}, FullPoolCase{19, 1}, FullPoolCase{20, 0}}) {
     seabed::StartExplosion(*effects);
     for (int i = 0; i < c.busy; i++) {
-      Particle& p = effects->SmokePool[i];
+      shell::Particle& p = effects->SmokePool[i];
       p.framesLeft = 100;
       p.size = 1.0f;
     }

@@ -42,14 +42,14 @@ TEST(FixedTable, FirstFreeIsTheLowestSlotWithNoLifeLeft) {
 }
 
 TEST(FixedTable, AParticleIsFreeOnceItsFramesHaveRun) {
-  Particle pool[3] = {};
+  shell::Particle pool[3] = {};
   pool[0].framesLeft = 1;
   pool[1].framesLeft = 0xFFFFFFFFu;  // unsigned: a huge count is busy, not below zero
-  EXPECT_EQ(FreeSlot(pool, &Particle::framesLeft), 2);
+  EXPECT_EQ(FreeSlot(pool, &shell::Particle::framesLeft), 2);
   pool[2].framesLeft = 5;
-  EXPECT_EQ(FreeSlot(pool, &Particle::framesLeft), -1) << "every puff is running";
+  EXPECT_EQ(FreeSlot(pool, &shell::Particle::framesLeft), -1) << "every puff is running";
   pool[0].framesLeft = 0;
-  EXPECT_EQ(FreeSlot(pool, &Particle::framesLeft), 0);
+  EXPECT_EQ(FreeSlot(pool, &shell::Particle::framesLeft), 0);
 }
 
 }  // namespace

@@ -18,9 +18,10 @@ struct ClockFixture {
   std::thread::id frameThread;
 
   ClockFixture() {
-    shell.hooks.frameBody = [this](shell::GameShell&, platform::Graphics&) {
+    shell.hooks.frameBody = [this](const shell::FrameInput&, platform::Graphics&) {
       frames++;
       frameThread = std::this_thread::get_id();
+      return shell::FrameRequests{};
     };
     shell.backBuffer = platform::Bitmap::Create(16, 16);
   }

@@ -15,7 +15,10 @@ struct HeadlessShell {
   std::uint32_t now = 0;  // what the tick's clock reads
 
   HeadlessShell() {
-    shell.hooks.frameBody = [this](shell::GameShell&, platform::Graphics&) { framesRun++; };
+    shell.hooks.frameBody = [this](const shell::FrameInput&, platform::Graphics&) {
+      framesRun++;
+      return shell::FrameRequests{};
+    };
     shell.backBuffer = platform::Bitmap::Create(8, 8);
     shell.clock = [this] { return now; };
   }
@@ -71,11 +74,12 @@ TEST(FrameTick, GuardDecidesWhichCallsDraw) {
 TEST(FrameTick, BodyDrawsIntoTheBackBufferWithoutClearingIt) {
   HeadlessShell h;
   int frame = 0;
-  h.shell.hooks.frameBody = [&frame](shell::GameShell&, platform::Graphics& graphics) {
+  h.shell.hooks.frameBody = [&frame](const shell::FrameInput&, platform::Graphics& graphics) {
     // The first frame fills the left half, the second the right half: both must remain.
     const platform::SolidBrush brush(frame == 0 ? 0xFFFF0000 : 0xFF0000FF);
     graphics.FillRectangle(brush, frame == 0 ? 0 : 4, 0, 4, 8);
     frame++;
+    return shell::FrameRequests{};
   };
   h.TickAt(100);
   h.TickAt(140);

@@ -16,8 +16,11 @@ bool LogStartLibraries(LogGame& g) { g.log += "libraries "; return true; }
 void LogBeforeDisplay(LogGame& g) { g.log += "before-display "; }
 bool LogEarly(LogGame& g, shell::GameShell&) { g.log += "early "; return true; }
 bool LogLate(LogGame& g, shell::GameShell&) { g.log += "late "; return false; }
-void LogFrame(LogGame& g, shell::GameShell&, platform::Graphics&) { g.log += "frame "; }
-void LogReturn(LogGame& g, shell::GameShell&) { g.log += "return "; }
+shell::FrameRequests LogFrame(LogGame& g, const shell::FrameInput&, platform::Graphics&) {
+  g.log += "frame ";
+  return shell::FrameRequests{};
+}
+void LogReturn(LogGame& g) { g.log += "return "; }
 void LogPaint(const LogGame&, const shell::GameShell&, platform::Graphics& graphics) { graphics.Clear(0xFF123456); }
 void LogAfterPaint(LogGame& g, const std::function<void()>& pauseAndRepaint) {
   g.log += "after-paint ";
@@ -63,8 +66,8 @@ TEST(GameHooks, EachHookCallsItsOwnFunctionOnTheBoundGame) {
   hooks.beforeDisplay();
   EXPECT_TRUE(hooks.earlySteps(gameShell));
   EXPECT_FALSE(hooks.lateSteps(gameShell)) << "a start-up step's false must reach the shell";
-  hooks.frameBody(gameShell, graphics);
-  hooks.returnToStart(gameShell);
+  hooks.frameBody(shell::FrameInputOf(gameShell), graphics);
+  hooks.returnToStart();
   hooks.paint(gameShell, graphics);
   int pauses = 0;
   hooks.afterPaint([&pauses] { pauses++; });

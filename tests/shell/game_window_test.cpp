@@ -42,8 +42,9 @@ class GameWindowTest : public testing::Test {
     config.clientWidth = Width;
     config.clientHeight = Height;
     config.hasBackBuffer = true;
-    shell.hooks.frameBody = [this](shell::GameShell&, platform::Graphics& graphics) {
+    shell.hooks.frameBody = [this](const shell::FrameInput&, platform::Graphics& graphics) {
       graphics.Clear(FrameColour(++frames));
+      return shell::FrameRequests{};
     };
     shell.config = &config;
     shell.backBuffer = platform::Bitmap::Create(Width, Height);
@@ -90,14 +91,16 @@ TEST_F(GameWindowTest, ABoxFromAReturnCallbackShowsWhileFramesGoOnAndTheGameGoes
   std::atomic<int> clicks{0};
   std::vector<std::string> clickPoints;  // window thread
   config.tickPeriodMs = 40;
-  // A reload that fails in the return callback; it leaves returnPending set, so there is one box.
-  shell.hooks.returnToStart = [&](shell::GameShell& r) {
-    platform::ShowMessageBoxLater(r.window.get(), "ゲーム設定の読み込み、初期化に失敗", boxCaption);
+  // A reload that fails in the return callback; the end screen is over, so there is one box.
+  shell.hooks.returnToStart = [&] {
+    platform::ShowMessageBoxLater(shell.window.get(), "ゲーム設定の読み込み、初期化に失敗", boxCaption);
     callbackReturned = true;
   };
-  shell.hooks.frameBody = [&](shell::GameShell& s, platform::Graphics& graphics) {
+  shell.hooks.frameBody = [&](const shell::FrameInput&, platform::Graphics& graphics) {
     graphics.Clear(FrameColour(++frames));
-    shell::ArmReturnTimer(s);
+    shell::FrameRequests requests;
+    requests.returnWanted = !callbackReturned;
+    return requests;
   };
   shell.hooks.lButtonDown = [&](int x, int y) {
     clickPoints.push_back(std::to_string(x) + "," + std::to_string(y));

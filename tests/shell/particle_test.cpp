@@ -11,7 +11,7 @@
 namespace {
 
 // The colour the dot of this frame is drawn with.
-platform::Argb DrawnColour(const Particle& p) {
+platform::Argb DrawnColour(const shell::Particle& p) {
   platform::Bitmap bitmap = platform::Bitmap::Create(8, 8);
   platform::Graphics graphics = platform::Graphics::FromImage(bitmap);
   platform::SolidBrush brush(0);
@@ -20,7 +20,7 @@ platform::Argb DrawnColour(const Particle& p) {
 }
 
 TEST(ParticleTest, BeginComputesStepsOverTheFrames) {
-  Particle p{};
+  shell::Particle p{};
   p.framesLeft = 12;
   p.x = 100.0f;
   p.y = 200.0f;
@@ -40,7 +40,7 @@ TEST(ParticleTest, BeginComputesStepsOverTheFrames) {
 }
 
 TEST(ParticleTest, IrisTrackHasTheSingleStepOfTheGame) {
-  Particle p{};
+  shell::Particle p{};
   p.framesLeft = 20;
   p.size = 32.0f;
   p.scale = 35.0f;
@@ -50,7 +50,7 @@ TEST(ParticleTest, IrisTrackHasTheSingleStepOfTheGame) {
 }
 
 TEST(ParticleTest, ScaleRunsInEqualStepsToItsEnd) {
-  Particle p{};
+  shell::Particle p{};
   p.framesLeft = 4;
   p.scale = 1.0f;
   p.endScale = 2.0f;
@@ -65,7 +65,7 @@ TEST(ParticleTest, ScaleRunsInEqualStepsToItsEnd) {
 }
 
 TEST(ParticleTest, PositionEndsAtItsEndAfterTheLastFrame) {
-  Particle p{};
+  shell::Particle p{};
   p.framesLeft = 3;
   p.x = 10.0f;
   p.y = 50.0f;
@@ -95,7 +95,7 @@ class ParticleFadeTest : public ::testing::TestWithParam<Fade> {};
 
 TEST_P(ParticleFadeTest, DrawsTheAlphaBytesOfTheSinglePrecisionSums) {
   const Fade& fade = GetParam();
-  Particle p{};
+  shell::Particle p{};
   p.framesLeft = fade.frames;
   p.alpha = fade.alpha;
   p.endAlpha = fade.endAlpha;
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Fade>& info) { return std::string(info.param.name); });
 
 TEST(ParticleTest, FadeToZeroOverTenReallyEndsBelowZero) {
-  Particle p{};
+  shell::Particle p{};
   p.framesLeft = 10;
   p.alpha = 1.0f;
   p.endAlpha = 0.0f;
@@ -135,7 +135,7 @@ TEST(ParticleTest, FadeToZeroOverTenReallyEndsBelowZero) {
 }
 
 TEST(ParticleTest, BeginClearsTheAlphaByteOfTheColour) {
-  Particle p{};
+  shell::Particle p{};
   p.framesLeft = 1;
   p.rgb = 0xFFFFFF00u;
   BeginParticle(p);
@@ -143,7 +143,7 @@ TEST(ParticleTest, BeginClearsTheAlphaByteOfTheColour) {
 }
 
 TEST(ParticleTest, FinishedParticleKeepsItsValues) {
-  Particle p{};
+  shell::Particle p{};
   p.framesLeft = 1;
   p.x = 5.0f;
   p.endX = 9.0f;
@@ -154,7 +154,7 @@ TEST(ParticleTest, FinishedParticleKeepsItsValues) {
   BeginParticle(p);
   AdvanceParticle(p);
   ASSERT_EQ(p.framesLeft, 0u);
-  Particle before = p;
+  shell::Particle before = p;
   AdvanceParticle(p);
   AdvanceParticle(p);
   EXPECT_EQ(p.framesLeft, 0u) << "must not wrap around below 0";
@@ -166,7 +166,7 @@ TEST(ParticleTest, FinishedParticleKeepsItsValues) {
 
 // A dot of diameter size x scale = 15 centred on (20, 20), alpha 0.5 -> byte 127, on a clear bitmap.
 TEST(ParticleTest, DrawsATranslucentCircleOfItsDiameterAroundItsCentre) {
-  Particle p{};
+  shell::Particle p{};
   p.x = 20.0f;
   p.y = 20.0f;
   p.size = 10.0f;

@@ -20,8 +20,7 @@ struct ReturnFixture {
   ReturnFixture() {
     shell.timerQueue = std::make_unique<platform::TimerQueue>();
     shell.returnDelayMs = 50;
-    shell.hooks.returnToStart = [this](shell::GameShell& s) {
-      s.returnPending = 0;
+    shell.hooks.returnToStart = [this] {
       lastReturnMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
       returns++;
     };

@@ -25,9 +25,9 @@ void LoadAndPlayWithoutAServer() {
   if (!mkdtemp(pattern)) std::exit(6);
   std::string dir = pattern;
   setenv("PULSE_SERVER", (dir + "/nothing-listens-here").c_str(), 1);
-  if (!SoundBankStart()) std::exit(2);
+  if (!sound::SoundBankStart()) std::exit(2);
   const int threadsBefore = ThreadCount();
-  SoundBank bank;
+  sound::SoundBank bank;
   int boxes = 0;
   bank.showError = [&boxes](const std::string&, const std::string&) { boxes++; };
   WriteToneWav(dir + "/a.wav", 2.0);
@@ -61,8 +61,8 @@ void PlayWhileTheServerGoesAway() {
   auto server = std::make_unique<SoundServer>();
   if (!server->WaitReady()) std::exit(8);
   setenv("PULSE_SERVER", server->Address().c_str(), 1);
-  if (!SoundBankStart()) std::exit(2);
-  SoundBank bank;
+  if (!sound::SoundBankStart()) std::exit(2);
+  sound::SoundBank bank;
   WriteToneWav(dir + "/a.wav", 3.0);
   if (SoundBankLoad(bank, dir + "/a.wav") != 0) std::exit(3);
   SoundBankPlay(bank, 0);

@@ -144,14 +144,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SoundBankTest, TwentyFirstLoadReturnsMinusOneWithoutABox) {
   std::string tone = Tone("tone.wav", 0.1);
-  for (std::int32_t i = 0; i < SoundBankCapacity; i++) {
+  for (std::int32_t i = 0; i < sound::SoundBankCapacity; i++) {
     ASSERT_EQ(SoundBankLoad(bank, tone), i);
   }
   EXPECT_EQ(SoundBankLoad(bank, tone), -1);
   // A bad file is not even looked at once the bank is full.
   EXPECT_EQ(SoundBankLoad(bank, (dir / "missing.wav").string()), -1);
   EXPECT_TRUE(boxes.empty()) << "a full bank refuses silently, saw " << boxes.size() << " box(es)";
-  EXPECT_EQ(bank.soundCount, SoundBankCapacity);
+  EXPECT_EQ(bank.soundCount, sound::SoundBankCapacity);
 }
 
 TEST_F(SoundBankTest, LoadedSoundIsStoppedAtItsStart) {

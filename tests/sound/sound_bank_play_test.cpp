@@ -72,7 +72,7 @@ TEST_F(SoundBankTest, IndicesOutsideTheLoadedRangeDoNothing) {
   SleepMs(300);
   std::int64_t playing = Position(1);
 
-  for (std::int32_t index : {-1, 2, SoundBankCapacity - 1, SoundBankCapacity, 1000000, -2147483647 - 1}) {
+  for (std::int32_t index : {-1, 2, sound::SoundBankCapacity - 1, sound::SoundBankCapacity, 1000000, -2147483647 - 1}) {
     SoundBankPlay(bank, index);
     SoundBankStopRewind(bank, index);
   }

@@ -77,7 +77,7 @@ TEST_F(SoundBankTest, ReleaseBeforeThePrefetchedLoadsLeavesTheBankUsable) {
   SoundBankPrefetch(bank, paths);
   SoundBankRelease(bank);
   EXPECT_EQ(bank.soundCount, 0);
-  ASSERT_TRUE(SoundBankStart());
+  ASSERT_TRUE(sound::SoundBankStart());
   EXPECT_EQ(SoundBankLoad(bank, b), 0);
   EXPECT_TRUE(boxes.empty());
 }

@@ -41,7 +41,7 @@ class SoundBankTest : public ::testing::Test {
     server = std::make_unique<SoundServer>();
     ASSERT_TRUE(server->WaitReady()) << "the private sound server did not start";
     setenv("PULSE_SERVER", server->Address().c_str(), 1);
-    ASSERT_TRUE(SoundBankStart());
+    ASSERT_TRUE(sound::SoundBankStart());
     char pattern[] = "/tmp/sound_bank_test_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
@@ -66,7 +66,7 @@ class SoundBankTest : public ::testing::Test {
 
   std::unique_ptr<SoundServer> server;  // goes last, after the bank has let go of it
   std::filesystem::path dir;
-  SoundBank bank;
+  sound::SoundBank bank;
   std::vector<ShownBox> boxes;
 };
 

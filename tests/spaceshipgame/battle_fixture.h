@@ -11,7 +11,7 @@
 #include <string>
 
 #include "spaceshipgame/battle_steps.h"
-#include "tests/platform/pixels.h"
+#include "tests/pixels.h"
 #include "tests/spaceshipgame/data_fixture.h"
 
 namespace battle_test {
@@ -25,11 +25,7 @@ constexpr platform::Argb EnemyColors[3] = {0xFF800000, 0xFF808000, 0xFF008080}; 
 constexpr const char* LongFlight = "1pt\n1000,0\n";
 constexpr const char* FarEntry = "1,0,100000,2000,300\n";
 
-inline std::string Hex(platform::Argb c) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", c);
-  return text;
-}
+using pixels::Hex;
 
 // A straight colour over an opaque one, as the pixel comes out.
 inline platform::Argb Over(platform::Argb top, platform::Argb under) {
@@ -165,7 +161,7 @@ struct BattleFixture : ::testing::Test {
 
   int LiveExplosions() const {
     int live = 0;
-    for (const Particle& explosion : battle.Explosions) live += explosion.framesLeft != 0 ? 1 : 0;
+    for (const shell::Particle& explosion : battle.Explosions) live += explosion.framesLeft != 0 ? 1 : 0;
     return live;
   }
 

@@ -327,8 +327,8 @@ TEST(LoadGameSettings, ResetsTheBattleAndKeepsTheBuiltShip) {
   for (const spaceship::Enemy& e : battle.Enemies) EXPECT_EQ(e.hitPoints, 0);
   for (const spaceship::Shot& s : battle.EnemyShots) EXPECT_EQ(s.life, 0);
   for (const spaceship::Shot& s : battle.ShipShots) EXPECT_EQ(s.life, 0);
-  for (const Particle& p : battle.Explosions) EXPECT_EQ(p.framesLeft, 0u);
-  for (const Particle& p : battle.SmokePuffs) EXPECT_EQ(p.framesLeft, 0u);
+  for (const shell::Particle& p : battle.Explosions) EXPECT_EQ(p.framesLeft, 0u);
+  for (const shell::Particle& p : battle.SmokePuffs) EXPECT_EQ(p.framesLeft, 0u);
 
   EXPECT_EQ(shield.partKind, spaceship::Shield);
   EXPECT_EQ(shield.partX, 300.0f);

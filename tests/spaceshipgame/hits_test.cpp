@@ -95,7 +95,7 @@ TEST_F(Hits, AShipShotHitsEveryLiveEnemyNearerThan32PixelsWhereItsMoveTookIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     battle.Enemies.fill(spaceship::Enemy{});
-    battle.Explosions.fill(Particle{});
+    battle.Explosions.fill(shell::Particle{});
     sounds = {};
     for (std::size_t k = 0; k < c.enemies.size(); ++k) {
       PutEnemy(static_cast<int>(k), 2, 400.0f + c.enemies[k].gap, 300.0f - c.enemies[k].rise).hitPoints =
@@ -108,7 +108,7 @@ TEST_F(Hits, AShipShotHitsEveryLiveEnemyNearerThan32PixelsWhereItsMoveTookIt) {
       const spaceship::Enemy& enemy = battle.Enemies[k];
       EXPECT_EQ(enemy.hitPoints, c.after[k]) << "enemy " << k;
       if (enemy.hitPoints == c.enemies[k].hitPoints) continue;
-      const Particle& explosion = battle.Explosions[static_cast<std::size_t>(hits)];
+      const shell::Particle& explosion = battle.Explosions[static_cast<std::size_t>(hits)];
       EXPECT_EQ(explosion.x, enemy.x) << "the explosion is at the enemy's centre";
       EXPECT_EQ(explosion.y, enemy.y);
       ++hits;

@@ -74,7 +74,7 @@ TEST_F(Particles, ADamagedAreaSmokesInShadesAndSizesByItsHitPoints) {
     EXPECT_EQ(area.smoking, 1);
     EXPECT_EQ(area.smokeOrigin.x, o.x);
     EXPECT_EQ(area.smokeOrigin.y, o.y);
-    const Particle& puff = battle.SmokePuffs[0];
+    const shell::Particle& puff = battle.SmokePuffs[0];
     ASSERT_EQ(puff.framesLeft, 7u);
     EXPECT_EQ(puff.size, c.size);
     EXPECT_EQ(puff.rgb, c.colour & 0x00FFFFFF);
@@ -108,7 +108,7 @@ TEST_F(Particles, APuffDriftsLeftGrowingAndFadingOverEightFrames) {
     SCOPED_TRACE("frame " + std::to_string(frame));
     frameCount = frame == 1 ? 1 : 10;  // emitted in the first frame only
     StepParticles();
-    const Particle& puff = battle.SmokePuffs[0];
+    const shell::Particle& puff = battle.SmokePuffs[0];
     if (frame == 9) {
       EXPECT_EQ(puff.framesLeft, 0u);
       EXPECT_EQ(Ink(BackColor).width, 800) << "nothing left";

@@ -57,7 +57,7 @@ TEST(SettingsReload, AFailedReloadShowsItsBoxAndALaunchRetriesTheLoadBeforeItLau
     const float distanceBefore = h.game.battle.Distance;
 
     h.folder.Write(c.file, c.text);
-    h.shell.hooks.returnToStart(h.shell);
+    shell::ReturnToStart(h.shell);
     EXPECT_EQ(h.game.ScreenState, Shipyard);
     EXPECT_FALSE(h.game.settings.settingsLoaded);
     ASSERT_EQ(h.boxes.size(), 1u) << "the failed reload's box";
@@ -109,21 +109,22 @@ TEST(SettingsReload, EachEndScreenReturnsOnceAndNoReturnReachesIntoABattle) {
 
   int returns = 0, badReturns = 0, battleFrames = 0, badBattles = 0, endScreens = 0;
   const auto returnToStart = h.shell.hooks.returnToStart;
-  h.shell.hooks.returnToStart = [&](shell::GameShell& s) {
+  h.shell.hooks.returnToStart = [&] {
     returns++;
     if (h.game.ScreenState != GameOver && h.game.ScreenState != MissionClear) badReturns++;
-    returnToStart(s);
+    returnToStart();
   };
   const auto frameBody = h.shell.hooks.frameBody;
-  h.shell.hooks.frameBody = [&](shell::GameShell& s, platform::Graphics& graphics) {
+  h.shell.hooks.frameBody = [&](const shell::FrameInput& input, platform::Graphics& graphics) {
     const bool inBattle = h.game.ScreenState == Battle;
     if (inBattle) {
       battleFrames++;
       // A fresh battle: loaded tables, reset by the last return, nothing flown yet.
       if (!h.game.settings.settingsLoaded || h.game.battle.Distance != 0.0f) badBattles++;
     }
-    frameBody(s, graphics);
+    const shell::FrameRequests requests = frameBody(input, graphics);
     if (inBattle && h.game.ScreenState == MissionClear) endScreens++;
+    return requests;
   };
 
   // Frames flat out, the player pressing the launch button between them, and the returns that are

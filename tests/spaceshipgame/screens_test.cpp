@@ -142,7 +142,7 @@ TEST_F(ScreensTest, AnEndScreenArmsOneReturnThatBringsBackTheShipyardWithItsPart
   h.game.battle.nextMapEntry = 3;
   h.game.battle.Enemies[4].hitPoints = 2;
   h.game.ship.ShipAreas[0].hitPoints = 1;
-  h.shell.hooks.returnToStart(h.shell);
+  shell::ReturnToStart(h.shell);
   EXPECT_EQ(h.game.ScreenState, Shipyard);
   EXPECT_EQ(h.shell.returnPending, 0);
   EXPECT_TRUE(h.game.settings.settingsLoaded);

@@ -17,7 +17,7 @@
 #include "spaceshipgame/battle.h"
 #include "spaceshipgame/shipyard.h"
 #include "spaceshipgame/spaceship_game.h"
-#include "tests/platform/pixels.h"
+#include "tests/pixels.h"
 #include "tests/spaceshipgame/data_fixture.h"
 
 namespace spaceship_test {
@@ -28,11 +28,7 @@ using pixels::G;
 using pixels::Near;
 using pixels::R;
 
-inline std::string Hex(platform::Argb c) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", c);
-  return text;
-}
+using pixels::Hex;
 
 inline std::string ReadMediaFile(const std::string& name) {
   std::FILE* file = std::fopen((std::string(TK_MEDIA_DIR) + "/" + name).c_str(), "rb");
@@ -143,9 +139,9 @@ struct SpaceshipHarness {
     shell::FrameTick(shell);
   }
   // The frame body alone, for tests that look at one frame's drawing.
-  void Frame() {
+  shell::FrameRequests Frame() {
     platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
-    spaceship::SpaceshipFrame(game, shell, graphics);
+    return spaceship::SpaceshipFrame(game, shell::FrameInputOf(shell), graphics);
   }
   platform::Argb At(int x, int y) const { return shell.backBuffer.GetPixel(x, y); }
 

@@ -1,5 +1,5 @@
 // A still screen (the shipyard, an end screen) is drawn once and then left alone until what it
-// shows changes: its frames draw nothing, and the shell puts nothing on the window for them.
+// shows changes: its frames draw nothing, and they tell the shell so, which then puts nothing.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,6 +18,18 @@ using spaceship_test::SpaceshipHarness;
 constexpr platform::Argb Mark = 0xFF123456u;  // a pixel no frame draws; a frame that draws covers it
 constexpr int MarkX = 2, MarkY = 2;
 
+// Keeps what each frame of the harness asks of the shell.
+shell::FrameRequests& RecordRequests(SpaceshipHarness& h) {
+  static shell::FrameRequests asked;
+  asked = {};
+  auto body = h.shell.hooks.frameBody;
+  h.shell.hooks.frameBody = [body](const shell::FrameInput& input, platform::Graphics& graphics) {
+    asked = body(input, graphics);
+    return asked;
+  };
+  return asked;
+}
+
 struct Step {
   const char* what;
   std::function<void(SpaceshipHarness&)> act;
@@ -30,6 +42,7 @@ TEST(StillScreens, AFrameDrawsOnlyWhenWhatTheScreenShowsHasChanged) {
   ASSERT_TRUE(h.Load());
   h.shell.timerQueue = std::make_unique<platform::TimerQueue>();
   h.shell.returnDelayMs = 60000;
+  const shell::FrameRequests& asked = RecordRequests(h);
   const std::vector<Step> steps = {
       {"the first shipyard frame", [](SpaceshipHarness&) {}, true},
       {"the shipyard left alone", [](SpaceshipHarness&) {}, false},
@@ -41,7 +54,7 @@ TEST(StillScreens, AFrameDrawsOnlyWhenWhatTheScreenShowsHasChanged) {
       {"the ship changed by the rules alone", [](SpaceshipHarness& s) { s.game.ship.ShipAreas[0].partKind = 2; }, true},
       {"the mission-clear screen", [](SpaceshipHarness& s) { s.game.ScreenState = MissionClear; }, true},
       {"its later frames", [](SpaceshipHarness&) {}, false},
-      {"the return", [](SpaceshipHarness& s) { s.shell.hooks.returnToStart(s.shell); }, true},
+      {"the return", [](SpaceshipHarness& s) { shell::ReturnToStart(s.shell); }, true},
       {"the game-over screen", [](SpaceshipHarness& s) { s.game.ScreenState = GameOver; }, true},
   };
   for (const Step& step : steps) {
@@ -53,7 +66,7 @@ TEST(StillScreens, AFrameDrawsOnlyWhenWhatTheScreenShowsHasChanged) {
     }
     h.Tick();
     EXPECT_EQ(h.At(MarkX, MarkY) != Mark, step.redraws) << "drawn: " << (h.At(MarkX, MarkY) != Mark);
-    EXPECT_EQ(h.shell.frameUnchanged, !step.redraws) << "what the shell was told";
+    EXPECT_EQ(asked.unchanged, !step.redraws) << "what the shell was told";
   }
   // Each end screen armed its return on its first frame, as before.
   EXPECT_EQ(h.shell.returnPending, 1);
@@ -65,6 +78,7 @@ TEST(StillScreens, EveryBattleFrameDraws) {
   ASSERT_TRUE(h.Load());
   h.Down(650, 425);  // the launch button
   ASSERT_EQ(h.game.ScreenState, spaceship::Battle);
+  const shell::FrameRequests& asked = RecordRequests(h);
   for (int frame = 0; frame < 5; ++frame) {
     {
       platform::Graphics graphics = platform::Graphics::FromImage(h.shell.backBuffer);
@@ -72,7 +86,7 @@ TEST(StillScreens, EveryBattleFrameDraws) {
     }
     h.Tick();
     EXPECT_NE(h.At(MarkX, MarkY), Mark) << "battle frame " << frame << " drew nothing";
-    EXPECT_FALSE(h.shell.frameUnchanged);
+    EXPECT_FALSE(asked.unchanged);
   }
 }
 

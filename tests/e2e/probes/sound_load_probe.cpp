@@ -13,11 +13,11 @@ int main(int argc, char** argv) {
     std::puts("no display");
     return 1;
   }
-  if (!SoundBankStart()) {
+  if (!sound::SoundBankStart()) {
     std::puts("no media layer");
     return 1;
   }
-  SoundBank bank;
+  sound::SoundBank bank;
   std::int32_t index = SoundBankLoad(bank, path);
   std::printf("%d\n", index);
   std::fflush(stdout);

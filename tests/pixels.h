@@ -1,0 +1,84 @@
+#pragma once
+// Pixel helpers for the drawing tests of every layer: channels, comparisons, names and fills.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "platform/graphics.h"
+
+namespace pixels {
+
+inline int A(platform::Argb c) { return static_cast<int>(c >> 24); }
+inline int R(platform::Argb c) { return static_cast<int>((c >> 16) & 0xFF); }
+inline int G(platform::Argb c) { return static_cast<int>((c >> 8) & 0xFF); }
+inline int B(platform::Argb c) { return static_cast<int>(c & 0xFF); }
+
+// The largest difference of one channel.
+inline int Distance(platform::Argb a, platform::Argb b) {
+  int d = std::abs(A(a) - A(b));
+  d = std::max(d, std::abs(R(a) - R(b)));
+  d = std::max(d, std::abs(G(a) - G(b)));
+  return std::max(d, std::abs(B(a) - B(b)));
+}
+
+// A colour as a failure message shows it.
+inline std::string Hex(platform::Argb c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", c);
+  return text;
+}
+
+// True when every channel is within tolerance.
+inline bool Near(platform::Argb a, platform::Argb b, int tolerance) {
+  return std::abs(A(a) - A(b)) <= tolerance && std::abs(R(a) - R(b)) <= tolerance &&
+         std::abs(G(a) - G(b)) <= tolerance && std::abs(B(a) - B(b)) <= tolerance;
+}
+
+// Smallest rectangle holding every pixel that passes the test; width 0 when none does.
+inline platform::Rect InkBounds(const platform::Bitmap& bitmap, const std::function<bool(platform::Argb)>& ink) {
+  int left = bitmap.GetWidth(), top = bitmap.GetHeight(), right = -1, bottom = -1;
+  for (int y = 0; y < bitmap.GetHeight(); ++y) {
+    for (int x = 0; x < bitmap.GetWidth(); ++x) {
+      if (!ink(bitmap.GetPixel(x, y))) continue;
+      if (x < left) left = x;
+      if (x > right) right = x;
+      if (y < top) top = y;
+      if (y > bottom) bottom = y;
+    }
+  }
+  if (right < 0) return {};
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
+inline bool Opaque(platform::Argb c) { return A(c) > 128; }
+
+// Writes every pixel of an opaque bitmap from a function of its position.
+inline void FillPattern(platform::Bitmap& bitmap, const std::function<platform::Argb(int, int)>& color) {
+  platform::BitmapData data;
+  const platform::Rect all{0, 0, bitmap.GetWidth(), bitmap.GetHeight()};
+  if (bitmap.LockBits(all, platform::ImageLockMode::Write, bitmap.GetPixelFormat(), &data) != platform::Status::Ok) {
+    return;
+  }
+  for (int y = 0; y < data.height; y++) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(data.scan0) +
+                                                 static_cast<std::ptrdiff_t>(data.stride) * y);
+    for (int x = 0; x < data.width; x++) row[x] = color(x, y);  // opaque, so premultiplied as it is
+  }
+  bitmap.UnlockBits(&data);
+}
+
+inline platform::Bitmap Pattern(int width, int height, const std::function<platform::Argb(int, int)>& color) {
+  platform::Bitmap bitmap = platform::Bitmap::Create(width, height);
+  FillPattern(bitmap, color);
+  return bitmap;
+}
+
+inline platform::Bitmap Solid(int width, int height, platform::Argb color) {
+  return Pattern(width, height, [color](int, int) { return color; });
+}
+
+}  // namespace pixels
