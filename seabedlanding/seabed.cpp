@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
-#include <shared_mutex>
 #include <string>
 
 namespace seabed {
@@ -28,7 +26,6 @@ float PickPad(const SeabedGame& game) {
 }
 
 long long SoundPositionMs(SeabedGame& game, std::int32_t slot) {
-  std::shared_lock<std::shared_mutex> hold(game.sounds.guard);
   if (slot < 0 || slot >= game.sounds.soundCount) return -1;
   return static_cast<long long>(game.sounds.slots[slot].player->GetPosition() / 10000);
 }

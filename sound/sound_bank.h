@@ -1,13 +1,12 @@
 #pragma once
-// The sound bank: up to 20 sounds loaded at start-up, then played and rewound by index.
+// The sound bank: up to 20 sounds loaded at start-up, then played and rewound by index. The window
+// thread alone calls it; only its prefetch helper reads and decodes files beside it.
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <future>
 #include <memory>
-#include <mutex>
-#include <shared_mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,11 +37,9 @@ struct SoundBank {
   std::int32_t soundCount = 0;  // slots 0 .. soundCount - 1 are loaded, in load order
   // How a failed load tells the player; the system's message box unless a test puts another here.
   std::function<void(const std::string& text, const std::string& caption)> showError;
-  std::shared_mutex guard;  // exclusive to fill or empty the table, shared to play
-  std::mutex outputGuard;   // the first load opens the output
-  std::shared_ptr<platform::MediaOutput> output;  // every sound plays through it; opened by the first load, on its thread
+  std::shared_ptr<platform::MediaOutput> output;  // every sound plays through it; opened by the prefetch or the first load
   // Declared last, so that its helpers are waited for before anything else of the bank goes.
-  std::unique_ptr<SoundPrefetch> prefetch;  // under outputGuard
+  std::unique_ptr<SoundPrefetch> prefetch;
 };
 
 // Starts reading and decoding the files on a helper thread, so that it overlaps the rest of

@@ -1,10 +1,6 @@
 // Playing, stopping and rewinding loaded sounds, read back through their positions.
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <thread>
-#include <vector>
 
 #include "tests/sound/sound_fixture.h"
 
@@ -109,51 +105,6 @@ TEST_F(SoundBankTest, SeveralSoundsPlayTogether) {
   EXPECT_GT(p2, 200 * UnitsPerMs);
   EXPECT_GT(p0, p1 + 50 * UnitsPerMs);
   EXPECT_GT(p1, p2 + 50 * UnitsPerMs);
-}
-
-TEST_F(SoundBankTest, CallsFromSeveralThreadsAtOnce) {
-  // Loads race each other: every one gets its own index.
-  std::string tone = Tone("tone.wav", 1.0);
-  std::vector<std::thread> loaders;
-  std::vector<std::int32_t> indices(4, -2);
-  for (int i = 0; i < 4; i++) loaders.emplace_back([&, i] { indices[i] = SoundBankLoad(bank, tone); });
-  for (auto& t : loaders) t.join();
-  std::sort(indices.begin(), indices.end());
-  EXPECT_EQ(indices, (std::vector<std::int32_t>{0, 1, 2, 3}));
-
-  // Frame-like and return-timer-like threads play and rewind while another keeps loading.
-  std::atomic<bool> go{false};
-  std::vector<std::thread> workers;
-  for (int w = 0; w < 4; w++) {
-    workers.emplace_back([&, w] {
-      while (!go.load()) std::this_thread::yield();
-      for (int i = 0; i < 40; i++) {
-        std::int32_t index = (w + i) % 5;
-        if ((i + w) % 3 == 0) {
-          SoundBankStopRewind(bank, index);
-        } else {
-          SoundBankPlay(bank, index);
-        }
-      }
-    });
-  }
-  workers.emplace_back([&] {
-    while (!go.load()) std::this_thread::yield();
-    SoundBankLoad(bank, tone);
-  });
-  go.store(true);
-  for (auto& t : workers) t.join();
-  EXPECT_EQ(bank.soundCount, 5);
-
-  // Every sound still answers normally afterwards.
-  for (std::int32_t i = 0; i < bank.soundCount; i++) {
-    SoundBankStopRewind(bank, i);
-    EXPECT_EQ(Position(i), 0) << "sound " << i;
-  }
-  SoundBankPlay(bank, 4);
-  SleepMs(150);
-  EXPECT_GT(Position(4), 0);
-  EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace
