@@ -9,7 +9,7 @@ namespace shell {
 
 namespace {
 
-constexpr platform::Argb ClassBackground = 0xFFFFFFFF;  // the white class brush
+constexpr platform::Argb ClassBackground = 0xFFFFFFFF;  // the window's own background, white
 const char* const ImageFailureText = "画像ファイルが開けません";
 
 // Every image of the configuration, in load order.
