@@ -1,5 +1,7 @@
 #include "shell/particle.h"
 
+#include "platform/brush.h"
+
 void BeginParticle(Particle& particle) {
   particle.rgb = particle.rgb & 0x00FFFFFFu;
   float frames = static_cast<float>(particle.framesLeft);

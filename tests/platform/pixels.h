@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "platform/graphics.h"
+#include "platform/bitmap.h"
 
 namespace pixels {
 
