@@ -9,6 +9,10 @@
 
 #include "spaceshipgame/battle_steps.h"
 
+#include "platform/bitmap.h"
+#include "platform/font.h"
+#include "platform/graphics.h"
+
 namespace {
 
 std::string Media(const char* name) { return std::string(TK_MEDIA_DIR) + "/" + name; }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/bitmap.h"
+#include "platform/graphics.h"
 #include "shell/game_shell.h"
 
 int main(int argc, char** argv) {

@@ -8,6 +8,10 @@
 
 #include "landinggame/lander.h"
 
+#include "platform/bitmap.h"
+#include "platform/graphics.h"
+#include "platform/keys.h"
+
 namespace {
 
 // A shell holding the real pictures in load order, as start-up leaves it.

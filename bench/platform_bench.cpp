@@ -5,7 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/bitmap.h"
+#include "platform/brush.h"
+#include "platform/font.h"
 #include "platform/graphics.h"
+#include "platform/matrix.h"
+#include "platform/path.h"
 
 namespace {
 

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/window.h"
+#include "platform/bitmap.h"
+#include "platform/graphics.h"
+#include "platform/keys.h"
 #include "seabedlanding/seabed.h"
 
 namespace {

@@ -10,6 +10,9 @@
 #include "spaceshipgame/shipyard.h"
 #include "spaceshipgame/spaceship_game.h"
 
+#include "platform/bitmap.h"
+#include "platform/graphics.h"
+
 namespace {
 
 // Inside each of the nine areas of the committed ship file, in area order.

@@ -1,6 +1,6 @@
 // Bitmaps on cairo image surfaces: loaded from PNG files or blank, with pixel access.
 
-#include "platform/graphics.h"
+#include "platform/bitmap.h"
 
 #include <cairo.h>
 #include <sys/stat.h>
@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/graphics_native.h"
+#include "platform/media_path.h"
 #include "platform/shm_upload.h"
 
 namespace platform {
@@ -64,7 +65,7 @@ cairo_surface_t* ToArgb32(cairo_surface_t* surface) {
 Bitmap::Bitmap() = default;
 
 Bitmap::~Bitmap() {
-  if (surface_) cairo_surface_destroy(surface_);
+  if (surface_) cairo_surface_destroy(native::SurfaceOf(*this));
 }
 
 Bitmap::Bitmap(Bitmap&& other) noexcept
@@ -76,7 +77,7 @@ Bitmap::Bitmap(Bitmap&& other) noexcept
 
 Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
   if (this != &other) {
-    if (surface_) cairo_surface_destroy(surface_);
+    if (surface_) cairo_surface_destroy(native::SurfaceOf(*this));
     shared_ = std::move(other.shared_);
     surface_ = std::exchange(other.surface_, nullptr);
     status_ = std::exchange(other.status_, Status::GenericError);
@@ -176,12 +177,13 @@ Bitmap Bitmap::CreateForWindow(int width, int height) {
   return bitmap;
 }
 
-int Bitmap::GetWidth() const { return surface_ ? cairo_image_surface_get_width(surface_) : 0; }
+int Bitmap::GetWidth() const { return surface_ ? cairo_image_surface_get_width(native::SurfaceOf(*this)) : 0; }
 
-int Bitmap::GetHeight() const { return surface_ ? cairo_image_surface_get_height(surface_) : 0; }
+int Bitmap::GetHeight() const { return surface_ ? cairo_image_surface_get_height(native::SurfaceOf(*this)) : 0; }
 
 Status Bitmap::LockBits(const Rect& rect, ImageLockMode mode, PixelFormat format, BitmapData* data) {
-  if (!surface_ || !data) return Status::InvalidParameter;
+  cairo_surface_t* const surface = native::SurfaceOf(*this);
+  if (!surface || !data) return Status::InvalidParameter;
   if (locked_) return Status::GenericError;
   int modeBits = static_cast<int>(mode);
   if (modeBits < 1 || modeBits > 3 || format != PixelFormat::Argb32Premultiplied) return Status::InvalidParameter;
@@ -193,9 +195,9 @@ Status Bitmap::LockBits(const Rect& rect, ImageLockMode mode, PixelFormat format
     opaque_ = false;
     if (shared_) native::AwaitDisplayReads(*shared_);
   }
-  cairo_surface_flush(surface_);
-  int stride = cairo_image_surface_get_stride(surface_);
-  unsigned char* pixels = cairo_image_surface_get_data(surface_);
+  cairo_surface_flush(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  unsigned char* pixels = cairo_image_surface_get_data(surface);
   data->width = rect.width;
   data->height = rect.height;
   data->stride = stride;
@@ -207,18 +209,20 @@ Status Bitmap::LockBits(const Rect& rect, ImageLockMode mode, PixelFormat format
 }
 
 Status Bitmap::UnlockBits(BitmapData* data) {
-  if (!surface_ || !data) return Status::InvalidParameter;
+  cairo_surface_t* const surface = native::SurfaceOf(*this);
+  if (!surface || !data) return Status::InvalidParameter;
   if (!locked_) return Status::GenericError;
-  cairo_surface_mark_dirty(surface_);
+  cairo_surface_mark_dirty(surface);
   locked_ = false;
   return Status::Ok;
 }
 
 Argb Bitmap::GetPixel(int x, int y) const {
-  if (!surface_ || x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight()) return 0;
-  cairo_surface_flush(surface_);
-  const unsigned char* row = cairo_image_surface_get_data(surface_) +
-                             static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface_);
+  cairo_surface_t* const surface = native::SurfaceOf(*this);
+  if (!surface || x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight()) return 0;
+  cairo_surface_flush(surface);
+  const unsigned char* row = cairo_image_surface_get_data(surface) +
+                             static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface);
   std::uint32_t p;
   std::memcpy(&p, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
   std::uint32_t a = p >> 24;
@@ -230,8 +234,9 @@ Argb Bitmap::GetPixel(int x, int y) const {
 }
 
 Status Bitmap::SaveAsPng(const std::string& path) const {
-  if (!surface_) return Status::InvalidParameter;
-  return native::FromCairo(cairo_surface_write_to_png(surface_, path.c_str()));
+  cairo_surface_t* const surface = native::SurfaceOf(*this);
+  if (!surface) return Status::InvalidParameter;
+  return native::FromCairo(cairo_surface_write_to_png(surface, path.c_str()));
 }
 
 }  // namespace platform

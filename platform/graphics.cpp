@@ -63,15 +63,16 @@ Status FromCairo(cairo_status_t status) {
 
 }  // namespace native
 
-Graphics::Graphics(cairo_t* cr, bool owned) : cr_(cr), owned_(owned) {
-  if (!cr_) return;
-  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
-    cairo_destroy(cr_);
+Graphics::Graphics(void* context, bool owned) : cr_(context), owned_(owned) {
+  cairo_t* const cr = static_cast<cairo_t*>(context);
+  if (!cr) return;
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr);
     cr_ = nullptr;
     return;
   }
   cairo_matrix_t m;
-  cairo_get_matrix(cr_, &m);
+  cairo_get_matrix(cr, &m);
   base_[0] = m.xx;
   base_[1] = m.yx;
   base_[2] = m.xy;
@@ -79,17 +80,17 @@ Graphics::Graphics(cairo_t* cr, bool owned) : cr_(cr), owned_(owned) {
   base_[4] = m.x0;
   base_[5] = m.y0;
   // Level 1 keeps the context as it was handed over; level 2 holds our clip.
-  cairo_save(cr_);
-  cairo_save(cr_);
+  cairo_save(cr);
+  cairo_save(cr);
   PrepareShape();
 }
 
 Graphics Graphics::FromImage(Bitmap& bitmap) {
-  if (bitmap.GetStatus() != Status::Ok || !bitmap.NativeSurface()) return Graphics(nullptr, true);
+  if (bitmap.GetStatus() != Status::Ok || !native::SurfaceOf(bitmap)) return Graphics(nullptr, true);
   const bool wasOpaque = std::exchange(bitmap.opaque_, false);
   // A window may have handed these very pixels to the display server, which reads them later.
   if (bitmap.shared_) native::AwaitDisplayReads(*bitmap.shared_);
-  Graphics graphics(cairo_create(bitmap.NativeSurface()), true);
+  Graphics graphics(cairo_create(native::SurfaceOf(bitmap)), true);
   if (bitmap.shared_) {
     graphics.rescanned_ = &bitmap;
     graphics.knownOpaque_ = wasOpaque;
@@ -97,20 +98,16 @@ Graphics Graphics::FromImage(Bitmap& bitmap) {
   return graphics;
 }
 
-Graphics Graphics::FromNative(cairo_t* cr) {
-  if (!cr) return Graphics(nullptr, false);
-  return Graphics(cairo_reference(cr), false);
-}
-
 Graphics::~Graphics() {
-  if (!cr_) return;
-  cairo_restore(cr_);
-  cairo_restore(cr_);
-  if (owned_) cairo_surface_flush(cairo_get_target(cr_));
+  cairo_t* const cr = native::ContextOf(*this);
+  if (!cr) return;
+  cairo_restore(cr);
+  cairo_restore(cr);
+  if (owned_) cairo_surface_flush(cairo_get_target(cr));
   // Only drawing over the whole target or clearing it changes what is known; blending over opaque
   // pixels leaves them opaque. Where that tells nothing, the pixels are read, while still in cache.
-  if (rescanned_) rescanned_->opaque_ = knownOpaque_ || EveryPixelOpaque(cairo_get_target(cr_));
-  cairo_destroy(cr_);
+  if (rescanned_) rescanned_->opaque_ = knownOpaque_ || EveryPixelOpaque(cairo_get_target(cr));
+  cairo_destroy(cr);
 }
 
 Graphics::Graphics(Graphics&& other) noexcept
@@ -126,17 +123,20 @@ Graphics::Graphics(Graphics&& other) noexcept
 }
 
 void Graphics::ApplyMatrix(double deviceShift) {
+  cairo_t* const cr = native::ContextOf(*this);
   cairo_matrix_t base;
   cairo_matrix_init(&base, base_[0], base_[1], base_[2], base_[3], base_[4] + deviceShift, base_[5] + deviceShift);
   cairo_matrix_t world = ToCairo(world_);
   cairo_matrix_t device;
   cairo_matrix_multiply(&device, &world, &base);
-  cairo_set_matrix(cr_, &device);
+  cairo_set_matrix(cr, &device);
 }
 
-void Graphics::PaintImage(cairo_surface_t* surface, bool opaque, double x, double y, int width, int height) {
+void Graphics::PaintImage(void* source, bool opaque, double x, double y, int width, int height) {
+  cairo_t* const cr = native::ContextOf(*this);
+  cairo_surface_t* const surface = static_cast<cairo_surface_t*>(source);
   cairo_matrix_t m;
-  cairo_get_matrix(cr_, &m);
+  cairo_get_matrix(cr, &m);
   // A transform that lands every pixel within a hair of a whole-pixel shift (a zoom that has just
   // settled, say) is drawn as that shift: the same picture, without resampling the whole image.
   constexpr double Hair = 1.0 / 128;
@@ -146,10 +146,10 @@ void Graphics::PaintImage(cairo_surface_t* surface, bool opaque, double x, doubl
   const double wholeX = std::round(deviceX), wholeY = std::round(deviceY);
   if ((std::fabs(m.xx - 1) + std::fabs(m.xy)) * extent < Hair && (std::fabs(m.yy - 1) + std::fabs(m.yx)) * extent < Hair &&
       std::fabs(deviceX - wholeX) < Hair && std::fabs(deviceY - wholeY) < Hair) {
-    cairo_identity_matrix(cr_);
-    cairo_set_source_surface(cr_, surface, wholeX, wholeY);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, surface, wholeX, wholeY);
     // On a window scaled by the desktop each pixel becomes a sharp block, not a blur.
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     if (opaque) {
       if (clip_.empty() && wholeX <= 0 && wholeY <= 0 && wholeX + width >= TargetWidth() &&
           wholeY + height >= TargetHeight()) {
@@ -157,82 +157,88 @@ void Graphics::PaintImage(cairo_surface_t* surface, bool opaque, double x, doubl
       }
       // Over an opaque picture on whole pixels is a plain copy of its rectangle; clips are whole
       // pixels too, so copying gives the very same result without blending every pixel.
-      cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-      cairo_rectangle(cr_, wholeX, wholeY, width, height);
-      cairo_fill(cr_);
-      cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+      cairo_rectangle(cr, wholeX, wholeY, width, height);
+      cairo_fill(cr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     } else {
-      cairo_paint(cr_);
+      cairo_paint(cr);
     }
-  } else if (!native::PaintResampledSparingly(cr_, surface, x, y)) {
-    cairo_set_source_surface(cr_, surface, x, y);
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
-    cairo_paint(cr_);
+  } else if (!native::PaintResampledSparingly(cr, surface, x, y)) {
+    cairo_set_source_surface(cr, surface, x, y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
   }
-  cairo_set_source_rgb(cr_, 0, 0, 0);
+  cairo_set_source_rgb(cr, 0, 0, 0);
 }
 
 void Graphics::PrepareShape(double deviceShift) {
+  cairo_t* const cr = native::ContextOf(*this);
   bool smooth = smoothing_ == SmoothingMode::AntiAlias || smoothing_ == SmoothingMode::HighQuality;
-  cairo_set_antialias(cr_, smooth ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
-  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+  cairo_set_antialias(cr, smooth ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   ApplyMatrix(deviceShift);
-  cairo_new_path(cr_);
+  cairo_new_path(cr);
 }
 
 void Graphics::ApplyClip() {
-  cairo_restore(cr_);
-  cairo_save(cr_);
+  cairo_t* const cr = native::ContextOf(*this);
+  cairo_restore(cr);
+  cairo_save(cr);
   cairo_matrix_t base;
   cairo_matrix_init(&base, base_[0], base_[1], base_[2], base_[3], base_[4], base_[5]);
-  cairo_set_matrix(cr_, &base);
+  cairo_set_matrix(cr, &base);
   // Clips are regions of whole pixels, as the games expect from the original platform.
-  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   for (const ClipPart& part : clip_) {
-    cairo_new_path(cr_);
+    cairo_new_path(cr);
     if (part.exclude) {
       // Huge rectangle plus the path, even-odd: everything but the path.
       constexpr double Far = 1 << 20;
-      cairo_rectangle(cr_, -Far, -Far, 2 * Far, 2 * Far);
-      native::AppendPath(cr_, part.path);
-      cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+      cairo_rectangle(cr, -Far, -Far, 2 * Far, 2 * Far);
+      native::AppendPath(cr, part.path);
+      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     } else {
-      native::AppendPath(cr_, part.path);
-      cairo_set_fill_rule(cr_, native::FillRule(part.path.GetFillMode()));
+      native::AppendPath(cr, part.path);
+      cairo_set_fill_rule(cr, native::FillRule(part.path.GetFillMode()));
     }
-    cairo_clip(cr_);
+    cairo_clip(cr);
   }
   PrepareShape();
 }
 
 Status Graphics::Clear(Argb color) {
-  if (!cr_) return Status::InvalidParameter;
+  cairo_t* const cr = native::ContextOf(*this);
+  if (!cr) return Status::InvalidParameter;
   if ((color >> 24) != 0xFF) {
     knownOpaque_ = false;
   } else if (clip_.empty()) {
     knownOpaque_ = true;
   }
-  cairo_save(cr_);
-  cairo_identity_matrix(cr_);
-  cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-  SetSourceArgb(cr_, color);
-  cairo_paint(cr_);
-  cairo_restore(cr_);
-  return native::FromCairo(cairo_status(cr_));
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  SetSourceArgb(cr, color);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  return native::FromCairo(cairo_status(cr));
 }
 
 int Graphics::TargetWidth() const {
-  cairo_surface_t* target = cairo_get_target(cr_);
+  cairo_t* const cr = native::ContextOf(*this);
+  cairo_surface_t* target = cairo_get_target(cr);
   return cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE ? cairo_image_surface_get_width(target) : 0;
 }
 
 int Graphics::TargetHeight() const {
-  cairo_surface_t* target = cairo_get_target(cr_);
+  cairo_t* const cr = native::ContextOf(*this);
+  cairo_surface_t* target = cairo_get_target(cr);
   return cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE ? cairo_image_surface_get_height(target) : 0;
 }
 
 bool Graphics::CoversWholeTarget(int width, int height) const {
-  cairo_surface_t* target = cairo_get_target(cr_);
+  cairo_t* const cr = native::ContextOf(*this);
+  cairo_surface_t* target = cairo_get_target(cr);
   if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
   const cairo_format_t format = cairo_image_surface_get_format(target);
   if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
@@ -240,13 +246,13 @@ bool Graphics::CoversWholeTarget(int width, int height) const {
   double offsetX = 0, offsetY = 0;
   cairo_surface_get_device_offset(target, &offsetX, &offsetY);
   cairo_matrix_t m;
-  cairo_get_matrix(cr_, &m);
+  cairo_get_matrix(cr, &m);
   if (offsetX != 0 || offsetY != 0 || m.xx != 1 || m.yx != 0 || m.xy != 0 || m.yy != 1 || m.x0 != 0 || m.y0 != 0) {
     return false;
   }
   if (!clip_.empty()) return false;
   // A clip of the context we were handed, from the window layer say.
-  cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr_);
+  cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
   const bool whole = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1 && clip->rectangles[0].x <= 0 &&
                      clip->rectangles[0].y <= 0 && clip->rectangles[0].x + clip->rectangles[0].width >= width &&
                      clip->rectangles[0].y + clip->rectangles[0].height >= height;
@@ -340,14 +346,15 @@ void OverOpaqueColorRow(std::uint32_t* out, const std::uint32_t* in, int count, 
 }  // namespace
 
 Status Graphics::ClearAndDrawImage(Argb color, const Bitmap& image, int x, int y) {
-  if (!cr_ || !image.NativeSurface() || image.GetStatus() != Status::Ok) return Status::InvalidParameter;
+  cairo_t* const cr = native::ContextOf(*this);
+  if (!cr || !native::SurfaceOf(image) || image.GetStatus() != Status::Ok) return Status::InvalidParameter;
   const int width = image.GetWidth(), height = image.GetHeight();
   if ((color >> 24) != 0xFF || x != 0 || y != 0 || !CoversWholeTarget(width, height)) {
     Clear(color);
     return DrawImage(image, x, y);
   }
-  cairo_surface_t* target = cairo_get_target(cr_);
-  cairo_surface_t* source = image.NativeSurface();
+  cairo_surface_t* target = cairo_get_target(cr);
+  cairo_surface_t* source = native::SurfaceOf(image);
   cairo_surface_flush(target);
   cairo_surface_flush(source);
   const int targetStride = cairo_image_surface_get_stride(target);
@@ -373,16 +380,18 @@ Status Graphics::DrawImage(const Bitmap& image, int x, int y) {
 }
 
 Status Graphics::DrawImage(const Bitmap& image, float x, float y) {
-  if (!cr_ || !image.NativeSurface() || image.GetStatus() != Status::Ok) return Status::InvalidParameter;
+  cairo_t* const cr = native::ContextOf(*this);
+  if (!cr || !native::SurfaceOf(image) || image.GetStatus() != Status::Ok) return Status::InvalidParameter;
   if (!Finite(x) || !Finite(y)) return Status::InvalidParameter;
   PrepareShape();
-  PaintImage(image.NativeSurface(), image.IsOpaque(), x, y, image.GetWidth(), image.GetHeight());
-  return native::FromCairo(cairo_status(cr_));
+  PaintImage(native::SurfaceOf(image), image.IsOpaque(), x, y, image.GetWidth(), image.GetHeight());
+  return native::FromCairo(cairo_status(cr));
 }
 
 Status Graphics::DrawImagePointRect(const Bitmap& image, int x, int y, int srcX, int srcY, int srcWidth,
                                     int srcHeight) {
-  if (!cr_ || !image.NativeSurface() || image.GetStatus() != Status::Ok) return Status::InvalidParameter;
+  cairo_t* const cr = native::ContextOf(*this);
+  if (!cr || !native::SurfaceOf(image) || image.GetStatus() != Status::Ok) return Status::InvalidParameter;
   if (srcWidth <= 0 || srcHeight <= 0) return Status::InvalidParameter;
   // Only the part of the source rectangle that lies on the image is drawn, where it would have been.
   int left = std::max(srcX, 0);
@@ -393,45 +402,48 @@ Status Graphics::DrawImagePointRect(const Bitmap& image, int x, int y, int srcX,
   double destX = static_cast<double>(x) + (left - srcX);
   double destY = static_cast<double>(y) + (top - srcY);
   // A sub-surface keeps the filter from sampling the neighbouring sprites under a transform.
-  cairo_surface_t* part = cairo_surface_create_for_rectangle(image.NativeSurface(), left, top, right - left,
+  cairo_surface_t* part = cairo_surface_create_for_rectangle(native::SurfaceOf(image), left, top, right - left,
                                                              bottom - top);
   PrepareShape();
   PaintImage(part, image.IsOpaque(), destX, destY, right - left, bottom - top);
   cairo_surface_destroy(part);
-  return native::FromCairo(cairo_status(cr_));
+  return native::FromCairo(cairo_status(cr));
 }
 
 Status Graphics::FillRectangle(const SolidBrush& brush, int x, int y, int width, int height) {
-  if (!cr_) return Status::InvalidParameter;
+  cairo_t* const cr = native::ContextOf(*this);
+  if (!cr) return Status::InvalidParameter;
   if (width <= 0 || height <= 0) return Status::Ok;
   PrepareShape();
-  cairo_rectangle(cr_, x, y, width, height);
-  SetSourceArgb(cr_, brush.GetColor());
-  cairo_fill(cr_);
-  return native::FromCairo(cairo_status(cr_));
+  cairo_rectangle(cr, x, y, width, height);
+  SetSourceArgb(cr, brush.GetColor());
+  cairo_fill(cr);
+  return native::FromCairo(cairo_status(cr));
 }
 
 Status Graphics::FillEllipse(const SolidBrush& brush, float x, float y, float width, float height) {
-  if (!cr_) return Status::InvalidParameter;
+  cairo_t* const cr = native::ContextOf(*this);
+  if (!cr) return Status::InvalidParameter;
   if (!Finite(x) || !Finite(y) || !Finite(width) || !Finite(height)) return Status::InvalidParameter;
   if (width <= 0 || height <= 0) return Status::Ok;
   Path ellipse;
   ellipse.AddEllipse(RectF{x, y, width, height});
   PrepareShape();
-  native::AppendPath(cr_, ellipse);
-  SetSourceArgb(cr_, brush.GetColor());
-  cairo_fill(cr_);
-  return native::FromCairo(cairo_status(cr_));
+  native::AppendPath(cr, ellipse);
+  SetSourceArgb(cr, brush.GetColor());
+  cairo_fill(cr);
+  return native::FromCairo(cairo_status(cr));
 }
 
 Status Graphics::FillPath(const SolidBrush& brush, const Path& path) {
-  if (!cr_) return Status::InvalidParameter;
+  cairo_t* const cr = native::ContextOf(*this);
+  if (!cr) return Status::InvalidParameter;
   PrepareShape();
-  native::AppendPath(cr_, path);
-  cairo_set_fill_rule(cr_, native::FillRule(path.GetFillMode()));
-  SetSourceArgb(cr_, brush.GetColor());
-  cairo_fill(cr_);
-  return native::FromCairo(cairo_status(cr_));
+  native::AppendPath(cr, path);
+  cairo_set_fill_rule(cr, native::FillRule(path.GetFillMode()));
+  SetSourceArgb(cr, brush.GetColor());
+  cairo_fill(cr);
+  return native::FromCairo(cairo_status(cr));
 }
 
 namespace {
@@ -458,22 +470,24 @@ void StrokeWithPen(cairo_t* cr, const Pen& pen) {
 }  // namespace
 
 Status Graphics::DrawRectangle(const Pen& pen, int x, int y, int width, int height) {
-  if (!cr_ || !Finite(pen.GetWidth())) return Status::InvalidParameter;
+  cairo_t* const cr = native::ContextOf(*this);
+  if (!cr || !Finite(pen.GetWidth())) return Status::InvalidParameter;
   if (width < 0 || height < 0) return Status::Ok;
   PrepareShape(StrokeShift);
-  cairo_rectangle(cr_, x, y, width, height);
-  StrokeWithPen(cr_, pen);
+  cairo_rectangle(cr, x, y, width, height);
+  StrokeWithPen(cr, pen);
   ApplyMatrix();
-  return native::FromCairo(cairo_status(cr_));
+  return native::FromCairo(cairo_status(cr));
 }
 
 Status Graphics::DrawPath(const Pen& pen, const Path& path) {
-  if (!cr_ || !Finite(pen.GetWidth())) return Status::InvalidParameter;
+  cairo_t* const cr = native::ContextOf(*this);
+  if (!cr || !Finite(pen.GetWidth())) return Status::InvalidParameter;
   PrepareShape(StrokeShift);
-  native::AppendPath(cr_, path);
-  StrokeWithPen(cr_, pen);
+  native::AppendPath(cr, path);
+  StrokeWithPen(cr, pen);
   ApplyMatrix();
-  return native::FromCairo(cairo_status(cr_));
+  return native::FromCairo(cairo_status(cr));
 }
 
 Status Graphics::SetWorldTransform(const Matrix& matrix) {
@@ -516,7 +530,8 @@ Status Graphics::SetTextRenderingHint(TextRenderingHint hint) {
 }
 
 Status Graphics::SetClipPath(const Path& path, CombineMode mode) {
-  if (!cr_) return Status::InvalidParameter;
+  cairo_t* const cr = native::ContextOf(*this);
+  if (!cr) return Status::InvalidParameter;
   Path device = path;
   device.Transform(world_);
   switch (mode) {
@@ -535,7 +550,7 @@ Status Graphics::SetClipPath(const Path& path, CombineMode mode) {
       return Status::InvalidParameter;
   }
   ApplyClip();
-  return native::FromCairo(cairo_status(cr_));
+  return native::FromCairo(cairo_status(cr));
 }
 
 Status Graphics::ResetClip() {

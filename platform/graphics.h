@@ -1,221 +1,24 @@
 #pragma once
-// 2D drawing: bitmaps, contexts, brushes, pens, paths, matrices, fonts and text.
-// Pixel coordinates, origin top-left, y down; colours are 0xAARRGGBB, alpha-blended.
-// Angles are degrees, clockwise on screen.
+// Drawing contexts on bitmaps and on windows being painted: shapes, paths, images and text,
+// alpha-blended. Pixel coordinates, origin top-left, y down; angles are degrees, clockwise on screen.
 
-#include <cstdint>
-#include <memory>
-#include <string>
 #include <string_view>
 #include <vector>
 
-typedef struct _cairo cairo_t;
-typedef struct _cairo_surface cairo_surface_t;
-typedef struct _PangoFontDescription PangoFontDescription;
+#include "platform/bitmap.h"
+#include "platform/brush.h"
+#include "platform/font.h"
+#include "platform/geometry.h"
+#include "platform/matrix.h"
+#include "platform/path.h"
+// TEMPORARY: the games still reach ResolveMediaPath through graphics.h
+#include "platform/media_path.h"
 
 namespace platform {
 
-using Argb = std::uint32_t;
-
-enum class Status { Ok = 0, GenericError, InvalidParameter, OutOfMemory, FileNotFound, UnknownImageFormat };
-
-struct PointF {
-  float x = 0, y = 0;
-};
-struct RectF {
-  float x = 0, y = 0, width = 0, height = 0;
-};
-struct Rect {
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
-// The one pixel format: 32-bit words 0xAARRGGBB with the colour premultiplied by alpha.
-enum class PixelFormat { Argb32Premultiplied };
-enum class ImageLockMode { Read = 1, Write = 2, ReadWrite = 3 };
-
-struct BitmapData {
-  int width = 0;
-  int height = 0;
-  int stride = 0;  // bytes from one row to the next
-  PixelFormat format = PixelFormat::Argb32Premultiplied;
-  void* scan0 = nullptr;  // first row of the locked rectangle
-  Rect rect;
-};
-
-// Maps a media path as the games write it ("media\\name.png") to the file to open: below the working
-// directory, else in the installed media folder (FindMediaFile in platform/media_path.h).
-std::string ResolveMediaPath(std::string_view path);
-
 namespace native {
-struct SharedPixels;
+struct DrawingAccess;
 }
-
-class Bitmap {
- public:
-  Bitmap();
-  ~Bitmap();
-  Bitmap(Bitmap&& other) noexcept;
-  Bitmap& operator=(Bitmap&& other) noexcept;
-  Bitmap(const Bitmap&) = delete;
-  Bitmap& operator=(const Bitmap&) = delete;
-
-  // A PNG file; the result remembers whether it loaded (GetStatus).
-  static Bitmap FromFile(std::string_view path);
-  // A blank 32-bit ARGB bitmap, every pixel transparent black.
-  static Bitmap Create(int width, int height);
-  // As Create, with pixels that a window can show as they are, without a copy (Presenter), where
-  // the system has shared memory.
-  static Bitmap CreateForWindow(int width, int height);
-
-  Status GetStatus() const { return status_; }
-  int GetWidth() const;
-  int GetHeight() const;
-  PixelFormat GetPixelFormat() const { return PixelFormat::Argb32Premultiplied; }
-
-  // Gives the bitmap's own pixel memory; changes are kept on unlock.
-  Status LockBits(const Rect& rect, ImageLockMode mode, PixelFormat format, BitmapData* data);
-  Status UnlockBits(BitmapData* data);
-
-  // Straight (not premultiplied) 0xAARRGGBB of one pixel; 0 outside the bitmap.
-  Argb GetPixel(int x, int y) const;
-  Status SaveAsPng(const std::string& path) const;
-
-  cairo_surface_t* NativeSurface() const { return surface_; }
-  // Every pixel is opaque: loaded from a file without alpha and not written to since, or, for a
-  // bitmap for a window, so found when its last drawing context closed.
-  bool IsOpaque() const { return opaque_; }
-
- private:
-  friend class Graphics;
-  friend class Presenter;
-  std::shared_ptr<native::SharedPixels> shared_;  // the pixels, for a bitmap for a window
-  cairo_surface_t* surface_ = nullptr;
-  Status status_ = Status::GenericError;
-  bool locked_ = false;
-  bool opaque_ = false;
-};
-
-class SolidBrush {
- public:
-  explicit SolidBrush(Argb color) : color_(color) {}
-  void SetColor(Argb color) { color_ = color; }
-  Argb GetColor() const { return color_; }
-
- private:
-  Argb color_;
-};
-
-class Pen {
- public:
-  Pen(Argb color, float width) : color_(color), width_(width) {}
-  Argb GetColor() const { return color_; }
-  float GetWidth() const { return width_; }  // world units
-
- private:
-  Argb color_;
-  float width_;
-};
-
-enum class MatrixOrder { Prepend = 0, Append = 1 };
-
-// Row-vector affine matrix: x' = x m11 + y m21 + dx, y' = x m12 + y m22 + dy.
-class Matrix {
- public:
-  Matrix() = default;
-  Matrix(float m11, float m12, float m21, float m22, float dx, float dy);
-  void Translate(float dx, float dy, MatrixOrder order = MatrixOrder::Prepend);
-  void Scale(float sx, float sy, MatrixOrder order = MatrixOrder::Prepend);
-  void Rotate(float degrees, MatrixOrder order = MatrixOrder::Prepend);
-  void Multiply(const Matrix& other, MatrixOrder order = MatrixOrder::Prepend);
-  // m11, m12, m21, m22, dx, dy
-  void GetElements(float elements[6]) const;
-  PointF TransformPoint(PointF p) const;
-
- private:
-  float m_[6] = {1, 0, 0, 1, 0, 0};
-};
-
-class FontFamily {
- public:
-  static FontFamily GenericSansSerif();
-  const std::string& Name() const { return name_; }
-
- private:
-  explicit FontFamily(std::string name) : name_(std::move(name)) {}
-  std::string name_;
-};
-
-enum class FontStyle { Regular = 0, Bold = 1 };
-
-// A font of the family at a size in pixels.
-class Font {
- public:
-  Font(const FontFamily& family, float emSizePixels, FontStyle style);
-  const FontFamily& Family() const { return family_; }
-  float EmSize() const { return emSize_; }
-  FontStyle Style() const { return style_; }
-  // Built once per font, so that drawing text does not rebuild it.
-  PangoFontDescription* NativeDescription() const { return description_.get(); }
-
- private:
-  FontFamily family_;
-  float emSize_;
-  FontStyle style_;
-  std::shared_ptr<PangoFontDescription> description_;
-};
-
-// Loads the font configuration and looks up the generic family once, so that the first text a game
-// draws finds that done. A library's start: for start-up, before any helper thread.
-void StartText();
-
-enum class StringAlignment { Near = 0, Center = 1, Far = 2 };
-
-class StringFormat {
- public:
-  void SetAlignment(StringAlignment alignment) { alignment_ = alignment; }
-  StringAlignment GetAlignment() const { return alignment_; }
-
- private:
-  StringAlignment alignment_ = StringAlignment::Near;
-};
-
-enum class FillMode { Alternate = 0, Winding = 1 };
-
-// A figure list kept in its own coordinates; filled even-odd (Alternate) by default.
-class Path {
- public:
-  explicit Path(FillMode mode = FillMode::Alternate) : fillMode_(mode) {}
-
-  void AddRectangle(const RectF& rect);
-  void AddRectangle(const Rect& rect);
-  void AddEllipse(const RectF& box);
-  void AddEllipse(const Rect& box);
-  void AddPolygon(const PointF* points, int count);
-  // The outline of a string laid out as Graphics::DrawString would lay it out.
-  void AddString(std::string_view text, const FontFamily& family, FontStyle style, float emSize,
-                 const Rect& layout, const StringFormat* format);
-  void Transform(const Matrix& matrix);
-  // Bounds of the figures (curves by their extent, not their control points), without matrix or pen.
-  RectF GetWorldBounds() const;
-  // Inside the filled path, no context needed.
-  bool IsVisible(float x, float y) const;
-  bool IsVisible(int x, int y) const;
-  void Reset();
-  FillMode GetFillMode() const { return fillMode_; }
-
-  // One drawing command with up to three points (a cubic curve needs three).
-  enum class Op : std::uint8_t { MoveTo, LineTo, CurveTo, Close };
-  struct Segment {
-    Op op;
-    PointF p[3];
-  };
-  const std::vector<Segment>& Segments() const { return segments_; }
-  void AppendSegments(const std::vector<Segment>& more);
-
- private:
-  FillMode fillMode_;
-  std::vector<Segment> segments_;
-};
 
 enum class SmoothingMode { Default = 0, HighSpeed = 1, HighQuality = 2, None = 3, AntiAlias = 4 };
 enum class TextRenderingHint {
@@ -227,8 +30,6 @@ enum class CombineMode { Replace = 0, Intersect = 1, Union = 2, Xor = 3, Exclude
 class Graphics {
  public:
   static Graphics FromImage(Bitmap& bitmap);
-  // For the window layer: wraps a cairo context it is handed (not owned beyond this object).
-  static Graphics FromNative(cairo_t* cr);
   ~Graphics();
   Graphics(Graphics&& other) noexcept;
   Graphics& operator=(Graphics&&) = delete;
@@ -271,7 +72,9 @@ class Graphics {
                     const SolidBrush& brush);
 
  private:
-  Graphics(cairo_t* cr, bool owned);
+  friend struct native::DrawingAccess;
+  // Takes over one reference to a cairo context (cairo_t); null gives a context that draws nothing.
+  Graphics(void* cr, bool owned);
   void ApplyClip();
   // Whether drawing reaches every pixel of the target as it is, with no clip and no transform.
   bool CoversWholeTarget(int width, int height) const;
@@ -279,11 +82,12 @@ class Graphics {
   int TargetHeight() const;
   // Draws the surface at (x, y) in world units: as a plain shift when it lands on whole pixels
   // unscaled (copied if opaque), filtered otherwise.
-  void PaintImage(cairo_surface_t* surface, bool opaque, double x, double y, int width, int height);
+  // The surface is a cairo_surface_t.
+  void PaintImage(void* surface, bool opaque, double x, double y, int width, int height);
   void ApplyMatrix(double deviceShift = 0);
   void PrepareShape(double deviceShift = 0);
 
-  cairo_t* cr_ = nullptr;
+  void* cr_ = nullptr;  // the cairo context (graphics_native.h)
   Bitmap* rescanned_ = nullptr;  // a bitmap for a window, whose opacity is found again at the end
   bool knownOpaque_ = false;     // for rescanned_: every pixel is opaque so far, without reading them
   double base_[6] = {1, 0, 0, 1, 0, 0};  // the context's own matrix when it was handed to us

@@ -6,9 +6,33 @@
 
 #include <string_view>
 
+#include "platform/bitmap.h"
+#include "platform/font.h"
 #include "platform/graphics.h"
+#include "platform/path.h"
 
 namespace platform::native {
+
+// What the drawing layer's own code reaches inside its objects: the cairo and pango handles.
+struct DrawingAccess {
+  static cairo_surface_t* Surface(const Bitmap& bitmap) { return static_cast<cairo_surface_t*>(bitmap.surface_); }
+  static PangoFontDescription* Description(const Font& font) {
+    return static_cast<PangoFontDescription*>(font.description_.get());
+  }
+  static cairo_t* Context(const Graphics& graphics) { return static_cast<cairo_t*>(graphics.cr_); }
+  static Graphics FromContext(cairo_t* cr) {
+    return cr ? Graphics(cairo_reference(cr), false) : Graphics(nullptr, false);
+  }
+};
+
+// The bitmap's image surface; null for one that did not load.
+inline cairo_surface_t* SurfaceOf(const Bitmap& bitmap) { return DrawingAccess::Surface(bitmap); }
+// Built once per font, so that drawing text does not rebuild it.
+inline PangoFontDescription* DescriptionOf(const Font& font) { return DrawingAccess::Description(font); }
+// The context a Graphics draws through; null for one that draws nothing.
+inline cairo_t* ContextOf(const Graphics& graphics) { return DrawingAccess::Context(graphics); }
+// For the window layer: wraps a cairo context it is handed (not owned beyond the result).
+inline Graphics GraphicsFromNative(cairo_t* cr) { return DrawingAccess::FromContext(cr); }
 
 // Our status for a cairo status.
 Status FromCairo(cairo_status_t status);

@@ -2,7 +2,7 @@
 
 #include <gdk/gdkkeysyms.h>
 
-#include "platform/window.h"
+#include "platform/keys.h"
 
 namespace platform::native {
 

@@ -1,6 +1,6 @@
 // Row-vector affine matrices in single precision.
 
-#include "platform/graphics.h"
+#include "platform/matrix.h"
 
 #include <cmath>
 #include <cstring>

@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/graphics.h"
-
 #ifndef TK_INSTALLED_MEDIA_FOLDER
 #error "TK_INSTALLED_MEDIA_FOLDER comes from the install rules (cmake/install.cmake)"
 #endif

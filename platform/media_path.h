@@ -17,4 +17,8 @@ std::string FindMediaFile(std::string_view path, std::string_view exePath, std::
 // The running program's own path; empty when the system does not tell.
 std::string SelfExePath();
 
+// Maps a media path as the games write it ("media\\name.png") to the file to open: below the working
+// directory, else in the installed media folder (FindMediaFile).
+std::string ResolveMediaPath(std::string_view path);
+
 }  // namespace platform

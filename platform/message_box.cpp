@@ -3,7 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/window.h"
+#include "platform/event_loop.h"
+#include "platform/message_box.h"
 #include "platform/window_native.h"
 #include "platform/x_errors_native.h"
 

@@ -2,7 +2,7 @@
 
 #include <cairo.h>
 
-#include "platform/graphics.h"
+#include "platform/path.h"
 #include "platform/graphics_native.h"
 
 namespace platform {

@@ -10,8 +10,11 @@
 #include <cstring>
 #include <string>
 
+#include "platform/brush.h"
+#include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/graphics_native.h"
+#include "platform/path.h"
 
 namespace platform {
 
@@ -147,7 +150,7 @@ PangoLayout* CreateTextLayout(cairo_t* cr, std::string_view text, const Font& fo
                               const StringFormat* format, TextRenderingHint hint, double* originX) {
   PangoContext* context = TextContextFor(cr, hint);
   PangoLayout* result = pango_layout_new(context);
-  pango_layout_set_font_description(result, font.NativeDescription());
+  pango_layout_set_font_description(result, native::DescriptionOf(font));
   PangoAttrList* attributes = TypesettingAttributes(font.EmSize());
   pango_layout_set_attributes(result, attributes);
   pango_attr_list_unref(attributes);
@@ -222,7 +225,7 @@ class TextLayoutCache {
     Entry* victim = &entries_[0];
     for (Entry& entry : entries_) {
       if (entry.layout && entry.hint == hint && entry.alignment == alignment && entry.width == width &&
-          entry.text == text && pango_font_description_equal(entry.font, font.NativeDescription())) {
+          entry.text == text && pango_font_description_equal(entry.font, native::DescriptionOf(font))) {
         entry.lastUse = clock_;
         TextContextFor(cr, hint);
         *originX = layout.x + entry.originOffset;
@@ -233,7 +236,7 @@ class TextLayoutCache {
     victim->Clear();
     victim->layout = native::CreateTextLayout(cr, text, font, layout, format, hint, originX);
     victim->text.assign(text);
-    victim->font = pango_font_description_copy(font.NativeDescription());
+    victim->font = pango_font_description_copy(native::DescriptionOf(font));
     victim->width = width;
     victim->alignment = alignment;
     victim->hint = hint;
@@ -267,7 +270,8 @@ class TextLayoutCache {
 
 Status Graphics::DrawString(std::string_view text, const Font& font, const RectF& layout, const StringFormat* format,
                             const SolidBrush& brush) {
-  if (!cr_ || !font.NativeDescription() || !UsableFontSize(font.EmSize())) return Status::InvalidParameter;
+  cairo_t* const cr = native::ContextOf(*this);
+  if (!cr || !native::DescriptionOf(font) || !UsableFontSize(font.EmSize())) return Status::InvalidParameter;
   if (!std::isfinite(layout.x) || !std::isfinite(layout.y) || !std::isfinite(layout.width) ||
       !std::isfinite(layout.height)) {
     return Status::InvalidParameter;
@@ -276,19 +280,19 @@ Status Graphics::DrawString(std::string_view text, const Font& font, const RectF
   PrepareShape();
   double originX = layout.x;
   thread_local TextLayoutCache cache;
-  PangoLayout* pango = cache.Get(cr_, text, font, layout, format, textHint_, &originX);
-  cairo_save(cr_);
+  PangoLayout* pango = cache.Get(cr, text, font, layout, format, textHint_, &originX);
+  cairo_save(cr);
   if (layout.width > 0 && layout.height > 0) {
-    cairo_rectangle(cr_, layout.x, layout.y, layout.width, layout.height);
-    cairo_clip(cr_);
+    cairo_rectangle(cr, layout.x, layout.y, layout.width, layout.height);
+    cairo_clip(cr);
   }
-  cairo_move_to(cr_, originX, layout.y);
-  cairo_set_source_rgba(cr_, ((brush.GetColor() >> 16) & 0xFF) / 255.0, ((brush.GetColor() >> 8) & 0xFF) / 255.0,
+  cairo_move_to(cr, originX, layout.y);
+  cairo_set_source_rgba(cr, ((brush.GetColor() >> 16) & 0xFF) / 255.0, ((brush.GetColor() >> 8) & 0xFF) / 255.0,
                         (brush.GetColor() & 0xFF) / 255.0, (brush.GetColor() >> 24) / 255.0);
-  pango_cairo_show_layout(cr_, pango);
-  cairo_restore(cr_);
-  cairo_new_path(cr_);
-  return cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? Status::Ok : Status::GenericError;
+  pango_cairo_show_layout(cr, pango);
+  cairo_restore(cr);
+  cairo_new_path(cr);
+  return cairo_status(cr) == CAIRO_STATUS_SUCCESS ? Status::Ok : Status::GenericError;
 }
 
 void Path::AddString(std::string_view text, const FontFamily& family, FontStyle style, float emSize, const Rect& layout,

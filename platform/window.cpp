@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/event_loop.h"
+#include "platform/graphics_native.h"
 #include "platform/keys_native.h"
 #include "platform/shm_upload.h"
 #include "platform/window_icon_native.h"
@@ -181,7 +183,7 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   auto* impl = static_cast<Window::Impl*>(data);
   FitToRealFrame(impl);
   if (impl->config.handlers.onPaint) {
-    Graphics graphics = Graphics::FromNative(cr);
+    Graphics graphics = native::GraphicsFromNative(cr);
     impl->config.handlers.onPaint(graphics);
   } else {
     cairo_set_source_rgb(cr, 1, 1, 1);  // the class background
@@ -312,7 +314,7 @@ bool PaintThroughSharedMemory(Window::Impl* impl) {
   }
   cairo_t* composed = cairo_create(impl->upload->Begin());
   {
-    Graphics graphics = Graphics::FromNative(composed);
+    Graphics graphics = native::GraphicsFromNative(composed);
     impl->config.handlers.onPaint(graphics);
   }
   cairo_destroy(composed);
@@ -354,20 +356,20 @@ GdkFilterReturn OnForeignDestroy(GdkXEvent* raw, GdkEvent*, gpointer) {
 }  // namespace
 
 bool Presenter::ShowOpaque(const Bitmap& bitmap) {
-  if (!bitmap.shared_ || !bitmap.opaque_ || !bitmap.NativeSurface() || bitmap.locked_) return false;
-  return upload_->PutShared(bitmap.shared_, bitmap.NativeSurface());
+  if (!bitmap.shared_ || !bitmap.opaque_ || !native::SurfaceOf(bitmap) || bitmap.locked_) return false;
+  return upload_->PutShared(bitmap.shared_, native::SurfaceOf(bitmap));
 }
 
 namespace native {
 
 bool OnWindowThread() { return std::this_thread::get_id() == windowThread; }
 
-std::shared_ptr<WindowLink> LinkOf(const Window& window) { return window.impl()->link; }
+std::shared_ptr<WindowLink> LinkOf(const Window& window) { return WindowAccess::Impl(window)->link; }
 
 Window* LinkedWindow(const WindowLink& link) { return link.alive ? link.window : nullptr; }
 
 GtkWindow* Toplevel(const Window& window) {
-  const Window::Impl* impl = window.impl();
+  const Window::Impl* impl = WindowAccess::Impl(window);
   return impl->destroyed || !impl->toplevel ? nullptr : GTK_WINDOW(impl->toplevel);
 }
 

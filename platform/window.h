@@ -1,46 +1,23 @@
 #pragma once
-// Top-level windows, input, the event loop and message boxes.
-// The window thread is the one that called InitWindowing. Every call here is for it, except
-// PostToWindowThread, PostQuitMessage and the message boxes, which any thread may call.
+// Top-level windows and their input, on the window thread (event_loop.h).
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/geometry.h"
 #include "platform/graphics.h"
+#include "platform/presenter.h"
+// TEMPORARY: the games still reach these through window.h
+#include "platform/event_loop.h"
+#include "platform/keys.h"
+#include "platform/message_box.h"
 
 namespace platform {
 
-// Virtual-key codes as the games read them.
-namespace vk {
-constexpr int Back = 0x08, Tab = 0x09, Return = 0x0D, Shift = 0x10, Control = 0x11, Escape = 0x1B,
-              Space = 0x20, Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28;
-}  // namespace vk
-
-// Starts the windowing layer on the X11 backend; false when no display can be opened. It sets
-// environment variables and the locale, so it comes before any helper thread exists.
-bool InitWindowing();
-// The font configuration, GTK's theme and the boxes' and buttons' font, on the window thread; the
-// first window or box loads them if start-up has not. Only fontconfig and GTK are used, so helpers
-// that decode with other libraries may run meanwhile.
-void LoadWindowStyle();
-
 namespace native {
-class ShmUpload;
+struct WindowAccess;
 }
-
-// Given to a window's present handler: shows a picture without painting it.
-class Presenter {
- public:
-  explicit Presenter(native::ShmUpload* upload) : upload_(upload) {}
-  // Puts a bitmap for a window (Bitmap::CreateForWindow) of the client's size on the window as it
-  // is, with no copy, when every pixel of it is opaque; false where the caller must paint instead.
-  // Until the display server has read it, whoever draws into the bitmap next waits.
-  bool ShowOpaque(const Bitmap& bitmap);
-
- private:
-  native::ShmUpload* upload_;
-};
 
 struct WindowHandlers {
   std::function<void()> onCreate;                  // once, inside Create, before it shows
@@ -110,34 +87,12 @@ class Window {
   bool IsDestroyed() const;
   void Present();
   struct Impl;
-  Impl* impl() const { return impl_.get(); }
 
  private:
+  friend struct native::WindowAccess;
   Window();
+  Impl* impl() const { return impl_.get(); }
   std::unique_ptr<Impl> impl_;
 };
-
-// Runs the event loop until PostQuitMessage; returns the code it was given.
-int RunMessageLoop();
-// From another thread the quit reaches the loop through PostToWindowThread.
-void PostQuitMessage(int code);
-
-// Runs fn on the window thread from its event loop (or a box's), after the caller has returned;
-// posted functions run in the order they were posted. Safe from any thread.
-void PostToWindowThread(std::function<void()> fn);
-
-// Box with one OK button, modal to its owner (null: no owner, nothing blocked). On the window
-// thread it returns after the box is closed; from any other thread it is ShowMessageBoxLater.
-void ShowMessageBox(Window* owner, const std::string& text, const std::string& caption);
-// The same box, shown through PostToWindowThread: returns at once, and the caller's frames go on
-// while the box is open. For callers on the window thread in the middle of a frame, a handler or a
-// return, which must not wait.
-// A box whose owner is destroyed before its turn comes is not shown.
-void ShowMessageBoxLater(Window* owner, const std::string& text, const std::string& caption);
-
-// Blocks the calling thread.
-void Sleep(unsigned milliseconds);
-// Pushes everything drawn so far out to the display server and waits until it has been handled.
-void FlushDisplay();
 
 }  // namespace platform

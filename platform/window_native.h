@@ -10,6 +10,11 @@
 
 namespace platform::native {
 
+// What the window layer's own code reaches inside a window.
+struct WindowAccess {
+  static Window::Impl* Impl(const Window& window) { return window.impl(); }
+};
+
 // The thread that called InitWindowing.
 bool OnWindowThread();
 

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/bitmap.h"
+#include "platform/event_loop.h"
+#include "platform/message_box.h"
+#include "platform/presenter.h"
 #include "shell/first_frame_report.h"
 
 namespace shell {

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/bitmap.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
+#include "platform/presenter.h"
 #include "platform/timer_queue.h"
 #include "platform/window.h"
 #include "shell/key_table.h"

@@ -1,5 +1,7 @@
 #include "shell/particle.h"
 
+#include "platform/brush.h"
+
 namespace shell {
 
 void BeginParticle(Particle& particle) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/brush.h"
 #include "platform/graphics.h"
 
 namespace shell {

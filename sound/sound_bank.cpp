@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/window.h"
+#include "platform/media_path.h"
+#include "platform/message_box.h"
 
 namespace sound {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/graphics.h"
+#include "platform/bitmap.h"
 
 namespace pixels {
 

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/bitmap.h"
+#include "platform/brush.h"
 #include "platform/graphics.h"
+#include "platform/path.h"
 #include "tests/pixels.h"
 
 namespace {

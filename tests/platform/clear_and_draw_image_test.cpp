@@ -9,7 +9,11 @@
 #include <functional>
 #include <vector>
 
+#include "platform/bitmap.h"
 #include "platform/graphics.h"
+#include "platform/graphics_native.h"
+#include "platform/matrix.h"
+#include "platform/path.h"
 
 namespace {
 
@@ -98,14 +102,14 @@ TEST(ClearAndDrawImage, EqualsClearThenDrawImage) {
     Target fused(c.format, c.byteOffset), reference(c.format, c.byteOffset);
     {
       cairo_t* cr = cairo_create(fused.surface);
-      Graphics g = Graphics::FromNative(cr);
+      Graphics g = platform::native::GraphicsFromNative(cr);
       c.prepare(g);
       EXPECT_EQ(g.ClearAndDrawImage(c.color, image, c.x, 0), platform::Status::Ok);
       cairo_destroy(cr);
     }
     {
       cairo_t* cr = cairo_create(reference.surface);
-      Graphics g = Graphics::FromNative(cr);
+      Graphics g = platform::native::GraphicsFromNative(cr);
       c.prepare(g);
       g.Clear(c.color);
       g.DrawImage(image, c.x, 0);

@@ -6,7 +6,12 @@
 
 #include <cstdint>
 
+#include "platform/bitmap.h"
+#include "platform/brush.h"
 #include "platform/graphics.h"
+#include "platform/graphics_native.h"
+#include "platform/matrix.h"
+#include "platform/path.h"
 #include "tests/pixels.h"
 
 namespace {
@@ -304,12 +309,12 @@ TEST(Graphics, ClipIsTakenThroughTheTransformWhenSet) {
 TEST(Graphics, NativeContextKeepsItsOwnClipAndOriginAndGetsThemBack) {
   // The window layer hands over a context already moved and clipped to the area being painted.
   Bitmap b = Bitmap::Create(50, 50);
-  cairo_t* cr = cairo_create(b.NativeSurface());
+  cairo_t* cr = cairo_create(platform::native::SurfaceOf(b));
   cairo_translate(cr, 10, 10);
   cairo_rectangle(cr, 0, 0, 20, 20);
   cairo_clip(cr);
   {
-    Graphics g = Graphics::FromNative(cr);
+    Graphics g = platform::native::GraphicsFromNative(cr);
     ASSERT_EQ(g.GetStatus(), Status::Ok);
     Path small;
     small.AddRectangle(platform::Rect{0, 0, 5, 5});
@@ -326,7 +331,7 @@ TEST(Graphics, NativeContextKeepsItsOwnClipAndOriginAndGetsThemBack) {
   EXPECT_EQ(cairo_get_antialias(cr), CAIRO_ANTIALIAS_DEFAULT);
   EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
   cairo_destroy(cr);
-  EXPECT_NE(Graphics::FromNative(nullptr).GetStatus(), Status::Ok);
+  EXPECT_NE(platform::native::GraphicsFromNative(nullptr).GetStatus(), Status::Ok);
 }
 
 namespace {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/bitmap.h"
+#include "platform/brush.h"
 #include "platform/graphics.h"
+#include "platform/matrix.h"
+#include "platform/path.h"
 #include "tests/pixels.h"
 
 namespace {

@@ -7,7 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/bitmap.h"
+#include "platform/brush.h"
+#include "platform/font.h"
 #include "platform/graphics.h"
+#include "platform/graphics_native.h"
+#include "platform/matrix.h"
+#include "platform/path.h"
 #include "tests/pixels.h"
 
 namespace {
@@ -45,7 +51,7 @@ TEST(Text, SansSerifResolvesToAJapaneseFaceWithARealBold) {
   pango_context_set_language(context, pango_language_from_string("ja"));
   for (FontStyle style : {FontStyle::Regular, FontStyle::Bold}) {
     Font font(FontFamily::GenericSansSerif(), 16, style);
-    PangoFont* loaded = pango_context_load_font(context, font.NativeDescription());
+    PangoFont* loaded = pango_context_load_font(context, platform::native::DescriptionOf(font));
     ASSERT_NE(loaded, nullptr);
     PangoFontDescription* found = pango_font_describe(loaded);
     std::string family = pango_font_description_get_family(found);

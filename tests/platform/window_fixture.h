@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/window.h"
+#include "platform/event_loop.h"
 #include "tests/e2e/harness.h"
 
 namespace windowtest {

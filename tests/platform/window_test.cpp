@@ -1,3 +1,8 @@
+#include "platform/bitmap.h"
+#include "platform/event_loop.h"
+#include "platform/graphics.h"
+#include "platform/message_box.h"
+#include "platform/presenter.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,12 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/bitmap.h"
+#include "platform/brush.h"
 #include "platform/graphics.h"
+#include "platform/graphics_native.h"
+#include "platform/matrix.h"
+#include "platform/path.h"
 #include "tests/pixels.h"
 
 namespace {
@@ -61,7 +66,7 @@ platform::Matrix Zoom(float scale, float degrees, float shiftX) {
 
 // The same draw as one bilinear paint of the whole image, straight through cairo.
 void DrawPlain(Bitmap& back, const Bitmap& layer, const platform::Matrix& m, bool hole) {
-  cairo_t* cr = cairo_create(back.NativeSurface());
+  cairo_t* cr = cairo_create(platform::native::SurfaceOf(back));
   if (hole) {
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -74,11 +79,11 @@ void DrawPlain(Bitmap& back, const Bitmap& layer, const platform::Matrix& m, boo
   cairo_matrix_t matrix;
   cairo_matrix_init(&matrix, e[0], e[1], e[2], e[3], e[4], e[5]);
   cairo_set_matrix(cr, &matrix);
-  cairo_set_source_surface(cr, layer.NativeSurface(), 0, 0);
+  cairo_set_source_surface(cr, platform::native::SurfaceOf(layer), 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
   cairo_paint(cr);
   cairo_destroy(cr);
-  cairo_surface_mark_dirty(back.NativeSurface());
+  cairo_surface_mark_dirty(platform::native::SurfaceOf(back));
 }
 
 void DrawThroughGraphics(Bitmap& back, const Bitmap& layer, const platform::Matrix& m, bool hole) {

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/bitmap.h"
 #include "platform/clock.h"
+#include "platform/graphics.h"
 #include "shell/game_shell.h"
 #include "tests/run_loop.h"
 

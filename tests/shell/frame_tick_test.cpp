@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/bitmap.h"
+#include "platform/brush.h"
+#include "platform/graphics.h"
 #include "shell/game_shell.h"
 
 namespace {

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/bitmap.h"
+#include "platform/graphics.h"
 #include "shell/game_shell.h"
 
 namespace {

@@ -12,6 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/bitmap.h"
+#include "platform/graphics.h"
+#include "platform/keys.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
 #include "shell/game_shell.h"
 #include "tests/e2e/hang_watch.h"
 #include "tests/e2e/harness.h"

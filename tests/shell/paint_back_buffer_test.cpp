@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/bitmap.h"
+#include "platform/brush.h"
 #include "platform/graphics.h"
 #include "shell/game_shell.h"
 

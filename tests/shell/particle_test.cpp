@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/bitmap.h"
+#include "platform/brush.h"
 #include "platform/graphics.h"
 #include "shell/particle.h"
 

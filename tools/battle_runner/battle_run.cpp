@@ -3,6 +3,11 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/bitmap.h"
+#include "platform/font.h"
+#include "platform/graphics.h"
+#include "platform/matrix.h"
+
 namespace battle_runner {
 
 namespace {

@@ -13,6 +13,8 @@
 
 #include "spaceshipgame/battle_steps.h"
 
+#include "platform/bitmap.h"
+
 namespace battle_runner {
 
 struct PlacedPart {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/event_loop.h"
+#include "platform/graphics.h"
 #include "platform/window.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/window.h"
+#include "platform/event_loop.h"
 #include "sound/sound_bank.h"
 
 int main(int argc, char** argv) {

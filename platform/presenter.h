@@ -1,0 +1,25 @@
+#pragma once
+// What a window's present handler is given: shows a finished picture on the window without
+// painting it. Window thread only.
+
+#include "platform/bitmap.h"
+
+namespace platform {
+
+namespace native {
+class ShmUpload;
+}
+
+class Presenter {
+ public:
+  explicit Presenter(native::ShmUpload* upload) : upload_(upload) {}
+  // Puts a bitmap for a window (Bitmap::CreateForWindow) of the client's size on the window as it
+  // is, with no copy, when every pixel of it is opaque; false where the caller must paint instead.
+  // Until the display server has read it, whoever draws into the bitmap next waits.
+  bool ShowOpaque(const Bitmap& bitmap);
+
+ private:
+  native::ShmUpload* upload_;
+};
+
+}  // namespace platform
