@@ -188,7 +188,7 @@ void Graphics::ApplyClip() {
   cairo_matrix_t base;
   cairo_matrix_init(&base, base_[0], base_[1], base_[2], base_[3], base_[4], base_[5]);
   cairo_set_matrix(cr, &base);
-  // Clips are regions of whole pixels, as the games expect from the original platform.
+  // Clips are regions of whole pixels: a clipped figure has hard edges, with no half-covered pixels.
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   for (const ClipPart& part : clip_) {
     cairo_new_path(cr);
@@ -448,7 +448,7 @@ Status Graphics::FillPath(const SolidBrush& brush, const Path& path) {
 
 namespace {
 
-// Pixel centres of the original platform lie on whole coordinates, so strokes are drawn half a pixel
+// Pixel centres lie on whole coordinates in this drawing model, so strokes are drawn half a pixel
 // down and right: a one-pixel line on a whole coordinate covers exactly one pixel column.
 constexpr double StrokeShift = 0.5;
 
