@@ -1,13 +1,15 @@
 // Cost of the spaceship game's worst battle frame: every enemy, shot and particle slot in use, a part
-// on every area, every area smoking, and a dozen sounds asked for; once with the sounds counted,
-// once played on the real sound bank. Each iteration starts again from the same battle state.
+// on every area, every area smoking, and a dozen sounds asked for; the update alone, the whole frame
+// with its draw, and the frame with its sounds played on the real sound bank. Each iteration starts
+// again from the same battle state.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <numeric>
 #include <string>
 
-#include "spaceshipgame/battle_steps.h"
+#include "spaceshipgame/battle.h"
+#include "spaceshipgame/view.h"
 
 #include "platform/bitmap.h"
 #include "platform/font.h"
@@ -35,6 +37,7 @@ struct WorstFrame {
   platform::Bitmap enemies = platform::Bitmap::FromFile(Media("enemies.png"));
   platform::Bitmap backBuffer = platform::Bitmap::Create(spaceship::ClientWidth, spaceship::ClientHeight);
   platform::Font labelFont{platform::FontFamily::GenericSansSerif(), 16.0f, platform::FontStyle::Bold};
+  spaceship::ShipPaths paths;
   spaceship::SeededRandom random{std::mt19937(7)};
   spaceship::BattleState start;
   AreaState startAreas[spaceship::AreaCount] = {};
@@ -48,6 +51,7 @@ struct WorstFrame {
     if (spaceship::LoadShipAreas(ship, files) != 0 || spaceship::LoadGameSettings(settings, ship, battle, files) != 0) {
       return;
     }
+    paths = spaceship::BuildShipPaths(ship);
     BuildBattle();
     start = battle;
     for (int a = 0; a < spaceship::AreaCount; ++a) {
@@ -62,7 +66,7 @@ struct WorstFrame {
     // Guns, shields and missiles in turn, each at its area's centre, every area smoking but intact.
     for (int a = 0; a < spaceship::AreaCount; ++a) {
       spaceship::ShipArea& area = ship.ShipAreas[a];
-      const platform::RectF bounds = area.areaRegion.GetWorldBounds();
+      const platform::RectF& bounds = area.areaBounds;
       area.partKind = a % 3;
       area.partX = bounds.x + bounds.width * 0.5f;
       area.partY = bounds.y + bounds.height * 0.5f;
@@ -133,14 +137,20 @@ struct WorstFrame {
     }
   }
 
-  // The frame as the tick runs it, the context on the back buffer included; FrameCount 15 is a
-  // frame of the guns, of the enemies' fire and of smoke.
-  void Frame(spaceship::SoundRequests sounds) {
+  // FrameCount 15 is a frame of the guns, of the enemies' fire and of smoke.
+  void Update() {
     std::int32_t screen = spaceship::Battle;
-    spaceship::BattleWorld world{ship,     settings, battle, 15u, background, shipBody, weapons,
-                                 enemies,  sounds,   spaceship::DrawFrom(random)};
+    spaceship::BattleWorld world{ship, settings, battle, 15u, spaceship::DrawFrom(random)};
+    spaceship::BattleUpdate(world, screen);
+    benchmark::ClobberMemory();
+  }
+
+  // The frame as the tick runs it, the context on the back buffer included.
+  void Frame() {
+    Update();
     platform::Graphics graphics = platform::Graphics::FromImage(backBuffer);
-    spaceship::BattleFrame(world, graphics, labelFont, screen);
+    spaceship::BattleDraw(ship, battle, spaceship::BattleView{background, shipBody, weapons, enemies, labelFont, paths.areas},
+                          graphics);
     benchmark::ClobberMemory();
   }
 
@@ -148,7 +158,8 @@ struct WorstFrame {
   std::string Census() {
     spaceship::SoundCounts counts;
     Restore();
-    Frame(spaceship::CountInto(counts));
+    Update();
+    counts.Add(battle.marks);
     const std::uint64_t total = std::accumulate(counts.requests.begin(), counts.requests.end(), std::uint64_t{0});
     char label[160];
     std::snprintf(label, sizeof label,
@@ -160,6 +171,19 @@ struct WorstFrame {
   }
 };
 
+void BM_WorstBattleUpdate(benchmark::State& state) {
+  WorstFrame frame;
+  if (!frame.ready) {
+    state.SkipWithError("the spaceship media cannot be read");
+    return;
+  }
+  state.SetLabel(frame.Census());
+  for (auto _ : state) {
+    frame.Restore();
+    frame.Update();
+  }
+}
+
 void BM_WorstBattleFrameSoundsCounted(benchmark::State& state) {
   WorstFrame frame;
   if (!frame.ready) {
@@ -170,7 +194,8 @@ void BM_WorstBattleFrameSoundsCounted(benchmark::State& state) {
   spaceship::SoundCounts counts;
   for (auto _ : state) {
     frame.Restore();
-    frame.Frame(spaceship::CountInto(counts));
+    frame.Frame();
+    counts.Add(frame.battle.marks);
   }
 }
 
@@ -184,26 +209,27 @@ void BM_WorstBattleFrameSoundBank(benchmark::State& state) {
     state.SkipWithError("no sound");
     return;
   }
-  sound::SoundBank bank;
-  bank.showError = [](const std::string& text, const std::string&) { std::fprintf(stderr, "%s\n", text.c_str()); };
-  spaceship::BankSounds sounds{&bank, {}};
-  const char* const files[] = {"bom.wav", "fire.wav", "clash.wav", "power.wav"};
-  for (int s = 0; s < spaceship::BattleSoundCount; ++s) sounds.slots[s] = SoundBankLoad(bank, Media(files[s]));
-  if (bank.soundCount != spaceship::BattleSoundCount) {
-    SoundBankRelease(bank);
-    state.SkipWithError("the battle sounds cannot be loaded");
+  spaceship::SpaceshipView view;
+  view.sounds.showError = [](const std::string& text, const std::string&) { std::fprintf(stderr, "%s\n", text.c_str()); };
+  const char* const files[] = {"music01.mp3", "bom.wav", "laser.wav", "fire.wav", "clash.wav", "power.wav"};
+  for (int s = 0; s < spaceship::SoundKinds; ++s) view.soundIndex[s] = SoundBankLoad(view.sounds, Media(files[s]));
+  if (view.sounds.soundCount != spaceship::SoundKinds) {
+    SoundBankRelease(view.sounds);
+    state.SkipWithError("the game's sounds cannot be loaded");
     return;
   }
   state.SetLabel(frame.Census());
   for (auto _ : state) {
     frame.Restore();
-    frame.Frame(spaceship::PlayOn(sounds));
+    frame.Frame();
+    spaceship::PlayBattleSounds(view, frame.battle.marks);
   }
-  SoundBankRelease(bank);
+  SoundBankRelease(view.sounds);
 }
 
 }  // namespace
 
+BENCHMARK(BM_WorstBattleUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorstBattleFrameSoundsCounted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorstBattleFrameSoundBank)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -32,8 +32,8 @@ struct Bench {
     shell.backBuffer = platform::Bitmap::Create(800, 600);
     spaceship::CreateFonts(*game);
     spaceship::BindImages(*game, shell);
-    game->files = spaceship::DataFilesIn(TK_MEDIA_DIR);
-    game->res.showBox = [](const std::string&, const std::string&) {};
+    game->rules.files = spaceship::DataFilesIn(TK_MEDIA_DIR);
+    game->view.showBox = [](const std::string&, const std::string&) {};
     loaded = loaded && spaceship::LoadGameData(*game);
   }
   // One frame as the tick runs it, the context on the back buffer included.
@@ -47,7 +47,7 @@ struct Bench {
     for (int a = 0; a < 9; ++a) {
       spaceship::OnLButtonDown(*game, 144, 178 + 76 * (a % 3));
       spaceship::OnLButtonUp(*game, AreaPoints[a][0], AreaPoints[a][1]);
-      loaded = loaded && game->ship.ShipAreas[a].partKind == a % 3;
+      loaded = loaded && game->rules.ship.ShipAreas[a].partKind == a % 3;
     }
   }
 };
@@ -71,7 +71,7 @@ void BM_ShipyardDragging(benchmark::State& state) {
   REQUIRE_MEDIA(b);
   spaceship::OnLButtonDown(*b.game, 144, 330);
   spaceship::OnMouseMove(*b.game, AreaPoints[5][0], AreaPoints[5][1]);
-  if (b.game->drag.hoveredArea != 5) {
+  if (b.game->rules.drag.hoveredArea != 5) {
     state.SkipWithError("the drag is not over the port wing");
     return;
   }
@@ -88,7 +88,7 @@ void BM_MouseMoveWhileDragging(benchmark::State& state) {
     // Across the ship and off it: the area test runs through all nine outlines when none holds the point.
     const int* p = AreaPoints[i % 9];
     spaceship::OnMouseMove(*b.game, i % 2 == 0 ? p[0] : 750, i % 2 == 0 ? p[1] : 550);
-    benchmark::DoNotOptimize(b.game->drag.hoveredArea);
+    benchmark::DoNotOptimize(b.game->rules.drag.hoveredArea);
     i++;
   }
 }
@@ -99,7 +99,7 @@ void BM_EndScreen(benchmark::State& state) {
   b.FitOut();
   const std::int32_t screen = static_cast<std::int32_t>(state.range(0));
   for (auto _ : state) {
-    b.game->ScreenState = screen;
+    b.game->rules.ScreenState = screen;
     b.Frame();
   }
   state.SetLabel(screen == spaceship::GameOver ? "game over" : "mission clear");
@@ -111,9 +111,9 @@ void BM_BattleFrame(benchmark::State& state) {
   b.FitOut();
   spaceship::LaunchBattle(*b.game);
   for (auto _ : state) {
-    if (b.game->ScreenState != spaceship::Battle) {
+    if (b.game->rules.ScreenState != spaceship::Battle) {
       state.PauseTiming();
-      spaceship::LoadGameSettings(b.game->settings, b.game->ship, b.game->battle, b.game->files);
+      spaceship::LoadGameSettings(b.game->rules.settings, b.game->rules.ship, b.game->rules.battle, b.game->rules.files);
       spaceship::LaunchBattle(*b.game);
       state.ResumeTiming();
     }

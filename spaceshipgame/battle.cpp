@@ -2,20 +2,95 @@
 
 namespace spaceship {
 
-void BattleFrame(SpaceshipGame& game, platform::Graphics& graphics) {
-  const std::array<std::int32_t, SoundKinds>& index = game.res.soundIndex;
-  BankSounds sounds{&game.res.sounds, {index[BomSound], index[FireSound], index[ClashSound], index[PowerSound]}};
-  BattleWorld world{game.ship,
-                    game.settings,
-                    game.battle,
-                    game.FrameCount,
-                    Image(game, BackImage),
-                    Image(game, BodyImage),
-                    Image(game, WeaponsImage),
-                    Image(game, EnemiesImage),
-                    PlayOn(sounds),
-                    DrawFrom(game.shieldRandom)};
-  BattleFrame(world, graphics, *game.res.LabelFont, game.ScreenState);
+namespace {
+
+std::uint32_t NextRandom(void* context) {
+  return static_cast<std::uint32_t>(static_cast<SeededRandom*>(context)->engine());
+}
+
+void ConsumeEnemyMap(BattleWorld& world) {
+  BattleState& battle = world.battle;
+  while (battle.nextMapEntry < world.settings.mapCount &&
+         world.settings.EnemyMap[battle.nextMapEntry].distance < battle.Distance) {
+    SpawnEnemy(world, world.settings.EnemyMap[battle.nextMapEntry]);
+    battle.nextMapEntry = battle.nextMapEntry + 1;
+  }
+}
+
+}  // namespace
+
+RandomSource DrawFrom(SeededRandom& random) { return RandomSource{NextRandom, &random}; }
+
+void RotateVector(float& x, float& y, float degrees) {
+  platform::Matrix rotation;
+  rotation.Rotate(degrees);
+  float m[6];
+  rotation.GetElements(m);
+  const float turnedX = x * m[0] + y * m[2];
+  const float turnedY = x * m[1] + y * m[3];
+  x = turnedX;
+  y = turnedY;
+}
+
+AreaTarget FindTarget(const ShipData& ship, const BattleState& battle, int area) {
+  AreaTarget target;
+  const ShipArea& shipArea = ship.ShipAreas[area];
+  if (shipArea.hitPoints < 1 || shipArea.partKind == NoPart) return target;
+  for (int k = 0; k < EnemySlots; ++k) {
+    const Enemy& enemy = battle.Enemies[k];
+    if (enemy.hitPoints < 1) continue;
+    const float dx = shipArea.partX - enemy.x;
+    const float dy = shipArea.partY - enemy.y;
+    const float d = dx * dx + dy * dy;
+    // Strict, so of equally near enemies the lowest slot wins.
+    if (d < target.targetDistSq) {
+      target.targetDistSq = d;
+      target.targetIndex = k;
+    }
+  }
+  return target;
+}
+
+void MarkDamage(BattleWorld& world, int area) {
+  ShipArea& shipArea = world.ship.ShipAreas[area];
+  if (shipArea.hitPoints >= 5) return;
+  const platform::RectF& bounds = shipArea.areaBounds;
+  shipArea.smoking = 1;
+  shipArea.smokeOrigin = platform::PointF{bounds.x + bounds.width * 0.5f, bounds.y + bounds.height * 0.5f};
+}
+
+void BattleUpdate(BattleWorld& world, std::int32_t& screenState) {
+  BattleState& battle = world.battle;
+  battle.marks = BattleFrameMarks{};
+  battle.Distance = battle.Distance + 1.0f;
+
+  ConsumeEnemyMap(world);
+
+  std::int32_t liveEnemyCount = 0;  // alive when the enemy step began, also if it ends in its step
+  for (int k = 0; k < EnemySlots; ++k) {
+    if (battle.Enemies[k].hitPoints <= 0) continue;
+    liveEnemyCount = liveEnemyCount + 1;
+    StepEnemy(world, k);
+  }
+
+  std::array<AreaTarget, AreaCount> targets;
+  for (int j = 0; j < AreaCount; ++j) targets[j] = FindTarget(world.ship, battle, j);
+
+  StepEnemyShots(world);
+
+  for (int j = 0; j < AreaCount; ++j) {
+    StepPart(world, j, targets[j]);
+    CheckAreaContacts(world, j);
+    MarkDamage(world, j);
+  }
+
+  StepShipShots(world);
+  StepParticles(world);
+
+  if (liveEnemyCount < 1 && battle.nextMapEntry >= world.settings.mapCount) screenState = MissionClear;
+  // Tested second, so a lost engine wins over a cleared map in the same frame.
+  const std::array<ShipArea, AreaCount>& areas = world.ship.ShipAreas;
+  if (areas[7].hitPoints < 1 || areas[8].hitPoints < 1) screenState = GameOver;
 }
 
 }  // namespace spaceship

@@ -12,7 +12,7 @@ namespace spaceship {
 
 namespace {
 
-constexpr int PieceLength = 255;  // a 256-byte buffer less its terminating zero
+constexpr int PieceLength = 255;  // characters of one piece, its line break counted
 
 // White space as the classic locale has it, whatever the process locale says.
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }

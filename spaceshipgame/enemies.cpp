@@ -1,5 +1,5 @@
 #include "shell/fixed_table.h"
-#include "spaceshipgame/battle_steps.h"
+#include "spaceshipgame/battle.h"
 
 namespace spaceship {
 
@@ -45,7 +45,7 @@ void BurstNearShip(BattleWorld& world, Enemy& enemy) {
   BattleState& battle = world.battle;
   for (const ShipArea& area : world.ship.ShipAreas) {
     if (area.hitPoints <= 0) continue;
-    const platform::RectF bounds = area.areaRegion.GetWorldBounds();
+    const platform::RectF& bounds = area.areaBounds;
     const float dx = (bounds.x + bounds.width * 0.5f) - enemy.x;
     const float dy = (bounds.y + bounds.height * 0.5f) - enemy.y;
     if (!(dx * dx + dy * dy < BurstDistanceSq)) continue;
@@ -75,19 +75,6 @@ void FollowPattern(const GameSettings& settings, Enemy& enemy) {
   enemy.angle = next->angle;
 }
 
-void DrawEnemy(const BattleWorld& world, platform::Graphics& graphics, const Enemy& enemy) {
-  if (!(enemy.x > -16.0f && enemy.x < 816.0f && enemy.y > -16.0f && enemy.y < 616.0f)) return;
-  platform::Matrix turn;
-  turn.Translate(enemy.x, enemy.y);
-  turn.Rotate(enemy.angle);
-  turn.Translate(-enemy.x, -enemy.y);
-  graphics.SetWorldTransform(turn);
-  const int left = static_cast<int>(static_cast<double>(enemy.x) - 16.0);
-  const int top = static_cast<int>(static_cast<double>(enemy.y) - 16.0);
-  graphics.DrawImagePointRect(world.enemies, left, top, enemy.kind * 32, 0, 32, 32);
-  graphics.ResetWorldTransform();
-}
-
 }  // namespace
 
 void SpawnEnemy(BattleWorld& world, const MapEntry& entry) {
@@ -108,7 +95,7 @@ void SpawnEnemy(BattleWorld& world, const MapEntry& entry) {
   ++world.battle.tally.enemiesAppeared;
 }
 
-void StepEnemy(BattleWorld& world, platform::Graphics& graphics, int slot) {
+void StepEnemy(BattleWorld& world, int slot) {
   Enemy& enemy = world.battle.Enemies[slot];
   switch (enemy.kind) {
     case 0:
@@ -123,8 +110,8 @@ void StepEnemy(BattleWorld& world, platform::Graphics& graphics, int slot) {
       break;
   }
   FollowPattern(world.settings, enemy);
-  // Also in the frame that ended it; the slot is free from the next frame on.
-  DrawEnemy(world, graphics, enemy);
+  // Shown also in the frame that ended it; the slot is free from the next frame on.
+  world.battle.marks.enemyShown[slot] = true;
 }
 
 }  // namespace spaceship

@@ -16,43 +16,24 @@ bool ScanCount(const std::string& line, std::int32_t& count) {
   return result.conversions >= 1 && result.fits;
 }
 
-platform::Path PaletteCell(const PixelPoint& panel, int index) {
-  platform::Path cell;
-  cell.AddRectangle(platform::Rect{panel.x + 8, panel.y + 42 + 76 * index, 72, 72});
-  return cell;
-}
-
-platform::Path MakeLaunchButton(const PixelPoint& panel) {
-  platform::Path button;
-  button.AddEllipse(platform::Rect{0, 0, 60, 60});
-  button.AddString("発進", platform::FontFamily::GenericSansSerif(), platform::FontStyle::Bold, 24.0f,
-                   platform::Rect{-1, 16, 0, 0}, nullptr);
-  platform::Matrix move;
-  move.Translate(static_cast<float>(panel.x + 520), static_cast<float>(panel.y + 320));
-  button.Transform(move);
-  return button;
-}
-
 // One block: the vertex count, then that many vertices; the outline moved onto the ship body.
-bool ReadAreaOutline(DataLineReader& reader, platform::Path& region) {
+bool ReadAreaOutline(DataLineReader& reader, Polygon& region) {
   std::string line;
   std::int32_t count = 0;
   if (!reader.NextDataLine(line) || !ScanCount(line, count)) return false;
   if (count < 3 || count > MaxVertices) return false;
-  std::array<platform::PointF, MaxVertices> vertices;
+  Polygon outline;
+  outline.count = count;
   for (std::int32_t v = 0; v < count; ++v) {
     ScanValue xy[2];
     if (!reader.NextDataLine(line)) return false;
     const ScanResult result = ScanLine(line, "%f,%f", xy, 2);
     if (result.conversions < 2 || !result.fits) return false;
-    vertices[v] = platform::PointF{xy[0].f, xy[1].f};
+    outline.points[v] = platform::PointF{xy[0].f, xy[1].f};
   }
-  platform::Path outline;
-  outline.AddPolygon(vertices.data(), count);
   platform::Matrix move;
   move.Translate(static_cast<float>(ShipBodyOffset.x), static_cast<float>(ShipBodyOffset.y));
-  outline.Transform(move);
-  region = std::move(outline);
+  region = Transformed(outline, move);
   return true;
 }
 
@@ -61,6 +42,7 @@ bool ReadAreaOutlines(ShipData& ship, const std::string& path) {
   if (!reader.IsOpen()) return false;
   for (ShipArea& area : ship.ShipAreas) {
     if (!ReadAreaOutline(reader, area.areaRegion)) return false;
+    area.areaBounds = Bounds(area.areaRegion);
   }
   return true;
 }
@@ -135,15 +117,20 @@ DataFilePaths DataFilesIn(const std::string& folder) {
 
 std::int32_t LoadShipAreas(ShipData& ship, const DataFilePaths& files) {
   ship.PanelOrigin = PixelPoint{100, 100};
-  for (int i = 0; i < PaletteCellCount; ++i) ship.PaletteCells[i] = PaletteCell(ship.PanelOrigin, i);
+  for (int i = 0; i < PaletteCellCount; ++i) {
+    const platform::Rect cell = PaletteCellRect(ship.PanelOrigin, i);
+    ship.PaletteCells[i] = RectanglePolygon(platform::RectF{static_cast<float>(cell.x), static_cast<float>(cell.y),
+                                                            static_cast<float>(cell.width),
+                                                            static_cast<float>(cell.height)});
+  }
   if (!ReadAreaOutlines(ship, files.shipParts)) return -1;
   for (ShipArea& area : ship.ShipAreas) {
     area.partKind = NoPart;
-    area.partRegion = platform::Path();
-    area.partRegion.AddRectangle(platform::RectF{-20.0f, -16.0f, 64.0f, 32.0f});
-    area.shieldRegion = platform::Path();
+    area.partRegion = RectanglePolygon(platform::RectF{-20.0f, -16.0f, 64.0f, 32.0f});
+    area.shieldRegion = Polygon{};
   }
-  ship.LaunchButton = MakeLaunchButton(ship.PanelOrigin);
+  // Its curves cut into straight pieces once, here, for the presses.
+  ship.LaunchButton = Flattened(LaunchButtonPath(ship.PanelOrigin));
   return 0;
 }
 
@@ -179,6 +166,7 @@ void ResetBattle(ShipData& ship, BattleState& battle) {
   battle.ShipShots.fill(Shot{});
   battle.Explosions.fill(shell::Particle{});
   battle.SmokePuffs.fill(shell::Particle{});
+  battle.marks = BattleFrameMarks{};
   battle.tally = BattleTally{};
   for (ShipArea& area : ship.ShipAreas) area.smoking = 0;
   RebuildShields(ship);
@@ -190,14 +178,35 @@ void ResetBattle(ShipData& ship, BattleState& battle) {
 
 void RebuildShields(ShipData& ship) {
   for (ShipArea& area : ship.ShipAreas) {
-    platform::Path bar;
-    bar.AddRectangle(platform::RectF{40.0f, -20.0f, 10.0f, 40.0f});
     platform::Matrix place;
     place.Translate(area.partX, area.partY);
     place.Rotate(area.aimAngle);
-    bar.Transform(place);
-    area.shieldRegion = std::move(bar);
+    area.shieldRegion = Transformed(RectanglePolygon(platform::RectF{40.0f, -20.0f, 10.0f, 40.0f}), place);
   }
+}
+
+void PlacePart(ShipArea& area, std::int32_t kind, float x, float y) {
+  platform::Matrix move;
+  move.Translate(x - area.partX, y - area.partY);
+  area.partRegion = Transformed(area.partRegion, move);
+  area.partKind = kind;
+  area.partX = x;
+  area.partY = y;
+}
+
+platform::Path LaunchButtonPath(const PixelPoint& panel) {
+  platform::Path button;
+  button.AddEllipse(platform::Rect{0, 0, 60, 60});
+  button.AddString("発進", platform::FontFamily::GenericSansSerif(), platform::FontStyle::Bold, 24.0f,
+                   platform::Rect{-1, 16, 0, 0}, nullptr);
+  platform::Matrix move;
+  move.Translate(static_cast<float>(panel.x + 520), static_cast<float>(panel.y + 320));
+  button.Transform(move);
+  return button;
+}
+
+platform::Rect PaletteCellRect(const PixelPoint& panel, int index) {
+  return platform::Rect{panel.x + 8, panel.y + 42 + 76 * index, 72, 72};
 }
 
 const PatternStep* FindPatternStep(const GameSettings& settings, std::int32_t pattern, std::int32_t step) {

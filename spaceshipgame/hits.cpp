@@ -1,5 +1,5 @@
 #include "shell/fixed_table.h"
-#include "spaceshipgame/battle_steps.h"
+#include "spaceshipgame/battle.h"
 
 namespace spaceship {
 
@@ -54,28 +54,23 @@ void EmitSmoke(BattleState& battle, const ShipArea& area) {
   BeginParticle(*puff);
 }
 
-void UpdateAndDraw(platform::Graphics& graphics, platform::SolidBrush& brush, shell::Particle& particle) {
-  AdvanceParticle(particle);
-  DrawParticleDot(graphics, brush, particle);
-}
-
 }  // namespace
 
-void StepEnemyShots(BattleWorld& world, platform::Graphics& graphics) {
+void StepEnemyShots(BattleWorld& world) {
   BattleState& battle = world.battle;
   for (int s = 0; s < ShotSlots; ++s) {
-    StepShot(battle.EnemyShots, s, graphics);
+    battle.marks.enemyShotShown[s] = StepShot(battle.EnemyShots, s);
     Shot& shot = battle.EnemyShots[s];
     if (shot.life <= 0) continue;
     // The bars of the previous frame's parts: this step runs before them.
     for (const ShipArea& area : world.ship.ShipAreas) {
       if (area.hitPoints <= 0 || area.partKind != Shield) continue;
-      if (area.shieldRegion.IsVisible(shot.x, shot.y)) shot.life = shot.life - 1;
+      if (Contains(area.shieldRegion, shot.x, shot.y)) shot.life = shot.life - 1;
     }
     if (shot.life <= 0) continue;
     // Not stopped at life 0: a point inside two intact outlines hits both.
     for (ShipArea& area : world.ship.ShipAreas) {
-      if (area.hitPoints <= 0 || !area.areaRegion.IsVisible(shot.x, shot.y)) continue;
+      if (area.hitPoints <= 0 || !Contains(area.areaRegion, shot.x, shot.y)) continue;
       area.hitPoints = area.hitPoints - 1;
       shot.life = shot.life - 1;
       SpawnExplosion(battle, shot.x, shot.y);
@@ -84,10 +79,10 @@ void StepEnemyShots(BattleWorld& world, platform::Graphics& graphics) {
   }
 }
 
-void StepShipShots(BattleWorld& world, platform::Graphics& graphics) {
+void StepShipShots(BattleWorld& world) {
   BattleState& battle = world.battle;
   for (int s = 0; s < ShotSlots; ++s) {
-    StepShot(battle.ShipShots, s, graphics);
+    battle.marks.shipShotShown[s] = StepShot(battle.ShipShots, s);
     Shot& shot = battle.ShipShots[s];
     if (shot.life <= 0) continue;
     // Not stopped at life 0: one shot hits every live enemy within reach of it.
@@ -118,7 +113,7 @@ void CheckAreaContacts(BattleWorld& world, int area) {
         FireMissileBurst(battle, shipArea.missileX, shipArea.missileY);
       }
     }
-    if (enemy.hitPoints > 0 && shipArea.areaRegion.IsVisible(enemy.x, enemy.y)) {
+    if (enemy.hitPoints > 0 && Contains(shipArea.areaRegion, enemy.x, enemy.y)) {
       shipArea.hitPoints = shipArea.hitPoints - 1;
       HitEnemy(battle, enemy);
     }
@@ -143,11 +138,12 @@ void SpawnExplosion(BattleState& battle, float px, float py) {
   BeginParticle(*explosion);
 }
 
-void StepParticles(BattleWorld& world, platform::Graphics& graphics) {
+// Each live particle moves one frame on and is shown with its new values, also in its last frame.
+void StepParticles(BattleWorld& world) {
   BattleState& battle = world.battle;
-  platform::SolidBrush brush(0xFF000000);
-  for (shell::Particle& explosion : battle.Explosions) {
-    if (explosion.framesLeft != 0) UpdateAndDraw(graphics, brush, explosion);
+  for (int e = 0; e < ExplosionSlots; ++e) {
+    battle.marks.explosionShown[e] = battle.Explosions[e].framesLeft != 0;
+    AdvanceParticle(battle.Explosions[e]);
   }
   // Nine frames out of ten; lower-numbered areas get a free record first.
   if (world.frameCount % 10 != 0) {
@@ -155,8 +151,9 @@ void StepParticles(BattleWorld& world, platform::Graphics& graphics) {
       if (area.smoking != 0) EmitSmoke(battle, area);
     }
   }
-  for (shell::Particle& puff : battle.SmokePuffs) {
-    if (puff.framesLeft != 0) UpdateAndDraw(graphics, brush, puff);
+  for (int p = 0; p < SmokeSlots; ++p) {
+    battle.marks.puffShown[p] = battle.SmokePuffs[p].framesLeft != 0;
+    AdvanceParticle(battle.SmokePuffs[p]);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "platform/window.h"
+#include "spaceshipgame/game_data.h"
 #include "spaceshipgame/spaceship_game.h"
 
 namespace spaceship {
@@ -15,8 +16,8 @@ constexpr const char* SoundFiles[SoundKinds] = {"media\\music01.mp3", "media\\bo
 
 // Before the window exists: the box waits until it is closed.
 void ShowStartUpBox(const SpaceshipGame& game, const char* text) {
-  if (game.res.showBox) {
-    game.res.showBox(text, GameTitle);
+  if (game.view.showBox) {
+    game.view.showBox(text, GameTitle);
   } else {
     platform::ShowMessageBox(nullptr, text, GameTitle);
   }
@@ -24,29 +25,27 @@ void ShowStartUpBox(const SpaceshipGame& game, const char* text) {
 
 }  // namespace
 
-const platform::Bitmap& Image(const SpaceshipGame& game, SpaceshipImage image) { return *game.res.images[image]; }
-
 void CreateFonts(SpaceshipGame& game) {
   const platform::FontFamily family = platform::FontFamily::GenericSansSerif();
-  game.res.MessageFont.emplace(family, 36.0f, platform::FontStyle::Regular);
-  game.res.LabelFont.emplace(family, 16.0f, platform::FontStyle::Bold);
+  game.view.MessageFont.emplace(family, 36.0f, platform::FontStyle::Regular);
+  game.view.LabelFont.emplace(family, 16.0f, platform::FontStyle::Bold);
 }
 
 void BindImages(SpaceshipGame& game, const shell::GameShell& shell) {
-  for (std::size_t i = 0; i < game.res.images.size() && i < shell.images.size(); ++i) {
-    game.res.images[i] = &shell.images[i];
+  for (std::size_t i = 0; i < game.view.images.size() && i < shell.images.size(); ++i) {
+    game.view.images[i] = &shell.images[i];
   }
 }
 
 bool StartSoundLibrary(SpaceshipGame&) { return sound::SoundBankStart(); }
 
-void PrefetchSounds(SpaceshipGame& game) { SoundBankPrefetch(game.res.sounds, SoundFiles); }
+void PrefetchSounds(SpaceshipGame& game) { SoundBankPrefetch(game.view.sounds, SoundFiles); }
 
 bool LoadSounds(SpaceshipGame& game) {
   std::int32_t sum = 0;
   for (int i = 0; i < SoundKinds; ++i) {
-    game.res.soundIndex[i] = SoundBankLoad(game.res.sounds, SoundFiles[i]);
-    sum += game.res.soundIndex[i];
+    game.view.soundIndex[i] = SoundBankLoad(game.view.sounds, SoundFiles[i]);
+    sum += game.view.soundIndex[i];
   }
   // A failed load gives -1 and moves the later slots down, so the sum falls below 0 + 1 + ... + 5.
   return sum >= SoundKinds * (SoundKinds - 1) / 2;
@@ -54,18 +53,20 @@ bool LoadSounds(SpaceshipGame& game) {
 
 bool SpaceshipEarlySteps(SpaceshipGame& game, shell::GameShell& shell) {
   shell.keyTable.Clear();
-  game.shieldRandom.engine.seed(std::random_device{}());
+  game.rules.shieldRandom.engine.seed(std::random_device{}());
   if (!LoadSounds(game)) return false;
   CreateFonts(game);
   return true;
 }
 
 bool LoadGameData(SpaceshipGame& game) {
-  if (LoadShipAreas(game.ship, game.files) != 0) {
+  SpaceshipRules& rules = game.rules;
+  if (LoadShipAreas(rules.ship, rules.files) != 0) {
     ShowStartUpBox(game, ShipAreasFailureText);
     return false;
   }
-  if (LoadGameSettings(game.settings, game.ship, game.battle, game.files) != 0) {
+  game.view.paths = BuildShipPaths(rules.ship);
+  if (LoadGameSettings(rules.settings, rules.ship, rules.battle, rules.files) != 0) {
     ShowStartUpBox(game, SettingsFailureText);
     return false;
   }
@@ -78,11 +79,11 @@ bool SpaceshipLateSteps(SpaceshipGame& game, shell::GameShell& shell) {
 }
 
 void ReleaseAfterImages(SpaceshipGame& game) {
-  game.res.images.fill(nullptr);
-  game.res.LabelFont.reset();
-  game.res.MessageFont.reset();
+  game.view.images.fill(nullptr);
+  game.view.LabelFont.reset();
+  game.view.MessageFont.reset();
 }
 
-void ReleaseLast(SpaceshipGame& game) { SoundBankRelease(game.res.sounds); }
+void ReleaseLast(SpaceshipGame& game) { SoundBankRelease(game.view.sounds); }
 
 }  // namespace spaceship

@@ -1,6 +1,7 @@
 #pragma once
-// A headless battle: the test ship of nine stacked areas, data files of the test's own, synthetic
-// sprites whose colours tell what was drawn, a back buffer, counted sounds and chosen shield bits.
+// A headless battle: the test ship of nine stacked areas, data files of the test's own, chosen
+// shield bits and counted sounds for the rules; synthetic sprites whose colours tell what was drawn
+// and a back buffer for the draw that follows.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "spaceshipgame/battle_steps.h"
+#include "spaceshipgame/battle.h"
+#include "spaceshipgame/view.h"
 #include "tests/pixels.h"
 #include "tests/spaceshipgame/data_fixture.h"
 
@@ -76,6 +78,7 @@ struct BattleFixture : ::testing::Test {
   platform::Bitmap enemies = EnemySprites();
   platform::Bitmap backBuffer = platform::Bitmap::Create(800, 600);
   platform::Font labelFont{platform::FontFamily::GenericSansSerif(), 16.0f, platform::FontStyle::Bold};
+  spaceship::ShipPaths paths;
   std::uint32_t frameCount = 0;  // FrameCount of the last frame
   std::int32_t screen = spaceship::Battle;
   spaceship::SoundCounts sounds;
@@ -94,20 +97,26 @@ struct BattleFixture : ::testing::Test {
     folder.WriteShip(shipFile);
     folder.WriteSettings(patterns, map);
     ASSERT_EQ(spaceship::LoadShipAreas(ship, folder.Files()), 0);
+    paths = spaceship::BuildShipPaths(ship);
     ASSERT_EQ(spaceship::LoadGameSettings(settings, ship, battle, folder.Files()), 0);
   }
 
   spaceship::BattleWorld World() {
-    return spaceship::BattleWorld{ship,    settings, battle, frameCount, background, shipBody, weapons, enemies,
-                                  spaceship::CountInto(sounds), spaceship::RandomSource{NextBits, this}};
+    return spaceship::BattleWorld{ship, settings, battle, frameCount, spaceship::RandomSource{NextBits, this}};
   }
 
-  // One whole battle frame, as the program runs it.
+  spaceship::BattleView View() const {
+    return spaceship::BattleView{background, shipBody, weapons, enemies, labelFont, paths.areas};
+  }
+
+  // One whole battle frame, as the program runs it: the update, then the draw.
   void Frame() {
     ++frameCount;
     spaceship::BattleWorld world = World();
+    spaceship::BattleUpdate(world, screen);
+    sounds.Add(battle.marks);
     platform::Graphics graphics = platform::Graphics::FromImage(backBuffer);
-    spaceship::BattleFrame(world, graphics, labelFont, screen);
+    spaceship::BattleDraw(ship, battle, View(), graphics);
   }
 
   // Runs frames until the screen changes or the limit is reached; the frames run.
@@ -120,12 +129,17 @@ struct BattleFixture : ::testing::Test {
     return frames;
   }
 
-  // One step on a back buffer cleared to the backdrop, at the current FrameCount.
-  void Step(const std::function<void(spaceship::BattleWorld&, platform::Graphics&)>& step) {
+  // One step at the current FrameCount, on the rules alone; then what it left to be seen is drawn
+  // on a back buffer cleared to the backdrop.
+  void Step(const std::function<void(spaceship::BattleWorld&)>& step) {
+    battle.marks = spaceship::BattleFrameMarks{};
     spaceship::BattleWorld world = World();
+    step(world);
+    sounds.Add(battle.marks);
     platform::Graphics graphics = platform::Graphics::FromImage(backBuffer);
     graphics.Clear(BackColor);
-    step(world, graphics);
+    spaceship::DrawFlyers(ship, battle, View(), graphics);
+    spaceship::DrawParticles(battle, graphics);
   }
 
   spaceship::Enemy& PutEnemy(int slot, std::int32_t kind, float x, float y, float angle = 0.0f,

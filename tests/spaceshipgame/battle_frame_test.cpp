@@ -29,16 +29,16 @@ struct BattleTest {
   bool Launch() {
     if (!h.Load()) return false;
     h.Down(650, 425);
-    return h.game.ScreenState == Battle;
+    return h.game.rules.ScreenState == Battle;
   }
   // Frames until the battle has run `frame` of them.
   void RunTo(int frame) {
-    while (h.game.ScreenState == Battle && h.game.battle.Distance < static_cast<float>(frame)) h.Frame();
-    ASSERT_EQ(h.game.ScreenState, Battle) << "the battle ended before frame " << frame;
+    while (h.game.rules.ScreenState == Battle && h.game.rules.battle.Distance < static_cast<float>(frame)) h.Frame();
+    ASSERT_EQ(h.game.rules.ScreenState, Battle) << "the battle ended before frame " << frame;
   }
   int Live() const {
     int live = 0;
-    for (const spaceship::Enemy& e : h.game.battle.Enemies) live += e.hitPoints > 0 ? 1 : 0;
+    for (const spaceship::Enemy& e : h.game.rules.battle.Enemies) live += e.hitPoints > 0 ? 1 : 0;
     return live;
   }
 };
@@ -64,7 +64,7 @@ TEST(BattleMap, EntriesAppearInMapOrderInTheFirstFrameWhoseDistanceExceedsTheirs
     ASSERT_TRUE(t.Launch());
     for (const auto& [frame, consumed] : c.consumedAfter) {
       t.RunTo(frame);
-      EXPECT_EQ(t.h.game.battle.nextMapEntry, consumed) << "after frame " << frame;
+      EXPECT_EQ(t.h.game.rules.battle.nextMapEntry, consumed) << "after frame " << frame;
       EXPECT_EQ(t.Live(), consumed) << "after frame " << frame;
     }
   }
@@ -74,7 +74,7 @@ TEST(BattleMap, AnEnemyTakesItsKindsHitPointsAndTheFirstStepOfItsPattern) {
   BattleTest t("0,0,1,820,100\n1,1,1,700,-40\n2,2,1,900,300\n" + FarEntry);
   ASSERT_TRUE(t.Launch());
   // A live enemy in slot 1, far off and slow, with a long step: the next ones go around it.
-  t.h.game.battle.Enemies[1] = spaceship::Enemy{5000.0f, 0.0f, 1, 0.0f, 1, 0, 0, 100};
+  t.h.game.rules.battle.Enemies[1] = spaceship::Enemy{5000.0f, 0.0f, 1, 0.0f, 1, 0, 0, 100};
   t.RunTo(2);
   // Seen after the frame that brought them, whose enemy step moved them once along their heading.
   struct Want {
@@ -85,7 +85,7 @@ TEST(BattleMap, AnEnemyTakesItsKindsHitPointsAndTheFirstStepOfItsPattern) {
   };
   for (const Want& w : {Want{0, 810, 100, 2, 0, 0, 29, 0.0f}, Want{2, 697.17157f, -37.17157f, 3, 1, 1, 6, -45.0f},
                         Want{3, 910, 300, 5, 2, 2, 11, 180.0f}}) {
-    const spaceship::Enemy& e = t.h.game.battle.Enemies[w.slot];
+    const spaceship::Enemy& e = t.h.game.rules.battle.Enemies[w.slot];
     EXPECT_NEAR(e.x, w.x, 1e-3) << "slot " << w.slot;
     EXPECT_NEAR(e.y, w.y, 1e-3) << "slot " << w.slot;
     EXPECT_EQ(e.hitPoints, w.hitPoints) << "slot " << w.slot << ", kind " << w.kind;
@@ -95,7 +95,7 @@ TEST(BattleMap, AnEnemyTakesItsKindsHitPointsAndTheFirstStepOfItsPattern) {
     EXPECT_EQ(e.framesLeft, w.framesLeft) << "slot " << w.slot;
     EXPECT_EQ(e.angle, w.angle) << "slot " << w.slot;
   }
-  EXPECT_EQ(t.h.game.battle.Enemies[1].hitPoints, 1) << "a live slot is left alone";
+  EXPECT_EQ(t.h.game.rules.battle.Enemies[1].hitPoints, 1) << "a live slot is left alone";
   EXPECT_EQ(t.Live(), 4);
 }
 
@@ -105,13 +105,13 @@ TEST(BattleMap, AnEnemyOfAnUnknownKindOrWithoutAFreeSlotIsConsumedAndNeverAppear
   BattleTest t(map + FarEntry);
   ASSERT_TRUE(t.Launch());
   t.RunTo(1);
-  EXPECT_EQ(t.h.game.battle.nextMapEntry, 2);
+  EXPECT_EQ(t.h.game.rules.battle.nextMapEntry, 2);
   EXPECT_EQ(t.Live(), 0) << "kinds 3 and -1 have no hit points";
   t.RunTo(6);
-  EXPECT_EQ(t.h.game.battle.nextMapEntry, 18) << "all sixteen consumed";
+  EXPECT_EQ(t.h.game.rules.battle.nextMapEntry, 18) << "all sixteen consumed";
   EXPECT_EQ(t.Live(), 15);
-  EXPECT_EQ(t.h.game.battle.Enemies[14].y, 114.0f) << "the fifteenth fills the last slot";
-  t.h.game.battle.Enemies[3].hitPoints = 0;
+  EXPECT_EQ(t.h.game.rules.battle.Enemies[14].y, 114.0f) << "the fifteenth fills the last slot";
+  t.h.game.rules.battle.Enemies[3].hitPoints = 0;
   t.RunTo(8);
   EXPECT_EQ(t.Live(), 14) << "the sixteenth was lost, not kept for a slot that frees later";
 }
@@ -125,11 +125,11 @@ TEST(BattleCounter, TheCounterReadsTheFramesFlownAsTwelveDigitsAndTheUnitInRed) 
     platform::Bitmap want = platform::Bitmap::Create(800, 600);
     {
       platform::Graphics g = platform::Graphics::FromImage(want);
-      g.DrawImage(spaceship::Image(t.h.game, spaceship::BackImage), 0, 0);
-      g.DrawImage(spaceship::Image(t.h.game, spaceship::BodyImage), 220, 100);
+      g.DrawImage(spaceship::Image(t.h.game.view, spaceship::BackImage), 0, 0);
+      g.DrawImage(spaceship::Image(t.h.game.view, spaceship::BodyImage), 220, 100);
       char text[32];
       std::snprintf(text, sizeof text, "%012d宇宙キロ", frame);
-      g.DrawString(text, *t.h.game.res.LabelFont, platform::RectF{2, 2, 0, 0}, nullptr,
+      g.DrawString(text, *t.h.game.view.LabelFont, platform::RectF{2, 2, 0, 0}, nullptr,
                    platform::SolidBrush(0xFFFF0000));
     }
     int differing = 0;
@@ -152,21 +152,21 @@ TEST(BattleEnd, AnEmptyMapClearsTheMissionInTheFirstFrame) {
   BattleTest t("");
   ASSERT_TRUE(t.Launch());
   t.h.Frame();
-  EXPECT_EQ(t.h.game.ScreenState, MissionClear);
-  EXPECT_EQ(t.h.game.battle.Distance, 1.0f);
+  EXPECT_EQ(t.h.game.rules.ScreenState, MissionClear);
+  EXPECT_EQ(t.h.game.rules.battle.Distance, 1.0f);
 }
 
 TEST(BattleEnd, TheMissionIsClearedOnlyWhenTheMapIsUsedUpAndNoEnemyLives) {
   BattleTest t("0,0,2,820,100\n");
   ASSERT_TRUE(t.Launch());
   t.h.Frame();
-  EXPECT_EQ(t.h.game.ScreenState, Battle) << "an entry has not appeared yet";
+  EXPECT_EQ(t.h.game.rules.ScreenState, Battle) << "an entry has not appeared yet";
   t.h.Frame();
   t.h.Frame();
-  EXPECT_EQ(t.h.game.ScreenState, Battle) << "its enemy lives";
-  t.h.game.battle.Enemies[0].hitPoints = 0;
+  EXPECT_EQ(t.h.game.rules.ScreenState, Battle) << "its enemy lives";
+  t.h.game.rules.battle.Enemies[0].hitPoints = 0;
   t.h.Frame();
-  EXPECT_EQ(t.h.game.ScreenState, MissionClear);
+  EXPECT_EQ(t.h.game.rules.ScreenState, MissionClear);
 }
 
 TEST(BattleEnd, AnEngineAreaDestroyedLosesTheBattleAndWinsOverAClearedMission) {
@@ -175,19 +175,19 @@ TEST(BattleEnd, AnEngineAreaDestroyedLosesTheBattleAndWinsOverAClearedMission) {
       BattleTest t(map);
       ASSERT_TRUE(t.Launch());
       const bool cleared = map.empty();
-      t.h.game.ship.ShipAreas[area].hitPoints = area == 8 ? -3 : 0;
+      t.h.game.rules.ship.ShipAreas[area].hitPoints = area == 8 ? -3 : 0;
       t.h.Frame();
       const bool engine = area == 7 || area == 8;
       const std::int32_t want = engine ? GameOver : cleared ? MissionClear : Battle;
-      EXPECT_EQ(t.h.game.ScreenState, want) << "area " << area << " destroyed, map " << (cleared ? "empty" : "not used up");
+      EXPECT_EQ(t.h.game.rules.ScreenState, want) << "area " << area << " destroyed, map " << (cleared ? "empty" : "not used up");
     }
   }
   // Every area but the engines destroyed: the battle goes on.
   BattleTest t(FarEntry);
   ASSERT_TRUE(t.Launch());
-  for (int area = 0; area < 7; ++area) t.h.game.ship.ShipAreas[area].hitPoints = 0;
+  for (int area = 0; area < 7; ++area) t.h.game.rules.ship.ShipAreas[area].hitPoints = 0;
   t.h.Frame();
-  EXPECT_EQ(t.h.game.ScreenState, Battle);
+  EXPECT_EQ(t.h.game.rules.ScreenState, Battle);
 }
 
 }  // namespace

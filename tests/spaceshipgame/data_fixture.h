@@ -82,13 +82,14 @@ inline std::string CrLf(const std::string& text) {
 }
 
 // Expects the region to hold every point of inside and none of outside; what names it in a failure.
-inline void ExpectRegion(const platform::Path& region, std::initializer_list<platform::PointF> inside,
-                         std::initializer_list<platform::PointF> outside, const std::string& what) {
+template <typename Region>
+void ExpectRegion(const Region& region, std::initializer_list<platform::PointF> inside,
+                  std::initializer_list<platform::PointF> outside, const std::string& what) {
   for (const platform::PointF& p : inside) {
-    EXPECT_TRUE(region.IsVisible(p.x, p.y)) << what << " leaves out (" << p.x << ", " << p.y << ")";
+    EXPECT_TRUE(spaceship::Contains(region, p.x, p.y)) << what << " leaves out (" << p.x << ", " << p.y << ")";
   }
   for (const platform::PointF& p : outside) {
-    EXPECT_FALSE(region.IsVisible(p.x, p.y)) << what << " takes in (" << p.x << ", " << p.y << ")";
+    EXPECT_FALSE(spaceship::Contains(region, p.x, p.y)) << what << " takes in (" << p.x << ", " << p.y << ")";
   }
 }
 

@@ -13,8 +13,8 @@ using battle_test::EnemyColors;
 
 struct Enemies : BattleFixture {
   void StepSlot(int slot) {
-    Step([slot](spaceship::BattleWorld& world, platform::Graphics& graphics) {
-      spaceship::StepEnemy(world, graphics, slot);
+    Step([slot](spaceship::BattleWorld& world) {
+      spaceship::StepEnemy(world, slot);
     });
   }
   bool EnemyDrawn() const {

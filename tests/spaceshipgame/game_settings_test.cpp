@@ -320,7 +320,7 @@ TEST(LoadGameSettings, ResetsTheBattleAndKeepsTheBuiltShip) {
     EXPECT_EQ(area.smoking, 0) << "area " << n;
     EXPECT_EQ(area.chargeCount, 0u) << "area " << n;
     EXPECT_EQ(area.missileFlying, 0) << "area " << n;
-    EXPECT_FALSE(area.areaRegion.Segments().empty()) << "area " << n << " keeps its outline";
+    EXPECT_GE(area.areaRegion.count, 3) << "area " << n << " keeps its outline";
   }
   EXPECT_EQ(battle.Distance, 0.0f);
   EXPECT_EQ(battle.nextMapEntry, 0);
@@ -336,7 +336,7 @@ TEST(LoadGameSettings, ResetsTheBattleAndKeepsTheBuiltShip) {
   // The bar: x 40 to 50 and y -20 to 20 from the anchor.
   ExpectRegion(shield.shieldRegion, {{345.0f, 200.0f}, {340.5f, 180.5f}, {349.5f, 219.5f}},
                {{339.5f, 200.0f}, {350.5f, 200.0f}, {345.0f, 220.5f}}, "the shield's bar");
-  EXPECT_TRUE(ship.ShipAreas[0].shieldRegion.IsVisible(45.0f, 0.0f)) << "an empty area's bar lies at (0, 0)";
+  EXPECT_TRUE(spaceship::Contains(ship.ShipAreas[0].shieldRegion, 45.0f, 0.0f)) << "an empty area's bar lies at (0, 0)";
 }
 
 TEST(FreeGameSettings, LeavesNoTablesAndNoCountsBehind) {

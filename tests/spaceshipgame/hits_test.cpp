@@ -14,14 +14,13 @@ using spaceship::BattleSound;
 
 struct Hits : BattleFixture {
   void StepEnemyShots() {
-    Step([](spaceship::BattleWorld& world, platform::Graphics& graphics) { spaceship::StepEnemyShots(world, graphics); });
+    Step([](spaceship::BattleWorld& world) { spaceship::StepEnemyShots(world); });
   }
   void StepShipShots() {
-    Step([](spaceship::BattleWorld& world, platform::Graphics& graphics) { spaceship::StepShipShots(world, graphics); });
+    Step([](spaceship::BattleWorld& world) { spaceship::StepShipShots(world); });
   }
   void CheckAreaContacts(int area) {
-    spaceship::BattleWorld world = World();
-    spaceship::CheckAreaContacts(world, area);
+    Step([area](spaceship::BattleWorld& world) { spaceship::CheckAreaContacts(world, area); });
   }
 };
 

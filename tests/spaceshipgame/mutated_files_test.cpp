@@ -215,12 +215,13 @@ TEST(MutatedDataFiles, ShipFileLoadsOrFailsInsideItsTables) {
     }
     ++loaded;
     for (int n = 0; n < spaceship::AreaCount; ++n) {
-      // A polygon of 3 to 20 vertices: a move, 2 to 19 lines and the close.
-      const auto& segments = ship.ShipAreas[n].areaRegion.Segments();
-      ASSERT_GE(segments.size(), 4u) << "case " << c << ", area " << n << "\n" << text;
-      ASSERT_LE(segments.size(), 21u) << "case " << c << ", area " << n << "\n" << text;
-      for (const platform::Path::Segment& s : segments) {
-        ASSERT_TRUE(std::isfinite(s.p[0].x) && std::isfinite(s.p[0].y)) << "case " << c << "\n" << text;
+      // A polygon of 3 to 20 vertices.
+      const spaceship::Polygon& outline = ship.ShipAreas[n].areaRegion;
+      ASSERT_GE(outline.count, 3) << "case " << c << ", area " << n << "\n" << text;
+      ASSERT_LE(outline.count, 20) << "case " << c << ", area " << n << "\n" << text;
+      for (int v = 0; v < outline.count; ++v) {
+        const platform::PointF& p = outline.points[v];
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << "case " << c << "\n" << text;
       }
     }
   }

@@ -14,7 +14,7 @@ using battle_test::Over;
 
 struct Particles : BattleFixture {
   void StepParticles() {
-    Step([](spaceship::BattleWorld& world, platform::Graphics& graphics) { spaceship::StepParticles(world, graphics); });
+    Step([](spaceship::BattleWorld& world) { spaceship::StepParticles(world); });
   }
   // The pixels that a blend of this colour left on the backdrop.
   platform::Rect InkOf(platform::Argb blended) const {

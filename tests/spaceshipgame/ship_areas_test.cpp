@@ -1,6 +1,8 @@
 // Reading media\starshippart.txt: the line rules, the area outlines and the shipyard layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -71,7 +73,7 @@ TEST(LoadShipAreas, ReadsEachLineByTheFileRules) {
     ASSERT_EQ(spaceship::LoadShipAreas(ship, folder.Files()), c.expected) << c.name;
     if (c.expected != 0) continue;
     for (int n = 0; n < spaceship::AreaCount; ++n) {
-      const platform::RectF bounds = ship.ShipAreas[n].areaRegion.GetWorldBounds();
+      const platform::RectF bounds = ship.ShipAreas[n].areaBounds;
       const platform::RectF want = AreaBounds(n);
       EXPECT_NEAR(bounds.x, want.x, 1e-3) << c.name << ", area " << n;
       EXPECT_NEAR(bounds.y, want.y, 1e-3) << c.name << ", area " << n;
@@ -92,18 +94,18 @@ TEST(LoadShipAreas, OutlinesLieOnTheShipBodyAndPartsStartOff) {
   folder.WriteShip(ShipFile(0, "*area 1: bow\n4pt\n10,5\n62.5,5\n62.5,38\n10,38\n"));
   ShipData ship;
   ship.ShipAreas[0].partKind = spaceship::Missile;
-  ship.ShipAreas[0].shieldRegion.AddRectangle(platform::RectF{0, 0, 10, 10});
+  ship.ShipAreas[0].shieldRegion = spaceship::RectanglePolygon(platform::RectF{0, 0, 10, 10});
   ASSERT_EQ(spaceship::LoadShipAreas(ship, folder.Files()), 0);
 
   const spaceship::ShipArea& bow = ship.ShipAreas[0];
   // The example block: the rectangle from (230, 105) to (282.5, 138) on the screen.
   ExpectRegion(bow.areaRegion, {{231, 106}, {282.4f, 137.9f}},
                {{229.5f, 120.0f}, {282.6f, 120.0f}, {250.0f, 104.5f}, {250.0f, 138.5f}}, "the bow");
-  EXPECT_FALSE(ship.ShipAreas[1].areaRegion.IsVisible(231, 106)) << "each block is its own area";
+  EXPECT_FALSE(spaceship::Contains(ship.ShipAreas[1].areaRegion, 231, 106)) << "each block is its own area";
 
   for (const spaceship::ShipArea& area : ship.ShipAreas) {
     EXPECT_EQ(area.partKind, spaceship::NoPart);
-    EXPECT_TRUE(area.shieldRegion.Segments().empty());
+    EXPECT_EQ(area.shieldRegion.count, 0);
     // The part box around the anchor (0, 0): x -20 to 44, y -16 to 16.
     ExpectRegion(area.partRegion, {{-19.5f, -15.5f}, {43.5f, 15.5f}}, {{-20.5f, 0.0f}, {44.5f, 0.0f}, {0.0f, 16.5f}},
                  "the part box");
@@ -118,7 +120,7 @@ TEST(LoadShipAreas, PaletteCellsStandInAColumnInsideThePanel) {
   EXPECT_EQ(ship.PanelOrigin.x, 100);
   EXPECT_EQ(ship.PanelOrigin.y, 100);
   for (int i = 0; i < spaceship::PaletteCellCount; ++i) {
-    const platform::Path& cell = ship.PaletteCells[i];
+    const spaceship::Polygon& cell = ship.PaletteCells[i];
     const float top = 142.0f + 76.0f * i;
     ExpectRegion(cell, {{108.5f, top + 0.5f}, {179.5f, top + 71.5f}},
                  {{107.5f, top + 30.0f}, {180.5f, top + 30.0f}, {140.0f, top - 0.5f}, {140.0f, top + 72.5f}},
@@ -142,21 +144,25 @@ TEST(LoadShipAreas, LaunchButtonIsADiscWithItsLetterStrokesCutOut) {
   folder.WriteShip(ShipFile());
   ShipData ship;
   ASSERT_EQ(spaceship::LoadShipAreas(ship, folder.Files()), 0);
-  const platform::Path& button = ship.LaunchButton;
-  // With this font the glyph outlines turn against the disc, so only the mode says even-odd here.
-  EXPECT_EQ(button.GetFillMode(), platform::FillMode::Alternate);
+  const spaceship::Outline& button = ship.LaunchButton;
+  // The glyph outlines turn against the disc with this font: the even-odd rule cuts them out.
+  float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+  for (const std::vector<platform::PointF>& figure : button.figures) {
+    for (const platform::PointF& p : figure) {
+      left = std::min(left, p.x), top = std::min(top, p.y), right = std::max(right, p.x), bottom = std::max(bottom, p.y);
+    }
+  }
+  EXPECT_NEAR(left, 620.0f, 0.5f);
+  EXPECT_NEAR(top, 420.0f, 0.5f);
+  EXPECT_NEAR(right - left, 60.0f, 0.5f);
+  EXPECT_NEAR(bottom - top, 60.0f, 0.5f);
+  EXPECT_FALSE(spaceship::Contains(button, 619, 450));
+  EXPECT_FALSE(spaceship::Contains(button, 650, 481));
+  EXPECT_FALSE(spaceship::Contains(button, 624, 424)) << "the corner of the bounding box is outside the disc";
 
-  const platform::RectF bounds = button.GetWorldBounds();
-  EXPECT_NEAR(bounds.x, 620.0f, 0.5f);
-  EXPECT_NEAR(bounds.y, 420.0f, 0.5f);
-  EXPECT_NEAR(bounds.width, 60.0f, 0.5f);
-  EXPECT_NEAR(bounds.height, 60.0f, 0.5f);
-  EXPECT_FALSE(button.IsVisible(619, 450));
-  EXPECT_FALSE(button.IsVisible(650, 481));
-  EXPECT_FALSE(button.IsVisible(624, 424)) << "the corner of the bounding box is outside the disc";
-
-  // Inside the disc (kept 2 px from its rim), a point is on the button exactly when it is off the strokes.
-  const platform::Path label = LaunchLabel();
+  // Inside the disc (kept 2 px from its rim), a point is on the button exactly when it is off the strokes,
+  // the strokes' curves cut into the same pieces as the button's.
+  const spaceship::Outline label = spaceship::Flattened(LaunchLabel());
   int strokePoints = 0;
   int discPoints = 0;
   for (int y = 420; y <= 480; ++y) {
@@ -164,9 +170,9 @@ TEST(LoadShipAreas, LaunchButtonIsADiscWithItsLetterStrokesCutOut) {
       const float px = x + 0.5f;
       const float py = y + 0.5f;
       if (std::hypot(px - 650.0f, py - 450.0f) > 28.0f) continue;
-      const bool onStroke = label.IsVisible(px, py);
+      const bool onStroke = spaceship::Contains(label, px, py);
       (onStroke ? strokePoints : discPoints)++;
-      ASSERT_EQ(button.IsVisible(px, py), !onStroke)
+      ASSERT_EQ(spaceship::Contains(button, px, py), !onStroke)
           << "at (" << px << ", " << py << ") " << (onStroke ? "on a letter stroke" : "on the bare disc");
     }
   }

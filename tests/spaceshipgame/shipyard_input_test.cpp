@@ -27,16 +27,16 @@ constexpr Pixel OffShip{750, 550};     // outside the panel and every area
 
 std::string Parts(const spaceship::SpaceshipGame& game) {
   std::string text;
-  for (const spaceship::ShipArea& area : game.ship.ShipAreas) text += std::to_string(area.partKind) + " ";
+  for (const spaceship::ShipArea& area : game.rules.ship.ShipAreas) text += std::to_string(area.partKind) + " ";
   return text;
 }
 
 void ExpectPartAt(const spaceship::SpaceshipGame& game, int area, int kind, Pixel at) {
-  const spaceship::ShipArea& a = game.ship.ShipAreas[area];
+  const spaceship::ShipArea& a = game.rules.ship.ShipAreas[area];
   EXPECT_EQ(a.partKind, kind) << "area " << area << "; parts " << Parts(game);
   EXPECT_EQ(a.partX, static_cast<float>(at.x)) << "area " << area << " is anchored at the drop point";
   EXPECT_EQ(a.partY, static_cast<float>(at.y)) << "area " << area;
-  const platform::RectF box = a.partRegion.GetWorldBounds();
+  const platform::RectF box = spaceship::Bounds(a.partRegion);
   EXPECT_EQ(box.x, static_cast<float>(at.x - 20)) << "area " << area << ": the part's box follows its anchor";
   EXPECT_EQ(box.y, static_cast<float>(at.y - 16)) << "area " << area;
   EXPECT_EQ(box.width, 64.0f);
@@ -75,19 +75,19 @@ TEST_F(RealShipyard, APressOnALetterOfTheLaunchButtonDoesNotLaunchAndOneOnTheYel
   h.Drag(PaletteCentre[1].x, PaletteCentre[1].y, OffShip.x, OffShip.y);
   for (const Pixel& p : letters) {
     h.Down(p.x, p.y);
-    ASSERT_EQ(h.game.ScreenState, Shipyard) << "a press on the letter stroke at " << p.x << "," << p.y << " launched";
+    ASSERT_EQ(h.game.rules.ScreenState, Shipyard) << "a press on the letter stroke at " << p.x << "," << p.y << " launched";
     h.Up(p.x, p.y);
   }
   for (const Pixel& p : disc) {
-    h.game.drag.selectedPart = 1;
-    h.game.drag.hoveredArea = 4;
+    h.game.rules.drag.selectedPart = 1;
+    h.game.rules.drag.hoveredArea = 4;
     h.Down(p.x, p.y);
-    ASSERT_EQ(h.game.ScreenState, Battle) << "a press on the disc at " << p.x << "," << p.y << " did not launch";
-    EXPECT_EQ(h.game.drag.dragging, 0);
-    EXPECT_EQ(h.game.drag.selectedPart, 1) << "a launch changes nothing else";
-    EXPECT_EQ(h.game.drag.hoveredArea, 4);
+    ASSERT_EQ(h.game.rules.ScreenState, Battle) << "a press on the disc at " << p.x << "," << p.y << " did not launch";
+    EXPECT_EQ(h.game.rules.drag.dragging, 0);
+    EXPECT_EQ(h.game.rules.drag.selectedPart, 1) << "a launch changes nothing else";
+    EXPECT_EQ(h.game.rules.drag.hoveredArea, 4);
     h.Up(p.x, p.y);
-    h.game.ScreenState = Shipyard;
+    h.game.rules.ScreenState = Shipyard;
   }
 }
 
@@ -96,14 +96,14 @@ TEST_F(RealShipyard, EachPaletteCellGivesItsPartToTheAreaItIsDroppedIntoAtTheDro
     const int kind = area % 3;
     const Pixel drop = AreaPoint(h.game, area);
     h.Down(PaletteCentre[kind].x, PaletteCentre[kind].y);
-    EXPECT_EQ(h.game.drag.dragging, 1);
-    EXPECT_EQ(h.game.drag.selectedPart, kind) << "palette cell " << kind;
+    EXPECT_EQ(h.game.rules.drag.dragging, 1);
+    EXPECT_EQ(h.game.rules.drag.selectedPart, kind) << "palette cell " << kind;
     h.Move(drop.x, drop.y);
-    EXPECT_EQ(h.game.drag.hoveredArea, area) << "the highlight follows the cursor into area " << area;
-    EXPECT_EQ(h.game.drag.dragX, drop.x);
-    EXPECT_EQ(h.game.drag.dragY, drop.y);
+    EXPECT_EQ(h.game.rules.drag.hoveredArea, area) << "the highlight follows the cursor into area " << area;
+    EXPECT_EQ(h.game.rules.drag.dragX, drop.x);
+    EXPECT_EQ(h.game.rules.drag.dragY, drop.y);
     h.Up(drop.x, drop.y);
-    EXPECT_EQ(h.game.drag.dragging, 0);
+    EXPECT_EQ(h.game.rules.drag.dragging, 0);
     ExpectPartAt(h.game, area, kind, drop);
   }
   // Every area holds one part, its own.
@@ -114,10 +114,10 @@ TEST_F(RealShipyard, ADropOutsideTheAreasPlacesNothingAndTheHighlightGoesOff) {
   const Pixel inside = AreaPoint(h.game, 4);
   h.Down(PaletteCentre[0].x, PaletteCentre[0].y);
   h.Move(inside.x, inside.y);
-  EXPECT_EQ(h.game.drag.hoveredArea, 4);
+  EXPECT_EQ(h.game.rules.drag.hoveredArea, 4);
   for (const Pixel& p : {OffShip, EmptyPanel, PaletteCentre[2]}) {
     h.Move(p.x, p.y);
-    EXPECT_EQ(h.game.drag.hoveredArea, -1) << "at " << p.x << "," << p.y;
+    EXPECT_EQ(h.game.rules.drag.hoveredArea, -1) << "at " << p.x << "," << p.y;
   }
   h.Up(PaletteCentre[2].x, PaletteCentre[2].y);
   EXPECT_EQ(Parts(h.game), "-1 -1 -1 -1 -1 -1 -1 -1 -1 ");
@@ -131,13 +131,13 @@ TEST_F(RealShipyard, APlacedPartIsLiftedOffTheShipAndDroppedElsewhereOrOffTheShi
   // Picked up by its box, 30 pixels right of the anchor, and dropped into another area.
   const Pixel second = AreaPoint(h.game, 6);
   h.Down(first.x + 30, first.y - 10);
-  EXPECT_EQ(h.game.drag.selectedPart, spaceship::Missile);
-  EXPECT_EQ(h.game.ship.ShipAreas[4].partKind, NoPart) << "the part is lifted off at the press";
-  EXPECT_EQ(h.game.ship.ShipAreas[4].partX, static_cast<float>(first.x)) << "the lifted part's anchor stays";
+  EXPECT_EQ(h.game.rules.drag.selectedPart, spaceship::Missile);
+  EXPECT_EQ(h.game.rules.ship.ShipAreas[4].partKind, NoPart) << "the part is lifted off at the press";
+  EXPECT_EQ(h.game.rules.ship.ShipAreas[4].partX, static_cast<float>(first.x)) << "the lifted part's anchor stays";
   h.Move(second.x, second.y);
   h.Up(second.x, second.y);
   ExpectPartAt(h.game, 6, spaceship::Missile, second);
-  EXPECT_EQ(h.game.ship.ShipAreas[4].partKind, NoPart);
+  EXPECT_EQ(h.game.rules.ship.ShipAreas[4].partKind, NoPart);
 
   // Within its own area, to another point: the anchor moves with it.
   const Pixel nudged{second.x + 2, second.y + 3};
@@ -162,11 +162,11 @@ TEST_F(RealShipyard, APressOnNothingClearsTheChoiceSoTheNextReleasePlacesNothing
   const Pixel a = AreaPoint(h.game, 5);
   h.Drag(PaletteCentre[0].x, PaletteCentre[0].y, a.x, a.y);
   h.Down(EmptyPanel.x, EmptyPanel.y);
-  EXPECT_EQ(h.game.drag.dragging, 0);
-  EXPECT_EQ(h.game.drag.selectedPart, -1);
+  EXPECT_EQ(h.game.rules.drag.dragging, 0);
+  EXPECT_EQ(h.game.rules.drag.selectedPart, -1);
   const Pixel b = AreaPoint(h.game, 2);
   h.Up(b.x, b.y);
-  EXPECT_EQ(h.game.ship.ShipAreas[2].partKind, NoPart);
+  EXPECT_EQ(h.game.rules.ship.ShipAreas[2].partKind, NoPart);
 }
 
 TEST_F(RealShipyard, AReleaseWithoutAPressPlacesAFurtherCopyOfTheLastChosenPart) {
@@ -177,7 +177,7 @@ TEST_F(RealShipyard, AReleaseWithoutAPressPlacesAFurtherCopyOfTheLastChosenPart)
   h.Up(b.x, b.y);
   ExpectPartAt(h.game, 8, spaceship::Shield, b);
   ExpectPartAt(h.game, 0, spaceship::Shield, a);
-  EXPECT_EQ(h.game.drag.selectedPart, spaceship::Shield) << "the choice outlives its drops";
+  EXPECT_EQ(h.game.rules.drag.selectedPart, spaceship::Shield) << "the choice outlives its drops";
 }
 
 TEST_F(RealShipyard, WithoutMouseCaptureAPartReleasedOutsideTheWindowStaysOnTheCursor) {
@@ -187,15 +187,15 @@ TEST_F(RealShipyard, WithoutMouseCaptureAPartReleasedOutsideTheWindowStaysOnTheC
   // Released outside the window: no message. Back over the window the drag goes on.
   const Pixel b = AreaPoint(h.game, 7);
   h.Move(b.x, b.y);
-  EXPECT_EQ(h.game.drag.dragging, 1);
-  EXPECT_EQ(h.game.drag.hoveredArea, 7);
-  EXPECT_EQ(h.game.drag.dragX, b.x);
+  EXPECT_EQ(h.game.rules.drag.dragging, 1);
+  EXPECT_EQ(h.game.rules.drag.hoveredArea, 7);
+  EXPECT_EQ(h.game.rules.drag.dragX, b.x);
   // The next press inside starts a new pick: here on a palette cell, with the old highlight until a move.
   h.Down(PaletteCentre[0].x, PaletteCentre[0].y);
-  EXPECT_EQ(h.game.drag.selectedPart, spaceship::Gun);
-  EXPECT_EQ(h.game.drag.hoveredArea, 7) << "a press leaves the highlight of the last move";
+  EXPECT_EQ(h.game.rules.drag.selectedPart, spaceship::Gun);
+  EXPECT_EQ(h.game.rules.drag.hoveredArea, 7) << "a press leaves the highlight of the last move";
   h.Move(EmptyPanel.x, EmptyPanel.y);
-  EXPECT_EQ(h.game.drag.hoveredArea, -1);
+  EXPECT_EQ(h.game.rules.drag.hoveredArea, -1);
   h.Up(EmptyPanel.x, EmptyPanel.y);
   EXPECT_EQ(Parts(h.game), "-1 -1 -1 -1 -1 -1 -1 -1 -1 ");
 }
@@ -205,19 +205,19 @@ TEST_F(RealShipyard, OutsideTheShipyardTheMouseOnlyEndsADrag) {
   h.Drag(PaletteCentre[0].x, PaletteCentre[0].y, placed.x, placed.y);
   const Pixel other = AreaPoint(h.game, 2);
   for (std::int32_t screen : {Battle, GameOver, MissionClear}) {
-    h.game.ScreenState = Shipyard;
+    h.game.rules.ScreenState = Shipyard;
     h.Down(PaletteCentre[1].x, PaletteCentre[1].y);
     h.Move(other.x, other.y);
-    h.game.ScreenState = screen;
+    h.game.rules.ScreenState = screen;
     h.Move(EmptyPanel.x, EmptyPanel.y);
     h.Down(650, 430);  // the launch button
     h.Down(placed.x, placed.y);
-    EXPECT_EQ(h.game.drag.dragging, 1) << "screen " << screen;
-    EXPECT_EQ(h.game.drag.hoveredArea, 2) << "screen " << screen;
-    EXPECT_EQ(h.game.drag.dragX, other.x) << "screen " << screen;
+    EXPECT_EQ(h.game.rules.drag.dragging, 1) << "screen " << screen;
+    EXPECT_EQ(h.game.rules.drag.hoveredArea, 2) << "screen " << screen;
+    EXPECT_EQ(h.game.rules.drag.dragX, other.x) << "screen " << screen;
     h.Up(other.x, other.y);
-    EXPECT_EQ(h.game.drag.dragging, 0) << "screen " << screen << ": every release ends the drag";
-    EXPECT_EQ(h.game.ScreenState, screen);
+    EXPECT_EQ(h.game.rules.drag.dragging, 0) << "screen " << screen << ": every release ends the drag";
+    EXPECT_EQ(h.game.rules.ScreenState, screen);
     EXPECT_EQ(Parts(h.game), "-1 -1 -1 -1 0 -1 -1 -1 -1 ") << "screen " << screen;
   }
 }
@@ -242,26 +242,26 @@ TEST(OverlappingShipyard, TheLowerNumberedAreaGetsTheHighlightTheDropAndThePress
   // Screen (390, 270) lies in both area 0 (320..420, 200..300) and area 1 (370..470, 250..350).
   h.Down(PaletteCentre[1].x, PaletteCentre[1].y);
   h.Move(390, 270);
-  EXPECT_EQ(h.game.drag.hoveredArea, 0);
+  EXPECT_EQ(h.game.rules.drag.hoveredArea, 0);
   h.Up(390, 270);
   ExpectPartAt(h.game, 0, spaceship::Shield, {390, 270});
-  EXPECT_EQ(h.game.ship.ShipAreas[1].partKind, NoPart);
+  EXPECT_EQ(h.game.rules.ship.ShipAreas[1].partKind, NoPart);
 
   // A part in area 1 whose box overlaps area 0's: a press in both boxes takes area 0's.
   h.Drag(PaletteCentre[2].x, PaletteCentre[2].y, 440, 290);
   ExpectPartAt(h.game, 1, spaceship::Missile, {440, 290});
   h.Down(425, 280);
-  EXPECT_EQ(h.game.drag.selectedPart, spaceship::Shield);
-  EXPECT_EQ(h.game.ship.ShipAreas[0].partKind, NoPart);
-  EXPECT_EQ(h.game.ship.ShipAreas[1].partKind, spaceship::Missile);
+  EXPECT_EQ(h.game.rules.drag.selectedPart, spaceship::Shield);
+  EXPECT_EQ(h.game.rules.ship.ShipAreas[0].partKind, NoPart);
+  EXPECT_EQ(h.game.rules.ship.ShipAreas[1].partKind, spaceship::Missile);
   h.Up(OffShip.x, OffShip.y);
 
   // A part in area 8 (screen 180..215, 150..200) reaches over palette cell 0: the cell wins the press.
   h.Drag(PaletteCentre[1].x, PaletteCentre[1].y, 190, 170);
   ExpectPartAt(h.game, 8, spaceship::Shield, {190, 170});
   h.Down(175, 170);
-  EXPECT_EQ(h.game.drag.selectedPart, spaceship::Gun) << "a press on a palette cell never takes a ship part";
-  EXPECT_EQ(h.game.ship.ShipAreas[8].partKind, spaceship::Shield);
+  EXPECT_EQ(h.game.rules.drag.selectedPart, spaceship::Gun) << "a press on a palette cell never takes a ship part";
+  EXPECT_EQ(h.game.rules.ship.ShipAreas[8].partKind, spaceship::Shield);
 }
 
 }  // namespace

@@ -120,14 +120,14 @@ struct SpaceshipHarness {
     config.mouseMove = spaceship::OnMouseMove;
     shell::BindGame(shell, game, config);
     window = shell::MakeWindowConfig(shell);
-    game.res.showBox = [this](const std::string& text, const std::string& caption) {
+    game.view.showBox = [this](const std::string& text, const std::string& caption) {
       boxes.emplace_back(text, caption);
     };
     spaceship::CreateFonts(game);
     spaceship::BindImages(game, shell);
     folder.WriteShip(shipFile);
     folder.WriteSettings(patterns, map);
-    game.files = folder.Files();
+    game.rules.files = folder.Files();
   }
 
   // The start-up's data loads; false after a box.
@@ -164,17 +164,17 @@ struct Pixel {
 
 // The screen centre of an area's outline bounds.
 inline platform::PointF AreaCentre(const spaceship::SpaceshipGame& game, int area) {
-  const platform::RectF b = game.ship.ShipAreas[area].areaRegion.GetWorldBounds();
+  const platform::RectF b = game.rules.ship.ShipAreas[area].areaBounds;
   return {b.x + b.width * 0.5f, b.y + b.height * 0.5f};
 }
 
 // A pixel of an area that lies inside no other outline, at least margin pixels inside its own.
 inline Pixel AreaPoint(const spaceship::SpaceshipGame& game, int area, int margin = 3) {
-  const platform::RectF b = game.ship.ShipAreas[area].areaRegion.GetWorldBounds();
+  const platform::RectF b = game.rules.ship.ShipAreas[area].areaBounds;
   const int cx = static_cast<int>(b.x + b.width * 0.5f), cy = static_cast<int>(b.y + b.height * 0.5f);
   auto only = [&](int x, int y) {
     for (int a = 0; a < spaceship::AreaCount; ++a) {
-      if (game.ship.ShipAreas[a].areaRegion.IsVisible(x, y) != (a == area)) return false;
+      if (spaceship::Contains(game.rules.ship.ShipAreas[a].areaRegion, static_cast<float>(x), static_cast<float>(y)) != (a == area)) return false;
     }
     return true;
   };

@@ -14,8 +14,8 @@ using spaceship::AreaTarget;
 
 struct Weapons : BattleFixture {
   void StepArea(int area, const AreaTarget& target) {
-    Step([area, target](spaceship::BattleWorld& world, platform::Graphics& graphics) {
-      spaceship::StepPart(world, graphics, area, target);
+    Step([area, target](spaceship::BattleWorld& world) {
+      spaceship::StepPart(world, area, target);
     });
   }
   // StepPart with the target the frame would choose from the enemies as they are.
@@ -64,8 +64,8 @@ TEST_F(Weapons, AShotIsRetiredOnlyBeyondTheEdgesOfTheScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "(" << c.x << ", " << c.y << ")");
     PutShot(battle.EnemyShots, 3, c.x - 0.5f, c.y - 0.5f, 0.5f, 0.5f);
-    Step([](spaceship::BattleWorld& world, platform::Graphics& graphics) {
-      spaceship::StepShot(world.battle.EnemyShots, 3, graphics);
+    Step([](spaceship::BattleWorld& world) {
+      world.battle.marks.enemyShotShown[3] = spaceship::StepShot(world.battle.EnemyShots, 3);
     });
     EXPECT_EQ(battle.EnemyShots[3].life, c.stays ? 1 : 0);
     EXPECT_EQ(Ink(spaceship::EnemyShotColor).width > 0, c.stays);
@@ -74,8 +74,8 @@ TEST_F(Weapons, AShotIsRetiredOnlyBeyondTheEdgesOfTheScreen) {
 
 TEST_F(Weapons, AShotIsADiscOfDiameterSixOnItsCentre) {
   PutShot(battle.ShipShots, 0, 375.0f, 280.0f, 25.0f, 20.0f, spaceship::GunShotColor);
-  Step([](spaceship::BattleWorld& world, platform::Graphics& graphics) {
-    spaceship::StepShot(world.battle.ShipShots, 0, graphics);
+  Step([](spaceship::BattleWorld& world) {
+    world.battle.marks.shipShotShown[0] = spaceship::StepShot(world.battle.ShipShots, 0);
   });
   const platform::Rect disc = Ink(spaceship::GunShotColor);
   EXPECT_NEAR(disc.x + disc.width / 2.0, 400.0, 0.5);
@@ -214,10 +214,10 @@ TEST_F(Weapons, TheShieldBarFlickersByOnePixelWithTheLowestRandomBit) {
     StepArea(0);
     StepArea(1);
     EXPECT_EQ(randomDraws, 2) << "one bit per shield and frame";
-    EXPECT_EQ(shield.shieldRegion.IsVisible(439.5f, 300.0f), (bits & 1u) == 1u);
-    EXPECT_TRUE(shield.shieldRegion.IsVisible(440.5f, 300.0f));
-    EXPECT_TRUE(shield.shieldRegion.IsVisible(451.5f, 300.0f));
-    EXPECT_FALSE(shield.shieldRegion.IsVisible(452.5f, 300.0f));
+    EXPECT_EQ(spaceship::Contains(shield.shieldRegion, 439.5f, 300.0f), (bits & 1u) == 1u);
+    EXPECT_TRUE(spaceship::Contains(shield.shieldRegion, 440.5f, 300.0f));
+    EXPECT_TRUE(spaceship::Contains(shield.shieldRegion, 451.5f, 300.0f));
+    EXPECT_FALSE(spaceship::Contains(shield.shieldRegion, 452.5f, 300.0f));
   }
 }
 

@@ -22,33 +22,23 @@ bool ParseKind(std::string_view text, std::int32_t& kind) {
   return true;
 }
 
-// The shipyard's drop: the part's box follows its anchor.
-void Place(spaceship::ShipArea& area, std::int32_t kind, float x, float y) {
-  platform::Matrix move;
-  move.Translate(x - area.partX, y - area.partY);
-  area.partRegion.Transform(move);
-  area.partKind = kind;
-  area.partX = x;
-  area.partY = y;
-}
-
 std::string PlaceParts(spaceship::ShipData& ship, const std::vector<PlacedPart>& parts) {
   for (const PlacedPart& part : parts) {
     spaceship::ShipArea& area = ship.ShipAreas[part.area];
     float x = part.x, y = part.y;
     if (part.atCentre) {
-      const platform::RectF bounds = area.areaRegion.GetWorldBounds();
+      const platform::RectF& bounds = area.areaBounds;
       x = static_cast<float>(static_cast<int>(bounds.x + bounds.width * 0.5f));
       y = static_cast<float>(static_cast<int>(bounds.y + bounds.height * 0.5f));
     }
     // As in the shipyard, a part is dropped at a whole pixel inside its area's outline.
-    if (!area.areaRegion.IsVisible(static_cast<int>(x), static_cast<int>(y))) {
+    if (!spaceship::Contains(area.areaRegion, static_cast<float>(static_cast<int>(x)), static_cast<float>(static_cast<int>(y)))) {
       std::ostringstream error;
       error << "the anchor (" << static_cast<int>(x) << ", " << static_cast<int>(y) << ") is outside area "
             << part.area;
       return error.str();
     }
-    Place(area, part.kind, x, y);
+    spaceship::PlacePart(area, part.kind, x, y);
   }
   return {};
 }
@@ -123,22 +113,25 @@ RunResult RunBattle(const RunSetup& setup, const Pictures& pictures) {
   if (!result.error.empty()) return result;
   spaceship::RebuildShields(ship);  // the launch
 
-  // Nothing in the battle reads pixels back, so a one-pixel target changes only what is seen.
-  const bool full = setup.fullFrames || !setup.snapshots.empty();
-  platform::Bitmap backBuffer =
-      platform::Bitmap::Create(full ? spaceship::ClientWidth : 1, full ? spaceship::ClientHeight : 1);
+  // The battle's rules need no pictures; the frames are drawn only when they are to be seen.
+  const bool drawn = setup.fullFrames || !setup.snapshots.empty();
+  platform::Bitmap backBuffer = drawn ? platform::Bitmap::Create(spaceship::ClientWidth, spaceship::ClientHeight)
+                                      : platform::Bitmap();
   const platform::Font labelFont(platform::FontFamily::GenericSansSerif(), 16.0f, platform::FontStyle::Bold);
+  const spaceship::ShipPaths paths = spaceship::BuildShipPaths(ship);
+  const spaceship::BattleView view{pictures.background, pictures.shipBody, pictures.weapons, pictures.enemies,
+                                   labelFont,           paths.areas};
   spaceship::SeededRandom random{std::mt19937(setup.seed)};
   std::uint32_t frameCount = setup.frameCountAtLaunch;
   std::int32_t screen = spaceship::Battle;
   while (screen == spaceship::Battle && result.frames < setup.maxFrames) {
     frameCount = frameCount + 1;
-    spaceship::BattleWorld world{ship, settings, battle, frameCount, pictures.background, pictures.shipBody,
-                                 pictures.weapons, pictures.enemies, spaceship::CountInto(result.sounds),
-                                 spaceship::DrawFrom(random)};
-    {
+    spaceship::BattleWorld world{ship, settings, battle, frameCount, spaceship::DrawFrom(random)};
+    spaceship::BattleUpdate(world, screen);
+    result.sounds.Add(battle.marks);
+    if (drawn) {
       platform::Graphics graphics = platform::Graphics::FromImage(backBuffer);
-      spaceship::BattleFrame(world, graphics, labelFont, screen);
+      spaceship::BattleDraw(ship, battle, view, graphics);
     }
     result.frames = result.frames + 1;
     for (const auto& [frame, path] : setup.snapshots) {

@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "spaceshipgame/battle_steps.h"
+#include "spaceshipgame/battle.h"
+#include "spaceshipgame/view.h"
 
 #include "platform/bitmap.h"
 
@@ -33,7 +34,7 @@ struct RunSetup {
   std::uint32_t frameCountAtLaunch = 0;     // FrameCount when the battle starts
   int maxFrames = 100000;                   // a battle still going then is reported unfinished
   std::vector<std::pair<int, std::string>> snapshots;  // battle frame, PNG file
-  bool fullFrames = true;  // false: frames are drawn into one pixel, which plays the same battle faster
+  bool fullFrames = true;  // false: the frames are not drawn, which plays the same battle faster
 };
 
 struct RunResult {

@@ -1,0 +1,132 @@
+#include <cstdio>
+
+#include "spaceshipgame/battle.h"
+#include "spaceshipgame/view.h"
+
+namespace spaceship {
+
+namespace {
+
+constexpr platform::Argb ShieldColors[ShieldStages] = {0xAA007700, 0xAA00AA00, 0xAADDFFDD};
+
+void DrawEnemy(const BattleView& view, platform::Graphics& graphics, const Enemy& enemy) {
+  if (!(enemy.x > -16.0f && enemy.x < 816.0f && enemy.y > -16.0f && enemy.y < 616.0f)) return;
+  platform::Matrix turn;
+  turn.Translate(enemy.x, enemy.y);
+  turn.Rotate(enemy.angle);
+  turn.Translate(-enemy.x, -enemy.y);
+  graphics.SetWorldTransform(turn);
+  const int left = static_cast<int>(static_cast<double>(enemy.x) - 16.0);
+  const int top = static_cast<int>(static_cast<double>(enemy.y) - 16.0);
+  graphics.DrawImagePointRect(view.enemies, left, top, enemy.kind * 32, 0, 32, 32);
+  graphics.ResetWorldTransform();
+}
+
+void DrawShots(const std::array<Shot, ShotSlots>& table, const std::array<bool, ShotSlots>& shown,
+               platform::Graphics& graphics) {
+  for (int s = 0; s < ShotSlots; ++s) {
+    if (!shown[s]) continue;
+    const Shot& shot = table[s];
+    const platform::SolidBrush brush(shot.color);
+    graphics.FillEllipse(brush, shot.x - 3.0f, shot.y - 3.0f, 6.0f, 6.0f);
+  }
+}
+
+void DrawShieldBar(const ShipArea& area, platform::Graphics& graphics) {
+  const platform::Path bar = PathOf(area.shieldRegion);
+  const platform::SolidBrush fill(ShieldColors[ShieldStageOf(area.chargeCount)]);
+  graphics.FillPath(fill, bar);
+  const platform::Pen rim(0x44FFFFFF, 6.0f);
+  graphics.DrawPath(rim, bar);
+}
+
+// A sprite of weapons.png turned by the angle about the anchor, the anchor at (20, 16) in it.
+void DrawTurnedPart(const BattleView& view, platform::Graphics& graphics, float x, float y, float angle,
+                    std::int32_t row) {
+  platform::Matrix turn;
+  turn.Translate(x, y);
+  turn.Rotate(angle);
+  turn.Translate(-x, -y);
+  graphics.SetWorldTransform(turn);
+  graphics.DrawImagePointRect(view.weapons, static_cast<int>(x) - 20, static_cast<int>(y) - 16, 0, row * 32, 64, 32);
+  graphics.ResetWorldTransform();
+}
+
+// A destroyed area's wreck marks: a black disc at its outline's centre and a dark veil over it.
+void DrawWreck(const ShipArea& area, const platform::Path& outline, platform::Graphics& graphics) {
+  if (area.hitPoints >= 1) return;
+  const platform::SolidBrush disc(0xFF000000);
+  graphics.FillEllipse(disc, area.smokeOrigin.x, area.smokeOrigin.y, 24.0f, 24.0f);
+  const platform::SolidBrush veil(0x22000000);
+  graphics.FillPath(veil, outline);
+}
+
+void DrawArea(const ShipData& ship, const BattleFrameMarks& marks, const BattleView& view, int a,
+              platform::Graphics& graphics) {
+  const ShipArea& area = ship.ShipAreas[a];
+  if (marks.shieldShown[a]) DrawShieldBar(area, graphics);
+  switch (marks.areaSprite[a]) {
+    case AreaSprite::Part:
+      DrawTurnedPart(view, graphics, area.partX, area.partY, area.aimAngle, area.partKind);
+      break;
+    case AreaSprite::Missile:
+      DrawTurnedPart(view, graphics, area.missileX, area.missileY, area.missileAngle, Missile);
+      break;
+    case AreaSprite::None:
+      break;
+  }
+  DrawWreck(area, view.areaPaths[a], graphics);
+}
+
+void DrawDots(const shell::Particle* particles, const bool* shown, int count, platform::SolidBrush& brush,
+              platform::Graphics& graphics) {
+  for (int i = 0; i < count; ++i) {
+    if (shown[i]) DrawParticleDot(graphics, brush, particles[i]);
+  }
+}
+
+}  // namespace
+
+std::string DistanceText(float distance) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%012.0f宇宙キロ", static_cast<double>(distance));
+  return text;
+}
+
+void DrawBackdrop(const BattleView& view, platform::Graphics& graphics) {
+  graphics.DrawImage(view.background, 0, 0);
+  graphics.DrawImage(view.shipBody, ShipBodyOffset.x, ShipBodyOffset.y);
+}
+
+void DrawFlyers(const ShipData& ship, const BattleState& battle, const BattleView& view, platform::Graphics& graphics) {
+  const BattleFrameMarks& marks = battle.marks;
+  for (int k = 0; k < EnemySlots; ++k) {
+    if (marks.enemyShown[k]) DrawEnemy(view, graphics, battle.Enemies[k]);
+  }
+  DrawShots(battle.EnemyShots, marks.enemyShotShown, graphics);
+  for (int a = 0; a < AreaCount; ++a) DrawArea(ship, marks, view, a, graphics);
+  DrawShots(battle.ShipShots, marks.shipShotShown, graphics);
+}
+
+void DrawDistanceCounter(const BattleState& battle, const BattleView& view, platform::Graphics& graphics) {
+  const platform::SolidBrush red(0xFFFF0000);
+  graphics.DrawString(DistanceText(battle.Distance), view.labelFont, platform::RectF{2.0f, 2.0f, 0.0f, 0.0f}, nullptr,
+                      red);
+}
+
+void DrawParticles(const BattleState& battle, platform::Graphics& graphics) {
+  // One brush; every particle sets its colour before it is drawn.
+  platform::SolidBrush brush(0xFF000000);
+  const BattleFrameMarks& marks = battle.marks;
+  DrawDots(battle.Explosions.data(), marks.explosionShown.data(), ExplosionSlots, brush, graphics);
+  DrawDots(battle.SmokePuffs.data(), marks.puffShown.data(), SmokeSlots, brush, graphics);
+}
+
+void BattleDraw(const ShipData& ship, const BattleState& battle, const BattleView& view, platform::Graphics& graphics) {
+  DrawBackdrop(view, graphics);
+  DrawFlyers(ship, battle, view, graphics);
+  DrawDistanceCounter(battle, view, graphics);
+  DrawParticles(battle, graphics);
+}
+
+}  // namespace spaceship

@@ -1,0 +1,118 @@
+// The frame body of every screen, the return to the shipyard and the routing of mouse messages by
+// screen.
+
+#include "platform/window.h"
+#include "spaceshipgame/battle.h"
+#include "spaceshipgame/shipyard.h"
+#include "spaceshipgame/spaceship_game.h"
+
+namespace spaceship {
+
+namespace {
+
+constexpr platform::Argb FrameBrushColor = 0x44000000;  // also the mission-clear veil
+
+StillPicture StillPictureOf(const SpaceshipRules& rules, std::int32_t screen) {
+  StillPicture picture;
+  picture.screen = screen;
+  if (screen != Shipyard) return picture;
+  picture.drag = rules.drag;
+  for (int i = 0; i < AreaCount; ++i) {
+    const ShipArea& area = rules.ship.ShipAreas[i];
+    picture.partKinds[i] = area.partKind;
+    picture.partX[i] = area.partX;
+    picture.partY[i] = area.partY;
+  }
+  return picture;
+}
+
+// True when the back buffer already shows this frame's still picture; notes the picture otherwise.
+bool StillPictureShown(const SpaceshipRules& rules, std::int32_t screen, SpaceshipView& view) {
+  if (screen == Battle) {
+    view.shown.screen = -1;
+    return false;
+  }
+  const StillPicture picture = StillPictureOf(rules, screen);
+  if (picture == view.shown) return true;
+  view.shown = picture;
+  return false;
+}
+
+}  // namespace
+
+std::int32_t SpaceshipUpdate(SpaceshipRules& rules) {
+  rules.FrameCount = rules.FrameCount + 1;
+  const std::int32_t screen = rules.ScreenState;
+  if (screen == Battle) {
+    BattleWorld world{rules.ship, rules.settings, rules.battle, rules.FrameCount, DrawFrom(rules.shieldRandom)};
+    BattleUpdate(world, rules.ScreenState);
+  }
+  return screen;
+}
+
+void SpaceshipDraw(const SpaceshipRules& rules, std::int32_t screen, const SpaceshipView& view,
+                   platform::Graphics& graphics) {
+  // The end screens' brush and format; the other screens make their own.
+  platform::SolidBrush brush(FrameBrushColor);
+  platform::StringFormat format;
+  format.SetAlignment(platform::StringAlignment::Center);
+  switch (screen) {
+    case Battle:
+      BattleDraw(rules.ship, rules.battle, BattleViewOf(view), graphics);
+      break;
+    case GameOver:
+    case MissionClear:
+      DrawEndScreen(screen, view, graphics, brush, format);
+      break;
+    case Shipyard:
+      DrawShipyard(rules, view, graphics);
+      break;
+    default:
+      break;
+  }
+}
+
+shell::FrameRequests SpaceshipFrame(SpaceshipGame& game, const shell::FrameInput&, platform::Graphics& graphics) {
+  const std::int32_t screen = SpaceshipUpdate(game.rules);
+  shell::FrameRequests requests;
+  // Every frame of an end screen asks for the return; only its first one arms it.
+  requests.returnWanted = screen == GameOver || screen == MissionClear;
+  if (StillPictureShown(game.rules, screen, game.view)) {
+    requests.unchanged = true;
+    return requests;
+  }
+  SpaceshipDraw(game.rules, screen, game.view, graphics);
+  if (screen == Battle) PlayBattleSounds(game.view, game.rules.battle.marks);
+  return requests;
+}
+
+void ReturnToShipyard(SpaceshipGame& game) {
+  SpaceshipRules& rules = game.rules;
+  rules.ScreenState = Shipyard;
+  FreeGameSettings(rules.settings);
+  if (LoadGameSettings(rules.settings, rules.ship, rules.battle, rules.files) != 0) ShowReloadFailure(game);
+}
+
+void ShowReloadFailure(SpaceshipGame& game) {
+  if (game.view.showBox) {
+    game.view.showBox(SettingsFailureText, GameTitle);
+    return;
+  }
+  // The caller is a return or a launch press: a box that waited here would hold the frames up.
+  platform::ShowMessageBoxLater(nullptr, SettingsFailureText, GameTitle);
+}
+
+void OnMouseMove(SpaceshipGame& game, int x, int y) {
+  if (game.rules.ScreenState == Shipyard) OnShipyardMouseMove(game.rules, x, y);
+}
+
+void OnLButtonDown(SpaceshipGame& game, int x, int y) {
+  if (game.rules.ScreenState == Shipyard) OnShipyardMouseDown(game, x, y);
+}
+
+void OnLButtonUp(SpaceshipGame& game, int x, int y) {
+  game.rules.drag.dragging = 0;
+  if (game.rules.ScreenState == Shipyard) OnShipyardMouseUp(game.rules, x, y);
+}
+
+}  // namespace spaceship

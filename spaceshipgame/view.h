@@ -1,0 +1,93 @@
+#pragma once
+// What draws and sounds the spaceship game, apart from its rules: the shell's pictures, the fonts,
+// the sound bank, the ship's outlines as paths, and the draws of every screen.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/graphics.h"
+#include "sound/sound_bank.h"
+#include "spaceshipgame/rules.h"
+
+namespace spaceship {
+
+// The shell's images, in load order.
+enum SpaceshipImage { BackImage = 0, BodyImage = 1, WeaponsImage = 2, EnemiesImage = 3, ImageKinds = 4 };
+
+// The sound bank's slots, in load order.
+enum SpaceshipSound { MusicSound = 0, BomSound, LaserSound, FireSound, ClashSound, PowerSound, SoundKinds };
+
+// The ship's outlines as paths for drawing, made from the rules' polygons once at load.
+struct ShipPaths {
+  std::array<platform::Path, AreaCount> areas;
+  std::array<platform::Path, PaletteCellCount> paletteCells;
+  platform::Path launchButton;
+};
+ShipPaths BuildShipPaths(const ShipData& ship);
+
+// What a still screen (the shipyard, an end screen) leaves in the back buffer, beyond the tables
+// that change only at start-up: a frame that would draw the same picture again draws nothing.
+struct StillPicture {
+  std::int32_t screen = -1;  // a Screen; -1: the back buffer holds no still picture
+  ShipyardDrag drag;
+  std::array<std::int32_t, AreaCount> partKinds{};
+  std::array<float, AreaCount> partX{};
+  std::array<float, AreaCount> partY{};
+  bool operator==(const StillPicture&) const = default;
+};
+
+struct SpaceshipView {
+  std::array<const platform::Bitmap*, ImageKinds> images{};  // the shell's, in load order
+  std::optional<platform::Font> MessageFont;  // the end-screen texts
+  std::optional<platform::Font> LabelFont;    // the shipyard's title and the distance counter
+  ShipPaths paths;
+  sound::SoundBank sounds;
+  std::array<std::int32_t, SoundKinds> soundIndex{-1, -1, -1, -1, -1, -1};
+  // Replaces the system's message boxes when set, so that tests can see the texts.
+  std::function<void(const std::string& text, const std::string& caption)> showBox;
+  bool endScreensPrepared = false;  // their texts drawn once, off the frames (PrepareEndScreens)
+  StillPicture shown;               // what the back buffer holds
+};
+
+const platform::Bitmap& Image(const SpaceshipView& view, SpaceshipImage image);
+
+// What a battle frame draws with.
+struct BattleView {
+  const platform::Bitmap& background;
+  const platform::Bitmap& shipBody;
+  const platform::Bitmap& weapons;  // rows Gun, Shield, Missile, 64 x 32, anchor at (20, 16)
+  const platform::Bitmap& enemies;  // one 32 x 32 column per kind
+  const platform::Font& labelFont;
+  const std::array<platform::Path, AreaCount>& areaPaths;
+};
+BattleView BattleViewOf(const SpaceshipView& view);
+
+// The counter text: the distance rounded, twelve digits at least, then the unit.
+std::string DistanceText(float distance);
+
+// One battle frame as its update left it (the battle's marks), in the order the game draws it:
+// the backdrop, then the flyers, the distance counter and the particles.
+void BattleDraw(const ShipData& ship, const BattleState& battle, const BattleView& view, platform::Graphics& graphics);
+// The background and the ship body, over the whole frame.
+void DrawBackdrop(const BattleView& view, platform::Graphics& graphics);
+// Enemies, enemy shots, each area's shield bar, part or missile and wreck marks, then the ship's shots.
+void DrawFlyers(const ShipData& ship, const BattleState& battle, const BattleView& view, platform::Graphics& graphics);
+void DrawDistanceCounter(const BattleState& battle, const BattleView& view, platform::Graphics& graphics);
+// Explosions, then smoke.
+void DrawParticles(const BattleState& battle, platform::Graphics& graphics);
+
+// The whole shipyard screen, the launch button over everything.
+void DrawShipyard(const SpaceshipRules& rules, const SpaceshipView& view, platform::Graphics& graphics);
+// Either end screen over the whole frame, with the frame's brush and centred format.
+void DrawEndScreen(std::int32_t screen, const SpaceshipView& view, platform::Graphics& graphics,
+                   platform::SolidBrush& brush, const platform::StringFormat& format);
+// Draws the end screens' texts once where no one sees them, so that their first frame is not slow.
+void PrepareEndScreens(SpaceshipView& view);
+
+// Restarts each sound that the last battle frame asked for.
+void PlayBattleSounds(SpaceshipView& view, const BattleFrameMarks& marks);
+
+}  // namespace spaceship
