@@ -26,7 +26,7 @@ struct LanderBody {
   float velocityY = 0.0f;   // pixels per tick, positive downward
 };
 
-// The jets of one flight step, each with the ship's centre at its own step, where it is drawn.
+// The jets that burned in one flight step, each with the ship's place at its own step, where it is drawn.
 struct LanderJets {
   bool left = false;        // left key: the jet for moving left
   bool right = false;       // right key: the jet for moving right
