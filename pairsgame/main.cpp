@@ -1,5 +1,5 @@
-#include "pairsgame/board_view.h"
-#include "pairsgame/cards.h"
+#include "pairsgame/view.h"
+#include "pairsgame/rules.h"
 #include "pairsgame/start_up.h"
 #include "shell/game_shell.h"
 

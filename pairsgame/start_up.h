@@ -1,7 +1,7 @@
 #pragma once
 // The game's start-up step: the deal.
 
-#include "pairsgame/cards.h"
+#include "pairsgame/rules.h"
 #include "shell/game_shell.h"
 
 namespace pairs {

@@ -1,26 +1,25 @@
 #include <gtest/gtest.h>
 
-#include "landinggame/lander.h"
+#include "landinggame/rules.h"
+#include "platform/window.h"
 
 namespace {
 
 using landinggame::LanderBody;
 using landinggame::LanderState;
 
-// Flies with the keys given until the landing test ends the flight; the jets go to a scratch bitmap.
+// Flies with the keys given until the landing test ends the flight.
 struct Flight {
   LanderBody body;
   int ticks = 0;
   LanderState outcome = landinggame::Flying;
+  landinggame::LanderJets lastJets;
 };
 
 Flight Fly(const shell::KeyTable& keys, float padX, int maxTicks) {
-  platform::Bitmap scratch = platform::Bitmap::Create(320, 480);
-  platform::Bitmap ships = platform::Bitmap::Create(32, 128);
-  platform::Graphics graphics = platform::Graphics::FromImage(scratch);
   Flight flight;
   while (flight.outcome == landinggame::Flying && flight.ticks < maxTicks) {
-    landinggame::LanderFlightStep(flight.body, keys, graphics, ships);
+    flight.lastJets = landinggame::LanderFlightStep(flight.body, keys);
     flight.outcome = landinggame::LandingTest(flight.body, padX);
     flight.ticks++;
   }
@@ -34,14 +33,12 @@ TEST(FlightModel, FreeFallCrashesOnTheFortyThirdTick) {
   EXPECT_NEAR(flight.body.shipY, 425.70f, 0.01f);
   EXPECT_NEAR(flight.body.velocityY, 19.35f, 0.01f);
   EXPECT_EQ(flight.body.shipX, 160.0f) << "nothing moves the ship sideways without a key";
+  EXPECT_FALSE(flight.lastJets.left || flight.lastJets.right || flight.lastJets.down) << "a jet burned without a key";
   // 19.35 is far above the limit, even right over the pad.
   EXPECT_EQ(flight.outcome, landinggame::Crashed);
 }
 
 TEST(FlightModel, SpeedIsSummedInDoubleAndRoundedToFloatEveryTick) {
-  platform::Bitmap scratch = platform::Bitmap::Create(4, 4);
-  platform::Bitmap ships = platform::Bitmap::Create(32, 128);
-  platform::Graphics graphics = platform::Graphics::FromImage(scratch);
   LanderBody body;
   float expectedVelocity = 0.0f;
   float expectedY = 0.0f;
@@ -50,7 +47,7 @@ TEST(FlightModel, SpeedIsSummedInDoubleAndRoundedToFloatEveryTick) {
     shell::KeyTable keys;
     const bool thrusting = tick % 3 != 0;
     keys.Set(platform::vk::Up, thrusting ? 1 : 0);
-    landinggame::LanderFlightStep(body, keys, graphics, ships);
+    landinggame::LanderFlightStep(body, keys);
     const double thrust = thrusting ? static_cast<double>(-0.9f) : 0.0;
     const double sum = thrust + static_cast<double>(0.45f) + static_cast<double>(expectedVelocity);
     expectedVelocity = static_cast<float>(sum);
@@ -65,6 +62,8 @@ TEST(FlightModel, HoldingUpRisesOutOfTheWindowUnstopped) {
   keys.Set(platform::vk::Up, 1);
   const Flight first = Fly(keys, 160.0f, 1);
   EXPECT_NEAR(first.body.velocityY, -0.45f, 1e-6f);
+  EXPECT_TRUE(first.lastJets.down);
+  EXPECT_FALSE(first.lastJets.left || first.lastJets.right);
   const Flight long_ = Fly(keys, 160.0f, 100);
   EXPECT_EQ(long_.outcome, landinggame::Flying);
   EXPECT_LT(long_.body.shipY, -1000.0f) << "the ship should keep rising above the top edge";
@@ -82,6 +81,9 @@ TEST(FlightModel, SideKeysMoveFourPixelsAndCancelTogether) {
     keys.Set(platform::vk::Right, c.right ? 1 : 0);
     const Flight flight = Fly(keys, 160.0f, 10);
     EXPECT_EQ(flight.body.shipX, c.expectedX) << "left " << c.left << " right " << c.right;
+    EXPECT_EQ(flight.lastJets.left, c.left) << "left " << c.left << " right " << c.right;
+    EXPECT_EQ(flight.lastJets.right, c.right) << "left " << c.left << " right " << c.right;
+    EXPECT_FALSE(flight.lastJets.down) << "left " << c.left << " right " << c.right;
   }
 }
 

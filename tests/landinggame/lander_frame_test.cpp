@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "landinggame/lander.h"
+#include "tests/pixels.h"
 
 namespace {
+
+using pixels::Solid;
 
 // Distinct opaque colours, one per picture, so every pixel tells what was drawn there.
 constexpr platform::Argb Background = 0xFF102030;
@@ -14,13 +17,6 @@ constexpr platform::Argb Ship = 0xFFFF0000;
 constexpr platform::Argb DownJet = 0xFF00FF00;
 constexpr platform::Argb RightMoveJet = 0xFF0000FF;
 constexpr platform::Argb LeftMoveJet = 0xFFFFFF00;
-
-platform::Bitmap Solid(int width, int height, platform::Argb color) {
-  platform::Bitmap bitmap = platform::Bitmap::Create(width, height);
-  platform::Graphics graphics = platform::Graphics::FromImage(bitmap);
-  graphics.Clear(color);
-  return bitmap;
-}
 
 // The strip of four 32 x 32 frames, each filled with its own colour.
 platform::Bitmap SpriteSheet() {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "pairsgame/cards.h"
+#include "pairsgame/rules.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // A board whose layout the tests know: cell i holds face i % 6, all face down, so cells 0 and 6
 // are a pair and 0 and 1 are not.
 
-#include "pairsgame/cards.h"
+#include "pairsgame/rules.h"
 
 namespace pairs_test {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "pairsgame/cards.h"
+#include "pairsgame/rules.h"
 #include "tests/pairsgame/known_board.h"
 
 namespace {

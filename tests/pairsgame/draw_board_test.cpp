@@ -2,8 +2,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "pairsgame/board_view.h"
+#include "pairsgame/view.h"
 #include "tests/pixels.h"
 
 namespace {
@@ -38,12 +39,12 @@ Bitmap MakeBack() {
   return back;
 }
 
-TEST(PaintBoard, FacesUpShowTheirSourceRectAndFacesDownShowTheBack) {
-  shell::GameShell gameShell;  // the two pictures in load order
-  gameShell.images.push_back(MakeFaceSheet());
-  gameShell.images.push_back(MakeBack());
-  const Bitmap& sheet = gameShell.images[pairs::FacesImage];
-  const Bitmap& back = gameShell.images[pairs::BackImage];
+TEST(DrawBoard, FacesUpShowTheirSourceRectAndFacesDownShowTheBack) {
+  std::vector<Bitmap> images;  // the two pictures in load order
+  images.push_back(MakeFaceSheet());
+  images.push_back(MakeBack());
+  const Bitmap& sheet = images[pairs::FacesImage];
+  const Bitmap& back = images[pairs::BackImage];
   ASSERT_EQ(sheet.GetStatus(), platform::Status::Ok);
   ASSERT_EQ(back.GetStatus(), platform::Status::Ok);
 
@@ -57,7 +58,7 @@ TEST(PaintBoard, FacesUpShowTheirSourceRectAndFacesDownShowTheBack) {
   Bitmap target = Bitmap::Create(700, 540);
   {
     platform::Graphics g = platform::Graphics::FromImage(target);
-    pairs::PaintBoard(game, gameShell, g);
+    pairs::DrawBoard(game, pairs::ViewOf(images), g);
   }
 
   for (int i = 0; i < pairs::CellCount; i++) {

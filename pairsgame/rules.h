@@ -1,5 +1,6 @@
 #pragma once
-// The board of the card-matching game: twelve cards, six pairs, and the picks of the current turn.
+// The card-matching game's rules: twelve cards, six pairs, the picks of the current turn, and the deal, the
+// pick and the check after a paint that change them. Nothing here draws.
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "pairsgame/cards.h"
+#include "pairsgame/rules.h"
 
 #include <cstdlib>
 #include <ctime>
