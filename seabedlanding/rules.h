@@ -50,7 +50,7 @@ struct FrameShown {
   std::int32_t screen = Title;  // a Screen
   landinggame::LanderBody ship;
   float padX = 160.0f;
-  JetSprite jets[3];
+  JetSprite jets[3] = {};
   int jetCount = 0;
 };
 
