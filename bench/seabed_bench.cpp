@@ -8,21 +8,22 @@
 #include "platform/bitmap.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
-#include "seabedlanding/seabed.h"
+#include "seabedlanding/program.h"
 
 namespace {
 
 struct Bench {
   shell::GameShell shell;
-  std::unique_ptr<seabed::SeabedGame> game = std::make_unique<seabed::SeabedGame>();
+  std::unique_ptr<seabed::SeabedProgram> program = std::make_unique<seabed::SeabedProgram>();
+  seabed::SeabedGame* game = &program->game;
 
   Bench() {
     for (const char* name : {"/landerback.png", "/landerbase.png", "/landership.png"}) {
       shell.images.push_back(platform::Bitmap::FromFile(std::string(TK_MEDIA_DIR) + name));
     }
     shell.backBuffer = platform::Bitmap::Create(320, 480);
-    seabed::CreateFonts(*game);
-    seabed::CreateTitleLayer(*game);
+    seabed::CreateFonts(program->view);
+    seabed::CreateTitleLayer(program->view);
     seabed::ResetTitleZoom(game->effects);
     seabed::BuildWaveTable(game->effects);
     game->padX = 128.0f;
@@ -36,7 +37,7 @@ struct Bench {
   // One frame as the tick runs it, the context on the back buffer included.
   void Frame() {
     platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
-    seabed::SeabedFrame(*game, shell::FrameInputOf(shell), graphics);
+    seabed::SeabedFrame(*program, shell::FrameInputOf(shell), graphics);
     benchmark::ClobberMemory();
   }
 };
@@ -103,8 +104,9 @@ void BM_TitleZoomAlone(benchmark::State& state) {
   const bool firstFrame = state.range(0) == 1;
   for (auto _ : state) {
     if (firstFrame || b.game->effects.TitleParticle.framesLeft == 0) seabed::ResetTitleZoom(b.game->effects);
+    seabed::StepTitleZoom(b.game->effects);
     platform::Graphics graphics = platform::Graphics::FromImage(b.shell.backBuffer);
-    seabed::DrawTitleZoomed(b.game->effects, graphics, b.game->TitleLayer);
+    seabed::DrawTitleZoomed(b.game->effects, graphics, b.program->view.TitleLayer);
     benchmark::ClobberMemory();
   }
   state.SetLabel(firstFrame ? "first frame, 9.775x at 351 degrees" : "all 40 zoom frames in turn");
@@ -115,6 +117,7 @@ void BM_Ripple(benchmark::State& state) {
   REQUIRE_MEDIA(b);
   b.Frame();
   for (auto _ : state) {
+    seabed::StepWave(b.game->effects);
     seabed::ApplyWave(b.game->effects, b.shell.backBuffer);
     benchmark::ClobberMemory();
   }

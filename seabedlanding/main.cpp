@@ -1,10 +1,10 @@
-#include "seabedlanding/seabed.h"
+#include "seabedlanding/program.h"
 #include "shell/game_shell.h"
 
 namespace {
 
-shell::GameShellConfig<seabed::SeabedGame> SeabedConfig() {
-  shell::GameShellConfig<seabed::SeabedGame> config;
+shell::GameShellConfig<seabed::SeabedProgram> SeabedConfig() {
+  shell::GameShellConfig<seabed::SeabedProgram> config;
   config.className = "__TK_LANDER_WINDOW";
   config.title = "着陸ゲーム";
   config.clientWidth = seabed::ClientWidth;
@@ -28,8 +28,8 @@ shell::GameShellConfig<seabed::SeabedGame> SeabedConfig() {
 
 int main() {
   // The program's one game and one shell, for the whole run.
-  static seabed::SeabedGame game;
+  static seabed::SeabedProgram program;
   static shell::GameShell gameShell;
-  static const shell::GameShellConfig<seabed::SeabedGame> config = SeabedConfig();
-  return shell::RunGameShell(gameShell, game, config);
+  static const shell::GameShellConfig<seabed::SeabedProgram> config = SeabedConfig();
+  return shell::RunGameShell(gameShell, program, config);
 }

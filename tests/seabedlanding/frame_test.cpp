@@ -1,4 +1,4 @@
-// The frame body: what is drawn in which order, the speed readout, the flight's outcomes and the title.
+// The frame: what is drawn in which order, the speed readout, the flight's outcomes and the title.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +15,7 @@ platform::Bitmap ExpectedLabel(const SeabedFixture& f, const char* text, platfor
   platform::Bitmap bitmap = platform::Bitmap::Create(320, 480);
   platform::Graphics graphics = platform::Graphics::FromImage(bitmap);
   graphics.Clear(0xFF000000);
-  graphics.DrawString(text, *f.game.SmallFont, platform::RectF{x, y, 0, 0}, nullptr, platform::SolidBrush(color));
+  graphics.DrawString(text, *f.program.view.SmallFont, platform::RectF{x, y, 0, 0}, nullptr, platform::SolidBrush(color));
   return bitmap;
 }
 
@@ -43,7 +43,7 @@ TEST_F(SeabedFixture, SpeedReadoutIsBlueUpToFiveAndRedAbove) {
       platform::Graphics graphics = platform::Graphics::FromImage(drawn);
       graphics.Clear(0xFF000000);
       platform::SolidBrush brush(0);
-      seabed::DrawSpeedLabel(game, graphics, brush);
+      seabed::DrawSpeedLabel(game, program.view, graphics, brush);
     }
     const platform::Bitmap expected = ExpectedLabel(*this, c.text, c.color, 116.0f, 192.0f);
     int differing = 0, ink = 0;
@@ -118,41 +118,43 @@ TEST_F(SeabedFixture, RippleMovesTheBackgroundOnlyNotThePadOrTheShip) {
   EXPECT_EQ(column(164, 435), 162);
 }
 
-TEST_F(SeabedFixture, SpaceOnTheTitleStartsAFreshGameAndTheTitleIsStillDrawnThatFrame) {
-  game.ScreenState = seabed::Title;
-  game.shipX = 40.0f;  // where the last game ended
-  game.shipY = 424.0f;
-  game.velocityY = 19.0f;
-  game.fixedPadX = 77;
+TEST_F(SeabedFixture, AFrameShowsTheShipBeforeItsStepAndTheJetsWhereTheStepPutThem) {
+  game.ScreenState = seabed::Playing;
+  game.shipX = 160.0f;
+  game.shipY = 200.0f;
+  game.padX = 100.0f;
+  shell.keyTable.Set(platform::vk::Left, 1);
+  shell.keyTable.Set(platform::vk::Up, 1);
   Frame();
-  EXPECT_EQ(game.ScreenState, seabed::Title) << "no key, no game";
-  EXPECT_EQ(game.effects.TitleParticle.framesLeft, 39u);
+  EXPECT_EQ(game.shipX, 156.0f);
+  EXPECT_FLOAT_EQ(game.shipY, 199.55f);
+  // The ship frame where the ship was (x 144..175, rows 184..215); the left jet beside the moved
+  // ship (x 172..203), drawn over the ship; the down jet below it (x 140..171, rows 216..247).
+  EXPECT_EQ(At(150, 186), seabed_test::ShipColor);
+  EXPECT_EQ(At(173, 186), seabed_test::JetColor) << "the jet lies over the ship";
+  EXPECT_EQ(At(200, 186), seabed_test::JetColor);
+  EXPECT_EQ(At(141, 230), seabed_test::JetColor);
+  EXPECT_NE(At(141, 186), seabed_test::ShipColor) << "the ship is drawn before its step";
+  EXPECT_NE(At(120, 200), seabed_test::JetColor) << "no right jet without its key";
 
-  shell.keyTable.Set(platform::vk::Space, 1);
+  shell.keyTable.Clear();
   Frame();
-  EXPECT_EQ(game.ScreenState, seabed::Playing);
-  EXPECT_EQ(game.shipX, 160.0f);
-  EXPECT_EQ(game.shipY, 0.0f);
-  EXPECT_EQ(game.velocityY, 0.0f);
-  EXPECT_EQ(game.padX, 77.0f);
-  EXPECT_EQ(game.effects.TitleParticle.framesLeft, 38u) << "the title was drawn in the frame that started";
-
-  Frame();
-  EXPECT_FLOAT_EQ(game.shipY, 0.45f) << "the next frame is the first of the flight";
-  EXPECT_EQ(game.effects.TitleParticle.framesLeft, 38u) << "the zoom does not run during a game";
+  EXPECT_EQ(At(141, 186), seabed_test::ShipColor) << "the next frame shows the ship where the step put it";
+  EXPECT_NE(At(173, 186), seabed_test::JetColor) << "no jet without a key";
+  EXPECT_NE(At(141, 230), seabed_test::JetColor);
 }
 
 TEST_F(SeabedFixture, SettledTitleShowsTheVeiledGameWithTheTitleAndHelpOnTop) {
   game.shipX = 160.0f;
   game.shipY = 0.0f;
   for (int frame = 0; frame < 41; frame++) Frame();
-  const platform::Argb veil = game.TitleLayer.GetPixel(10, 400);
+  const platform::Argb veil = program.view.TitleLayer.GetPixel(10, 400);
   EXPECT_EQ(seabed_test::A(veil), 0x88);
   EXPECT_NEAR(seabed_test::R(veil), 0x22, 1);
   int face = 0, shadow = 0, help = 0, stray = 0;
   for (int y = 0; y < 480; y++) {
     for (int x = 0; x < 320; x++) {
-      const platform::Argb p = game.TitleLayer.GetPixel(x, y);
+      const platform::Argb p = program.view.TitleLayer.GetPixel(x, y);
       const bool inTitle = y >= 120 && y < 242;
       const bool inHelp = x >= 60 && x < 240 && y >= 260 && y < 380;
       if (seabed_test::Distance(p, 0xFF00FFBB) <= 8) face += inTitle;

@@ -5,7 +5,8 @@
 #include <memory>
 #include <sstream>
 
-#include "seabedlanding/effects.h"
+#include "seabedlanding/rules.h"
+#include "seabedlanding/view.h"
 #include "tests/seabedlanding/seabed_fixture.h"
 
 namespace {
@@ -22,6 +23,7 @@ struct IrisFixture : ::testing::Test {
   IrisFixture() { seabed::StartIris(*effects); }
 
   void Frame() {
+    seabed::StepIris(*effects);
     platform::Graphics graphics = platform::Graphics::FromImage(frame);
     graphics.Clear(White);
     seabed::DrawIris(*effects, graphics, sx, sy);

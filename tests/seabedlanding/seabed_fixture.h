@@ -1,6 +1,6 @@
 #pragma once
 // A headless undersea game: a shell without window, synthetic pictures whose every pixel tells
-// what was drawn there, the game's fonts and title layer, and pixel helpers.
+// what was drawn there, the program's fonts and title layer, and pixel helpers.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "seabedlanding/seabed.h"
+#include "seabedlanding/program.h"
 #include "shell/game_shell.h"
 #include "tests/pixels.h"
 
@@ -43,9 +43,10 @@ inline platform::Bitmap ShipStrip() {
 }
 
 struct SeabedFixture : ::testing::Test {
-  shell::GameShellConfig<seabed::SeabedGame> config;
+  shell::GameShellConfig<seabed::SeabedProgram> config;
   shell::GameShell shell;
-  seabed::SeabedGame game;
+  seabed::SeabedProgram program;
+  seabed::SeabedGame& game = program.game;
 
   SeabedFixture() {
     shell.images.push_back(Pattern(320, 480, BackgroundAt));
@@ -56,9 +57,9 @@ struct SeabedFixture : ::testing::Test {
     config.hasBackBuffer = true;
     config.frameBody = seabed::SeabedFrame;
     config.returnToStart = seabed::ReturnToTitle;
-    shell::BindGame(shell, game, config);
-    seabed::CreateFonts(game);
-    seabed::CreateTitleLayer(game);
+    shell::BindGame(shell, program, config);
+    seabed::CreateFonts(program.view);
+    seabed::CreateTitleLayer(program.view);
     seabed::ResetTitleZoom(game.effects);
     seabed::BuildWaveTable(game.effects);
   }
@@ -66,7 +67,7 @@ struct SeabedFixture : ::testing::Test {
   // One frame body on the back buffer, as the tick runs it.
   shell::FrameRequests Frame() {
     platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
-    return seabed::SeabedFrame(game, shell::FrameInputOf(shell), graphics);
+    return seabed::SeabedFrame(program, shell::FrameInputOf(shell), graphics);
   }
   platform::Argb At(int x, int y) const { return shell.backBuffer.GetPixel(x, y); }
 };

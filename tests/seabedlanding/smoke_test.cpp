@@ -4,7 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "seabedlanding/effects.h"
+#include "seabedlanding/rules.h"
+#include "seabedlanding/view.h"
 #include "tests/seabedlanding/seabed_fixture.h"
 
 namespace {
@@ -13,20 +14,14 @@ constexpr float Sx = 160.0f;
 constexpr float Sy = 300.0f;
 constexpr platform::Argb White = 0xFFFFFFFF;
 
-struct SmokeFixture : ::testing::Test {
+// The smoke's rules alone: no picture.
+struct SmokeSteps : ::testing::Test {
   std::unique_ptr<seabed::EffectState> effects = std::make_unique<seabed::EffectState>();
-  platform::Bitmap frame = platform::Bitmap::Create(320, 480);
 
-  SmokeFixture() { seabed::StartExplosion(*effects); }
+  SmokeSteps() { seabed::StartExplosion(*effects); }
 
-  // One crash-screen frame over a white picture, as the frame body draws it over the background.
-  void Frame() {
-    platform::Graphics graphics = platform::Graphics::FromImage(frame);
-    graphics.Clear(White);
-    seabed::DrawExplosion(*effects, graphics, Sx, Sy);
-  }
-  void Frames(int count) {
-    for (int i = 0; i < count; i++) Frame();
+  void Steps(int count) {
+    for (int i = 0; i < count; i++) seabed::StepExplosion(*effects, Sx, Sy);
   }
   std::vector<const shell::Particle*> InUse() const {
     std::vector<const shell::Particle*> used;
@@ -35,10 +30,25 @@ struct SmokeFixture : ::testing::Test {
     }
     return used;
   }
+};
+
+struct SmokeFrames : SmokeSteps {
+  platform::Bitmap frame = platform::Bitmap::Create(320, 480);
+
+  // One crash-screen frame over a white picture, as the frame draws it over the background.
+  void Frame() {
+    seabed::StepExplosion(*effects, Sx, Sy);
+    platform::Graphics graphics = platform::Graphics::FromImage(frame);
+    graphics.Clear(White);
+    seabed::DrawExplosion(*effects, graphics);
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; i++) Frame();
+  }
   platform::Argb VeilOnly() const { return frame.GetPixel(5, 5); }
 };
 
-TEST_F(SmokeFixture, FirstPuffsComeOnTheFifthFrameAlreadyOneStepOn) {
+TEST_F(SmokeFrames, FirstPuffsComeOnTheFifthFrameAlreadyOneStepOn) {
   Frames(4);
   EXPECT_TRUE(InUse().empty()) << "no smoke before the 5th frame";
   EXPECT_EQ(frame.GetPixel(160, 295), VeilOnly());
@@ -64,10 +74,10 @@ TEST_F(SmokeFixture, FirstPuffsComeOnTheFifthFrameAlreadyOneStepOn) {
   EXPECT_LT(seabed_test::G(centre), 0x60) << seabed_test::Hex(centre);
 }
 
-TEST_F(SmokeFixture, EveryTenthFrameBringsTwoSmallAndOneLargePuff) {
-  Frames(9);
+TEST_F(SmokeSteps, EveryTenthFrameBringsTwoSmallAndOneLargePuff) {
+  Steps(9);
   const std::size_t before = InUse().size();
-  Frame();
+  Steps(1);
   const std::vector<const shell::Particle*> puffs = InUse();
   ASSERT_EQ(puffs.size(), before + 3);
   // The three new ones started this frame: they are one step from the ship.
@@ -88,16 +98,16 @@ TEST_F(SmokeFixture, EveryTenthFrameBringsTwoSmallAndOneLargePuff) {
   EXPECT_EQ(large, 1);
 }
 
-TEST_F(SmokeFixture, AtMostNineRecordsAreInUseOverAWholeCrashScreen) {
+TEST_F(SmokeSteps, AtMostNineRecordsAreInUseOverAWholeCrashScreen) {
   std::size_t most = 0;
   for (int frame = 1; frame <= 250; frame++) {
-    Frame();
+    Steps(1);
     most = std::max(most, InUse().size());
   }
   EXPECT_EQ(most, 9u);
 }
 
-TEST_F(SmokeFixture, ASmallPuffIsDrawnTwelveTimesTheLastOneInvisible) {
+TEST_F(SmokeFrames, ASmallPuffIsDrawnTwelveTimesTheLastOneInvisible) {
   // The left puff of frame 5 ends at (sx - 30, sy - 60), where no younger puff reaches.
   Frames(15);
   const platform::Argb nearlyGone = frame.GetPixel(133, 245);  // its centre after 11 steps
@@ -116,7 +126,7 @@ struct FullPoolCase {
   std::size_t spawned;  // new puffs on a 10th frame
 };
 
-TEST_F(SmokeFixture, AFullPoolSpawnsWhatFitsAndNothingMore) {
+TEST_F(SmokeSteps, AFullPoolSpawnsWhatFitsAndNothingMore) {
   for (const FullPoolCase c : {FullPoolCase{18, 2}, FullPoolCase{19, 1}, FullPoolCase{20, 0}}) {
     seabed::StartExplosion(*effects);
     for (int i = 0; i < c.busy; i++) {
@@ -125,7 +135,7 @@ TEST_F(SmokeFixture, AFullPoolSpawnsWhatFitsAndNothingMore) {
       p.size = 1.0f;
     }
     effects->smokeFrame = 9;
-    Frame();
+    Steps(1);
     EXPECT_EQ(InUse().size(), static_cast<std::size_t>(c.busy) + c.spawned) << c.busy << " records busy";
   }
 }

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "seabedlanding/effects.h"
+#include "seabedlanding/rules.h"
+#include "seabedlanding/view.h"
 #include "tests/seabedlanding/seabed_fixture.h"
 
 namespace {
@@ -46,6 +47,12 @@ struct WaveFixture : ::testing::Test {
 
   WaveFixture() { seabed::BuildWaveTable(*effects); }
 
+  // One frame's ripple: the step, then the shift.
+  void Ripple() {
+    seabed::StepWave(*effects);
+    seabed::ApplyWave(*effects, bitmap);
+  }
+
   // Which column of the pattern a pixel of row y now shows; -1 if it shows another row or nothing.
   int ColumnAt(int x, int y) const {
     const platform::Argb c = bitmap.GetPixel(x, y);
@@ -61,7 +68,7 @@ struct RowCase {
 };
 
 TEST_F(WaveFixture, FirstFrameUsesPhaseOneAndShiftsEachRowByItsTruncatedOffset) {
-  seabed::ApplyWave(*effects, bitmap);
+  Ripple();
   EXPECT_EQ(effects->waveFrame, 1u);
   const RowCase rows[] = {
       {0, 0, "entry 1, 0.78, truncates to 0"},
@@ -84,9 +91,9 @@ TEST_F(WaveFixture, FirstFrameUsesPhaseOneAndShiftsEachRowByItsTruncatedOffset) 
 }
 
 TEST_F(WaveFixture, OffsetsClimbOneRowPerFrame) {
-  seabed::ApplyWave(*effects, bitmap);
+  Ripple();
   seabed_test::FillPattern(bitmap, BackgroundAt);
-  seabed::ApplyWave(*effects, bitmap);
+  Ripple();
   // Row 0 now has the offset row 1 had on the first frame, row 4 that of row 5.
   EXPECT_EQ(ColumnAt(100, 0), 99);
   EXPECT_EQ(ColumnAt(100, 4), 98);
@@ -108,7 +115,7 @@ TEST_F(WaveFixture, PhaseRepeatsEvery480FramesAndSurvivesTheCounterWrapping) {
   for (const PhaseCase& c : cases) {
     seabed_test::FillPattern(bitmap, BackgroundAt);
     effects->waveFrame = c.framesBefore;
-    seabed::ApplyWave(*effects, bitmap);
+    Ripple();
     EXPECT_EQ(ColumnAt(100, c.row), 100 - c.shift) << "after " << c.framesBefore << " frames, row " << c.row;
   }
 }
@@ -117,6 +124,7 @@ TEST(WaveFailure, ABitmapThatCannotBeLockedWholeIsLeftAlone) {
   auto effects = std::make_unique<seabed::EffectState>();
   seabed::BuildWaveTable(*effects);
   platform::Bitmap small = seabed_test::Pattern(100, 100, BackgroundAt);
+  seabed::StepWave(*effects);
   seabed::ApplyWave(*effects, small);
   EXPECT_EQ(effects->waveFrame, 1u) << "the ripple's clock runs on even without a picture";
   EXPECT_EQ(small.GetPixel(50, 1), BackgroundAt(50, 1));
