@@ -29,14 +29,6 @@ const char* const HelpText = "←→・・・左右移動\n↑・・・減速\nS
 // A zero-size layout rectangle: the text is neither wrapped nor clipped.
 platform::RectF At(float x, float y) { return platform::RectF{x, y, 0.0f, 0.0f}; }
 
-void DrawJets(platform::Graphics& graphics, const platform::Bitmap& shipImage, const FrameShown& shown) {
-  for (int i = 0; i < shown.jetCount; i++) {
-    const JetSprite& jet = shown.jets[i];
-    const platform::Rect& source = landinggame::LanderSprites[jet.frame];
-    graphics.DrawImagePointRect(shipImage, jet.x, jet.y, source.x, source.y, source.width, source.height);
-  }
-}
-
 void EndScreenText(const SeabedView& view, platform::Graphics& graphics, platform::SolidBrush& brush,
                    const char* text, platform::Argb color, float x) {
   brush.SetColor(color);
@@ -70,7 +62,7 @@ void Draw(const SeabedGame& game, SeabedView& view, const shell::FrameInput& inp
   DrawSpeedLabel(shown.ship, view, graphics, brush);
   switch (shown.screen) {
     case Playing:
-      DrawJets(graphics, ship, shown);
+      landinggame::DrawLanderJets(graphics, ship, shown.jets);
       break;
     case GameOver:
       EndScreenText(view, graphics, brush, "GAMEOVER", GameOverColor, 12.0f);

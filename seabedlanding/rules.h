@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "landinggame/lander.h"
+#include "landinggame/rules.h"
 #include "shell/key_table.h"
 #include "shell/particle.h"
 
@@ -38,20 +38,13 @@ inline float& TitleAngle(shell::Particle& track) { return track.alpha; }
 inline float TitleAngle(const shell::Particle& track) { return track.alpha; }
 inline float& TitleEndAngle(shell::Particle& track) { return track.endAlpha; }
 
-// One jet sprite of the flight, where the flight's step put it.
-struct JetSprite {
-  landinggame::LanderSprite frame;
-  int x, y;  // top-left
-};
-
 // What a frame shows of the game as its update found it: the picture of a frame shows the screen,
 // the ship, its readout and the pad from before the update moved them, and the jets of this step.
 struct FrameShown {
   std::int32_t screen = Title;  // a Screen
   landinggame::LanderBody ship;
   float padX = 160.0f;
-  JetSprite jets[3] = {};
-  int jetCount = 0;
+  landinggame::LanderJets jets;  // none off the flight
 };
 
 struct SeabedGame : landinggame::LanderBody {

@@ -19,36 +19,8 @@ void Ask(Requests& requests, SoundAction action, std::int32_t slot) {
   requests.soundCount = requests.soundCount + 1;
 }
 
-void ShowJet(FrameShown& shown, landinggame::LanderSprite frame, int x, int y) {
-  shown.jets[shown.jetCount] = JetSprite{frame, x, y};
-  shown.jetCount = shown.jetCount + 1;
-}
-
-// The lander's flight step; each jet is shown at the position its own step has just made.
-void FlightStep(SeabedGame& game, const shell::KeyTable& keys) {
-  using namespace landinggame;
-  if (keys.Get(platform::vk::Left) != 0) {
-    game.shipX = game.shipX - SideStep;
-    ShowJet(game.shown, LeftMoveJetFrame, static_cast<int>(game.shipX) + 16, static_cast<int>(game.shipY) - 16);
-  }
-  if (keys.Get(platform::vk::Right) != 0) {
-    game.shipX = game.shipX + SideStep;
-    ShowJet(game.shown, RightMoveJetFrame, static_cast<int>(game.shipX) - 48, static_cast<int>(game.shipY) - 16);
-  }
-  float thrust = 0.0f;
-  if (keys.Get(platform::vk::Up) != 0) {
-    thrust = Thrust;
-    ShowJet(game.shown, DownJetFrame, static_cast<int>(game.shipX) - 16, static_cast<int>(game.shipY) + 16);
-  }
-  // Summed in double in this order, rounded once when stored.
-  const double newVelocity =
-      static_cast<double>(thrust) + static_cast<double>(Gravity) + static_cast<double>(game.velocityY);
-  game.velocityY = static_cast<float>(newVelocity);
-  game.shipY = game.shipY + game.velocityY;
-}
-
 void Fly(SeabedGame& game, const shell::KeyTable& keys, Requests& requests) {
-  FlightStep(game, keys);
+  game.shown.jets = landinggame::LanderFlightStep(game, keys);
   switch (landinggame::LandingTest(game, game.padX)) {
     case landinggame::Landed:
       game.ScreenState = GameClear;
@@ -110,7 +82,7 @@ void Update(SeabedGame& game, const shell::KeyTable& keys, Requests& requests) {
   game.shown.screen = game.ScreenState;
   game.shown.ship = game;
   game.shown.padX = game.padX;
-  game.shown.jetCount = 0;
+  game.shown.jets = {};
   StepWave(game.effects);
   switch (game.ScreenState) {
     case Playing:

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "landinggame/view.h"
 #include "platform/graphics.h"
 #include "seabedlanding/rules.h"
 #include "shell/game_shell.h"
