@@ -2,11 +2,6 @@
 
 namespace landinggame {
 
-void LanderFlightStep(LanderBody& body, const shell::KeyTable& keys, platform::Graphics& graphics,
-                      const platform::Bitmap& shipImage) {
-  DrawLanderJets(graphics, shipImage, LanderFlightStep(body, keys));
-}
-
 bool LanderEarlySteps(LanderGame& game, shell::GameShell& shell) {
   game.padX = PickPad();
   shell.keyTable.Clear();

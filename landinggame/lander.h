@@ -9,10 +9,6 @@
 
 namespace landinggame {
 
-// The flight step and its jets drawn at once, for a frame that draws while it steps.
-void LanderFlightStep(LanderBody& body, const shell::KeyTable& keys, platform::Graphics& graphics,
-                      const platform::Bitmap& shipImage);
-
 // The start-up step: the pad position and a clear key table.
 bool LanderEarlySteps(LanderGame& game, shell::GameShell& shell);
 // The landing game's frame body: this tick's update, then its picture. It asks nothing of the shell.
