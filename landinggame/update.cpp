@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "landinggame/rules.h"
-#include "platform/window.h"
+#include "platform/keys.h"
 
 namespace landinggame {
 

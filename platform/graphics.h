@@ -11,9 +11,6 @@
 #include "platform/geometry.h"
 #include "platform/matrix.h"
 #include "platform/path.h"
-// TEMPORARY: the games still reach ResolveMediaPath through graphics.h
-#include "platform/media_path.h"
-
 namespace platform {
 
 namespace native {

@@ -8,11 +8,6 @@
 #include "platform/geometry.h"
 #include "platform/graphics.h"
 #include "platform/presenter.h"
-// TEMPORARY: the games still reach these through window.h
-#include "platform/event_loop.h"
-#include "platform/keys.h"
-#include "platform/message_box.h"
-
 namespace platform {
 
 namespace native {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/window.h"
+#include "platform/keys.h"
 #include "seabedlanding/rules.h"
 #include "shell/fixed_table.h"
 

@@ -1,7 +1,7 @@
 // The frame body of every screen, the return to the shipyard and the routing of mouse messages by
 // screen.
 
-#include "platform/window.h"
+#include "platform/message_box.h"
 #include "spaceshipgame/battle.h"
 #include "spaceshipgame/shipyard.h"
 #include "spaceshipgame/spaceship_game.h"

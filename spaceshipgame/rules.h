@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/media_path.h"
 #include "shell/particle.h"
 #include "spaceshipgame/outline.h"
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <random>
 
-#include "platform/window.h"
+#include "platform/message_box.h"
 #include "spaceshipgame/game_data.h"
 #include "spaceshipgame/spaceship_game.h"
 

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/event_loop.h"
+#include "platform/message_box.h"
 #include "shell/first_frame_report.h"
 #include "testwindow/split.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "landinggame/rules.h"
-#include "platform/window.h"
+#include "platform/keys.h"
 
 namespace {
 

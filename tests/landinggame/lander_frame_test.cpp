@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "landinggame/lander.h"
+#include "platform/keys.h"
 #include "tests/pixels.h"
 
 namespace {

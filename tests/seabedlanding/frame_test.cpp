@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/window.h"
+#include "platform/keys.h"
 #include "tests/seabedlanding/seabed_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window.h"
+#include "platform/keys.h"
 #include "tests/run_loop.h"
 #include "tests/seabedlanding/seabed_fixture.h"
 

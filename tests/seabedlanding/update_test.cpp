@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window.h"
+#include "platform/keys.h"
 #include "seabedlanding/rules.h"
 
 namespace {
