@@ -109,21 +109,26 @@ struct BattleFixture : ::testing::Test {
     return spaceship::BattleView{background, shipBody, weapons, enemies, labelFont, paths.areas};
   }
 
-  // One whole battle frame, as the program runs it: the update, then the draw.
-  void Frame() {
+  // The rules of one battle frame, as the program runs them; nothing is drawn.
+  void Update() {
     ++frameCount;
     spaceship::BattleWorld world = World();
     spaceship::BattleUpdate(world, screen);
     sounds.Add(battle.marks);
+  }
+
+  // One whole battle frame, as the program runs it: the update, then the draw.
+  void Frame() {
+    Update();
     platform::Graphics graphics = platform::Graphics::FromImage(backBuffer);
     spaceship::BattleDraw(ship, battle, View(), graphics);
   }
 
-  // Runs frames until the screen changes or the limit is reached; the frames run.
+  // Runs the rules of frames until the screen changes or the limit is reached; the frames run.
   int FramesUntilEnd(int limit) {
     int frames = 0;
     while (screen == spaceship::Battle && frames < limit) {
-      Frame();
+      Update();
       ++frames;
     }
     return frames;

@@ -1,4 +1,6 @@
-// The battle frame's own rules: the enemy map by distance, the counter, and how a battle ends.
+// The battle frame's own rules: the enemy map by distance, the enemies it brings in, the counter,
+// and how a battle ends.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,7 @@ TEST_F(MapBattle, EachEntryAppearsInTheFirstFrameWhoseDistanceExceedsItsOwn) {
     frameCount = 0;
     std::vector<int> seen(c.distances.size(), 0);
     for (int frame = 1; frame <= c.frames.back() + 1; ++frame) {
-      Frame();
+      Update();
       for (std::size_t i = 0; i < seen.size(); ++i) {
         if (seen[i] == 0 && battle.nextMapEntry > static_cast<std::int32_t>(i)) seen[i] = frame;
       }
@@ -50,13 +52,46 @@ TEST_F(MapBattle, EachEntryAppearsInTheFirstFrameWhoseDistanceExceedsItsOwn) {
   }
 }
 
-TEST_F(MapBattle, AnEntryDueWhileEverySlotIsTakenIsConsumedAndNeverAppears) {
-  std::string map;
+TEST_F(MapBattle, AnEntryTakesItsPatternsFirstStepAndMovesInTheFrameThatBringsIt) {
+  // Three patterns whose first steps tell them apart.
+  Load("1pt\n30,0\n2pt\n7,-45\n5,90\n1pt\n12,180\n",
+       "0,0,1,820,100\n1,1,1,700,-40\n2,2,1,900,300\n" + std::string(battle_test::FarEntry));
+  // A live enemy in slot 1, far off and slow, with a long step: the next ones go around it.
+  battle.Enemies[1] = spaceship::Enemy{5000.0f, 0.0f, 1, 0.0f, 1, 0, 0, 100};
+  Update();
+  ASSERT_EQ(battle.nextMapEntry, 0);
+  Update();
+  ASSERT_EQ(battle.nextMapEntry, 3);
+  struct Want {
+    int slot;
+    float x, y;  // one move along the heading from where the entry put it
+    std::int32_t pattern, framesLeft;
+    float angle;
+  };
+  for (const Want& w : {Want{0, 810, 100, 0, 29, 0.0f}, Want{2, 697.17157f, -37.17157f, 1, 6, -45.0f},
+                        Want{3, 910, 300, 2, 11, 180.0f}}) {
+    SCOPED_TRACE("slot " + std::to_string(w.slot));
+    const spaceship::Enemy& e = battle.Enemies[w.slot];
+    EXPECT_NEAR(e.x, w.x, 1e-3);
+    EXPECT_NEAR(e.y, w.y, 1e-3);
+    EXPECT_EQ(e.pattern, w.pattern);
+    EXPECT_EQ(e.step, 0);
+    EXPECT_EQ(e.framesLeft, w.framesLeft);
+    EXPECT_EQ(e.angle, w.angle);
+  }
+  EXPECT_EQ(battle.Enemies[1].hitPoints, 1) << "a live slot is left alone";
+  EXPECT_EQ(battle.tally.enemiesAppeared, 3u);
+}
+
+TEST_F(MapBattle, AnEntryOfAnUnknownKindOrDueWhileEverySlotIsTakenIsConsumedAndNeverAppears) {
+  std::string map = "3,0,0,5000,90\n-1,0,0,5000,91\n";
   for (int i = 0; i < 16; ++i) map += FarEntryAt(0, 100 + i);
   Load("1pt\n3,0\n", map);
-  Frame();
-  EXPECT_EQ(battle.nextMapEntry, 16);
+  Update();
+  EXPECT_EQ(battle.nextMapEntry, 18) << "every entry is consumed";
   EXPECT_EQ(battle.tally.enemiesAppeared, 15u);
+  EXPECT_EQ(battle.Enemies[0].y, 100.0f) << "kinds 3 and -1 take no slot";
+  EXPECT_EQ(battle.Enemies[14].y, 114.0f) << "the fifteenth fills the last slot";
   // The fifteen fly their three frames; the sixteenth does not come when the slots free up.
   EXPECT_EQ(FramesUntilEnd(10), 3);
   EXPECT_EQ(screen, MissionClear);
@@ -77,16 +112,33 @@ TEST(DistanceCounter, ReadsTheFramesFlownInTwelveDigitsAndTheUnit) {
   for (const Case& c : cases) EXPECT_EQ(spaceship::DistanceText(c.distance), c.text) << "distance " << c.distance;
 }
 
-TEST_F(MapBattle, TheCounterIsDrawnInRedAtTheTopLeft) {
-  Frame();
-  const platform::Rect red = pixels::InkBounds(backBuffer, [](platform::Argb c) {
-    return pixels::R(c) > 200 && pixels::G(c) < 80 && pixels::B(c) < 80;
-  });
-  ASSERT_GT(red.width, 0) << "no red counter";
-  EXPECT_GE(red.x, 2);
-  EXPECT_GE(red.y, 2);
-  EXPECT_LT(red.y, 10);
-  EXPECT_LT(red.y + red.height, 26) << "the counter is one line of 16-pixel text";
+TEST_F(MapBattle, AFrameShowsTheBackdropTheBodyAtItsOffsetAndTheCounterInRedAtTheTopLeft) {
+  // Opaque in its right half only, so that the backdrop shows through its left.
+  shipBody = battle_test::Sprites(384, 384, [](int x, int) { return x >= 192 ? 0xFF506070u : 0u; });
+  for (int frame : {1, 123}) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    while (frameCount < static_cast<std::uint32_t>(frame)) Frame();
+    // The same frame as it should look: backdrop, body, then the counter's text.
+    platform::Bitmap want = platform::Bitmap::Create(800, 600);
+    {
+      platform::Graphics g = platform::Graphics::FromImage(want);
+      g.DrawImage(background, 0, 0);
+      g.DrawImage(shipBody, 220, 100);
+      char text[32];
+      std::snprintf(text, sizeof text, "%012d宇宙キロ", frame);
+      g.DrawString(text, labelFont, platform::RectF{2, 2, 0, 0}, nullptr, platform::SolidBrush(0xFFFF0000));
+    }
+    int differing = 0;
+    for (int y = 0; y < 600; ++y) {
+      for (int x = 0; x < 800; ++x) differing += Pixel(x, y) == want.GetPixel(x, y) ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0) << "the counter or the scenery differs";
+    const platform::Rect red = Ink(0xFFFF0000);
+    EXPECT_GE(red.x, 2);
+    EXPECT_GT(red.width, 150) << "twelve digits and four characters";
+  }
+  EXPECT_EQ(Pixel(411, 100), battle_test::BackColor) << "the backdrop through the body's clear half";
+  EXPECT_EQ(Pixel(412, 100), 0xFF506070u) << "the body's opaque half from its offset";
 }
 
 TEST_F(MapBattle, TheEndTestsFollowLiveEnemiesTheMapAndTheEngines) {
@@ -104,7 +156,8 @@ TEST_F(MapBattle, TheEndTestsFollowLiveEnemiesTheMapAndTheEngines) {
       {"an enemy alive and the map done", true, true, 10, 10, 10, Battle},
       {"port engine destroyed", true, false, 0, 10, 10, GameOver},
       {"starboard engine below zero", true, true, 10, -2, 10, GameOver},
-      {"an engine lost in a cleared frame", false, true, 10, 0, 10, GameOver},
+      {"the port engine lost in a cleared frame", false, true, 0, 10, 10, GameOver},
+      {"the starboard engine lost in a cleared frame", false, true, 10, 0, 10, GameOver},
       {"engines at 1 hit point", true, true, 1, 1, 10, Battle},
       {"every other area destroyed", true, true, 10, 10, 0, Battle},
   };
@@ -116,7 +169,7 @@ TEST_F(MapBattle, TheEndTestsFollowLiveEnemiesTheMapAndTheEngines) {
     for (int a = 0; a < 7; ++a) ship.ShipAreas[a].hitPoints = c.others;
     ship.ShipAreas[7].hitPoints = c.port;
     ship.ShipAreas[8].hitPoints = c.starboard;
-    Frame();
+    Update();
     EXPECT_EQ(screen, c.screen);
   }
 }
@@ -127,10 +180,10 @@ TEST_F(MapBattle, TheLastKillClearsTheMissionInTheFrameAfterIt) {
   last.hitPoints = 1;
   // After its move of 25 pixels the shot is 5 pixels from the enemy, which has moved 10 to the left.
   PutShot(battle.ShipShots, 0, 600.0f - 10.0f - 30.0f, 300.0f, 25.0f, 0.0f, spaceship::GunShotColor);
-  Frame();
+  Update();
   EXPECT_LE(last.hitPoints, 0) << "the shot missed";
   EXPECT_EQ(screen, Battle) << "the enemy was alive when the frame's enemy step began";
-  Frame();
+  Update();
   EXPECT_EQ(screen, MissionClear);
 }
 
@@ -139,7 +192,7 @@ TEST_F(MapBattle, AnEnemyShotThatDestroysAnEngineOnAClearedMapEndsInGameOver) {
   ship.ShipAreas[8].hitPoints = 1;
   const platform::PointF engine = battle_test::AreaCentre(8);
   PutShot(battle.EnemyShots, 0, engine.x + 20.0f, engine.y, -20.0f, 0.0f);
-  Frame();
+  Update();
   EXPECT_EQ(ship.ShipAreas[8].hitPoints, 0);
   EXPECT_EQ(screen, GameOver);
 }

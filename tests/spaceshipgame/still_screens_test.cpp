@@ -13,6 +13,8 @@ using spaceship::GameOver;
 using spaceship::MissionClear;
 using spaceship::Shipyard;
 using spaceship_test::Art;
+using spaceship_test::BackgroundAt;
+using spaceship_test::BodyColor;
 using spaceship_test::SpaceshipHarness;
 
 constexpr platform::Argb Mark = 0xFF123456u;  // a pixel no frame draws; a frame that draws covers it
@@ -73,7 +75,7 @@ TEST(StillScreens, AFrameDrawsOnlyWhenWhatTheScreenShowsHasChanged) {
   EXPECT_EQ(h.game.rules.ScreenState, GameOver);
 }
 
-TEST(StillScreens, EveryBattleFrameDraws) {
+TEST(StillScreens, EveryBattleFrameDrawsTheBattleAndNotTheShipyard) {
   SpaceshipHarness h(Art::Synthetic);
   ASSERT_TRUE(h.Load());
   h.Down(650, 425);  // the launch button
@@ -88,6 +90,13 @@ TEST(StillScreens, EveryBattleFrameDraws) {
     EXPECT_NE(h.At(MarkX, MarkY), Mark) << "battle frame " << frame << " drew nothing";
     EXPECT_FALSE(asked.unchanged);
   }
+  // The game's own pictures and label font reach the battle's drawing.
+  EXPECT_EQ(h.At(412, 300), BodyColor) << "the body at its offset";
+  EXPECT_EQ(h.At(790, 590), BackgroundAt(790, 590));
+  EXPECT_EQ(h.At(650, 425), BackgroundAt(650, 425)) << "no shipyard in the battle";
+  const platform::Rect counter = pixels::InkBounds(h.shell.backBuffer, [](platform::Argb c) { return c == 0xFFFF0000u; });
+  EXPECT_GE(counter.x, 2);
+  EXPECT_GT(counter.width, 150) << "the counter's twelve digits and four characters";
 }
 
 }  // namespace
