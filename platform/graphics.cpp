@@ -14,6 +14,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/damage.h"
 #include "platform/graphics_native.h"
 #include "platform/shm_upload.h"
 
@@ -121,7 +122,8 @@ Graphics::Graphics(Graphics&& other) noexcept
       world_(other.world_),
       smoothing_(other.smoothing_),
       textHint_(other.textHint_),
-      clip_(std::move(other.clip_)) {
+      clip_(std::move(other.clip_)),
+      damage_(other.damage_) {
   std::memcpy(base_, other.base_, sizeof base_);
 }
 
@@ -134,12 +136,46 @@ void Graphics::ApplyMatrix(double deviceShift) {
   cairo_set_matrix(cr_, &device);
 }
 
+void Graphics::NoteDamage(double x0, double y0, double x1, double y1, double margin) {
+  if (!damage_) return;
+  double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+  double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+  for (int i = 0; i < 4; i++) {
+    cairo_user_to_device(cr_, &xs[i], &ys[i]);
+    left = std::min(left, xs[i]);
+    right = std::max(right, xs[i]);
+    top = std::min(top, ys[i]);
+    bottom = std::max(bottom, ys[i]);
+  }
+  if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom)) {
+    NoteWholeTarget();
+    return;
+  }
+  // Far outside any bitmap, and still inside an int.
+  constexpr double Limit = 1 << 24;
+  const int width = TargetWidth(), height = TargetHeight();
+  const double maxX = width > 0 ? width : Limit, maxY = height > 0 ? height : Limit;
+  const double minX = width > 0 ? 0 : -Limit, minY = height > 0 ? 0 : -Limit;
+  const int l = static_cast<int>(std::clamp(std::floor(left - margin), minX, maxX));
+  const int t = static_cast<int>(std::clamp(std::floor(top - margin), minY, maxY));
+  const int r = static_cast<int>(std::clamp(std::ceil(right + margin), minX, maxX));
+  const int b = static_cast<int>(std::clamp(std::ceil(bottom + margin), minY, maxY));
+  damage_->Add(Rect{l, t, r - l, b - t});
+}
+
+void Graphics::NoteWholeTarget() {
+  if (!damage_) return;
+  damage_->Add(Rect{0, 0, TargetWidth(), TargetHeight()});
+}
+
 void Graphics::PaintImage(cairo_surface_t* surface, bool opaque, double x, double y, int width, int height) {
   cairo_matrix_t m;
   cairo_get_matrix(cr_, &m);
   // A transform that lands every pixel within a hair of a whole-pixel shift (a zoom that has just
   // settled, say) is drawn as that shift: the same picture, without resampling the whole image.
   constexpr double Hair = 1.0 / 128;
+  // A filtered edge fades out over half a source pixel beyond the image.
+  NoteDamage(x - 1, y - 1, x + width + 1, y + height + 1, 1);
   const double extent = std::max(width, height);
   double deviceX = x, deviceY = y;
   cairo_matrix_transform_point(&m, &deviceX, &deviceY);
@@ -212,6 +248,7 @@ Status Graphics::Clear(Argb color) {
   } else if (clip_.empty()) {
     knownOpaque_ = true;
   }
+  NoteWholeTarget();
   cairo_save(cr_);
   cairo_identity_matrix(cr_);
   cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
@@ -365,6 +402,44 @@ Status Graphics::ClearAndDrawImage(Argb color, const Bitmap& image, int x, int y
 #endif
   knownOpaque_ = true;
   cairo_surface_mark_dirty(target);
+  NoteWholeTarget();
+  return Status::Ok;
+}
+
+Status Graphics::CopyRects(const Bitmap& source, const std::vector<Rect>& rects) {
+  if (!cr_ || !source.NativeSurface() || source.GetStatus() != Status::Ok) return Status::InvalidParameter;
+  cairo_surface_t* target = cairo_get_target(cr_);
+  const int width = TargetWidth(), height = TargetHeight();
+  if (width != source.GetWidth() || height != source.GetHeight() ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
+    return Status::InvalidParameter;
+  }
+  cairo_surface_t* from = source.NativeSurface();
+  cairo_surface_flush(target);
+  cairo_surface_flush(from);
+  const int targetStride = cairo_image_surface_get_stride(target);
+  const int sourceStride = cairo_image_surface_get_stride(from);
+  unsigned char* targetData = cairo_image_surface_get_data(target);
+  const unsigned char* sourceData = cairo_image_surface_get_data(from);
+  std::uint32_t all = 0xFFFFFFFFu;
+  for (const Rect& rect : rects) {
+    const int left = std::max(rect.x, 0), top = std::max(rect.y, 0);
+    const int right = static_cast<int>(std::min<long long>(static_cast<long long>(rect.x) + rect.width, width));
+    const int bottom = static_cast<int>(std::min<long long>(static_cast<long long>(rect.y) + rect.height, height));
+    if (left >= right || top >= bottom) continue;
+    for (int y = top; y < bottom; y++) {
+      auto* out = reinterpret_cast<std::uint32_t*>(targetData + static_cast<std::ptrdiff_t>(y) * targetStride) + left;
+      const auto* in =
+          reinterpret_cast<const std::uint32_t*>(sourceData + static_cast<std::ptrdiff_t>(y) * sourceStride) + left;
+      for (int x = 0; x < right - left; x++) {
+        out[x] = in[x];
+        all &= in[x];
+      }
+    }
+    cairo_surface_mark_dirty_rectangle(target, left, top, right - left, bottom - top);
+    if (damage_) damage_->Add(Rect{left, top, right - left, bottom - top});
+  }
+  if ((all >> 24) != 0xFF) knownOpaque_ = false;
   return Status::Ok;
 }
 
@@ -401,11 +476,19 @@ Status Graphics::DrawImagePointRect(const Bitmap& image, int x, int y, int srcX,
   return native::FromCairo(cairo_status(cr_));
 }
 
+void Graphics::NoteFill() {
+  if (!damage_) return;
+  double x0, y0, x1, y1;
+  cairo_path_extents(cr_, &x0, &y0, &x1, &y1);
+  if (x0 < x1 && y0 < y1) NoteDamage(x0, y0, x1, y1, 1);
+}
+
 Status Graphics::FillRectangle(const SolidBrush& brush, int x, int y, int width, int height) {
   if (!cr_) return Status::InvalidParameter;
   if (width <= 0 || height <= 0) return Status::Ok;
   PrepareShape();
   cairo_rectangle(cr_, x, y, width, height);
+  NoteFill();
   SetSourceArgb(cr_, brush.GetColor());
   cairo_fill(cr_);
   return native::FromCairo(cairo_status(cr_));
@@ -419,6 +502,7 @@ Status Graphics::FillEllipse(const SolidBrush& brush, float x, float y, float wi
   ellipse.AddEllipse(RectF{x, y, width, height});
   PrepareShape();
   native::AppendPath(cr_, ellipse);
+  NoteFill();
   SetSourceArgb(cr_, brush.GetColor());
   cairo_fill(cr_);
   return native::FromCairo(cairo_status(cr_));
@@ -429,6 +513,7 @@ Status Graphics::FillPath(const SolidBrush& brush, const Path& path) {
   PrepareShape();
   native::AppendPath(cr_, path);
   cairo_set_fill_rule(cr_, native::FillRule(path.GetFillMode()));
+  NoteFill();
   SetSourceArgb(cr_, brush.GetColor());
   cairo_fill(cr_);
   return native::FromCairo(cairo_status(cr_));
@@ -440,7 +525,7 @@ namespace {
 // down and right: a one-pixel line on a whole coordinate covers exactly one pixel column.
 constexpr double StrokeShift = 0.5;
 
-void StrokeWithPen(cairo_t* cr, const Pen& pen) {
+void SetPen(cairo_t* cr, const Pen& pen) {
   double width = pen.GetWidth();
   if (!(width > 0)) {
     // A zero-width pen draws the thinnest line the device has.
@@ -452,17 +537,26 @@ void StrokeWithPen(cairo_t* cr, const Pen& pen) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
   SetSourceArgb(cr, pen.GetColor());
-  cairo_stroke(cr);
 }
 
 }  // namespace
+
+void Graphics::Stroke(const Pen& pen) {
+  SetPen(cr_, pen);
+  if (damage_) {
+    double x0, y0, x1, y1;
+    cairo_stroke_extents(cr_, &x0, &y0, &x1, &y1);
+    if (x0 < x1 && y0 < y1) NoteDamage(x0, y0, x1, y1, 1);
+  }
+  cairo_stroke(cr_);
+}
 
 Status Graphics::DrawRectangle(const Pen& pen, int x, int y, int width, int height) {
   if (!cr_ || !Finite(pen.GetWidth())) return Status::InvalidParameter;
   if (width < 0 || height < 0) return Status::Ok;
   PrepareShape(StrokeShift);
   cairo_rectangle(cr_, x, y, width, height);
-  StrokeWithPen(cr_, pen);
+  Stroke(pen);
   ApplyMatrix();
   return native::FromCairo(cairo_status(cr_));
 }
@@ -471,7 +565,7 @@ Status Graphics::DrawPath(const Pen& pen, const Path& path) {
   if (!cr_ || !Finite(pen.GetWidth())) return Status::InvalidParameter;
   PrepareShape(StrokeShift);
   native::AppendPath(cr_, path);
-  StrokeWithPen(cr_, pen);
+  Stroke(pen);
   ApplyMatrix();
   return native::FromCairo(cairo_status(cr_));
 }

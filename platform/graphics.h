@@ -50,6 +50,9 @@ namespace native {
 struct SharedPixels;
 }
 
+class DamageList;
+class GlyphText;
+
 class Bitmap {
  public:
   Bitmap();
@@ -270,7 +273,14 @@ class Graphics {
   Status DrawString(std::string_view text, const Font& font, const RectF& layout, const StringFormat* format,
                     const SolidBrush& brush);
 
+  // From now on every drawing operation adds the device pixels it may change to the list (null: none).
+  void RecordDamage(DamageList* damage) { damage_ = damage; }
+  // Copies the rectangles (device pixels) of an image of the target's size onto the same pixels of
+  // the target, as they are: no blending, transform or clip.
+  Status CopyRects(const Bitmap& source, const std::vector<Rect>& rects);
+
  private:
+  friend class GlyphText;
   Graphics(cairo_t* cr, bool owned);
   void ApplyClip();
   // Whether drawing reaches every pixel of the target as it is, with no clip and no transform.
@@ -282,6 +292,12 @@ class Graphics {
   void PaintImage(cairo_surface_t* surface, bool opaque, double x, double y, int width, int height);
   void ApplyMatrix(double deviceShift = 0);
   void PrepareShape(double deviceShift = 0);
+  // Records the device pixels that the user-space box covers under the current matrix, widened by
+  // margin pixels for anti-aliasing and filtering.
+  void NoteDamage(double x0, double y0, double x1, double y1, double margin);
+  void NoteWholeTarget();
+  void NoteFill();  // of the current path
+  void Stroke(const Pen& pen);  // the current path
 
   cairo_t* cr_ = nullptr;
   Bitmap* rescanned_ = nullptr;  // a bitmap for a window, whose opacity is found again at the end
@@ -296,6 +312,7 @@ class Graphics {
     bool exclude;
   };
   std::vector<ClipPart> clip_;
+  DamageList* damage_ = nullptr;
 };
 
 }  // namespace platform
