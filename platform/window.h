@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/graphics.h"
 
@@ -33,6 +34,8 @@ class ShmUpload;
 class Presenter {
  public:
   explicit Presenter(native::ShmUpload* upload) : upload_(upload) {}
+  // One that shows only the region's rectangles of a picture; the whole where it is empty.
+  Presenter(native::ShmUpload* upload, const std::vector<Rect>& region) : upload_(upload), region_(&region) {}
   // Puts a bitmap for a window (Bitmap::CreateForWindow) of the client's size on the window as it
   // is, with no copy, when every pixel of it is opaque; false where the caller must paint instead.
   // Until the display server has read it, whoever draws into the bitmap next waits.
@@ -40,6 +43,7 @@ class Presenter {
 
  private:
   native::ShmUpload* upload_;
+  const std::vector<Rect>* region_ = nullptr;
 };
 
 struct WindowHandlers {
@@ -100,6 +104,9 @@ class Window {
   // yet, push buttons, an after-paint handler, a display without shared memory) is marked for
   // painting instead; false then.
   bool PaintNow();
+  // As PaintNow, for a picture that has changed only in the region (client pixels; empty: anywhere):
+  // the present handler shows only that part.
+  bool PaintNow(const std::vector<Rect>& region);
   // Returns once the display server has put everything painted so far on the screen.
   void AwaitShown();
   // Outer frame in screen coordinates.
