@@ -91,6 +91,8 @@ Graphics Graphics::FromImage(Bitmap& bitmap) {
   // A window may have handed these very pixels to the display server, which reads them later.
   if (bitmap.shared_) native::AwaitDisplayReads(*bitmap.shared_);
   Graphics graphics(cairo_create(bitmap.NativeSurface()), true);
+  bitmap.drawings_++;
+  graphics.image_ = &bitmap;
   if (bitmap.shared_) {
     graphics.rescanned_ = &bitmap;
     graphics.knownOpaque_ = wasOpaque;
@@ -123,7 +125,8 @@ Graphics::Graphics(Graphics&& other) noexcept
       smoothing_(other.smoothing_),
       textHint_(other.textHint_),
       clip_(std::move(other.clip_)),
-      damage_(other.damage_) {
+      damage_(other.damage_),
+      image_(other.image_) {
   std::memcpy(base_, other.base_, sizeof base_);
 }
 
@@ -422,6 +425,7 @@ Status Graphics::CopyRects(const Bitmap& source, const std::vector<Rect>& rects)
   unsigned char* targetData = cairo_image_surface_get_data(target);
   const unsigned char* sourceData = cairo_image_surface_get_data(from);
   std::uint32_t all = 0xFFFFFFFFu;
+  bool whole = false;
   for (const Rect& rect : rects) {
     const int left = std::max(rect.x, 0), top = std::max(rect.y, 0);
     const int right = static_cast<int>(std::min<long long>(static_cast<long long>(rect.x) + rect.width, width));
@@ -436,10 +440,15 @@ Status Graphics::CopyRects(const Bitmap& source, const std::vector<Rect>& rects)
         all &= in[x];
       }
     }
+    whole = whole || (left == 0 && top == 0 && right == width && bottom == height);
     cairo_surface_mark_dirty_rectangle(target, left, top, right - left, bottom - top);
     if (damage_) damage_->Add(Rect{left, top, right - left, bottom - top});
   }
-  if ((all >> 24) != 0xFF) knownOpaque_ = false;
+  if ((all >> 24) != 0xFF) {
+    knownOpaque_ = false;
+  } else if (whole) {
+    knownOpaque_ = true;
+  }
   return Status::Ok;
 }
 

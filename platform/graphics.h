@@ -87,6 +87,8 @@ class Bitmap {
   // Every pixel is opaque: loaded from a file without alpha and not written to since, or, for a
   // bitmap for a window, so found when its last drawing context closed.
   bool IsOpaque() const { return opaque_; }
+  // Drawing contexts and write locks opened on the bitmap so far.
+  std::uint64_t Drawings() const { return drawings_; }
 
  private:
   friend class Graphics;
@@ -96,6 +98,7 @@ class Bitmap {
   Status status_ = Status::GenericError;
   bool locked_ = false;
   bool opaque_ = false;
+  std::uint64_t drawings_ = 0;
 };
 
 class SolidBrush {
@@ -278,6 +281,8 @@ class Graphics {
   // Copies the rectangles (device pixels) of an image of the target's size onto the same pixels of
   // the target, as they are: no blending, transform or clip.
   Status CopyRects(const Bitmap& source, const std::vector<Rect>& rects);
+  // The target bitmap's Drawings, this context's included; 0 for a target that is no bitmap.
+  std::uint64_t TargetDrawings() const { return image_ ? image_->Drawings() : 0; }
 
  private:
   friend class GlyphText;
@@ -313,6 +318,7 @@ class Graphics {
   };
   std::vector<ClipPart> clip_;
   DamageList* damage_ = nullptr;
+  const Bitmap* image_ = nullptr;  // the target, for a context on a bitmap
 };
 
 }  // namespace platform

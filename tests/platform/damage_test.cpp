@@ -12,6 +12,7 @@
 
 #include "platform/glyph_text.h"
 #include "platform/graphics.h"
+#include "platform/sprite_frame.h"
 #include "tests/pixels.h"
 
 namespace {
@@ -250,6 +251,32 @@ TEST(DamageList, NeighboursMergeIntoOneRectangle) {
     const std::vector<Rect> put = damage.Coalesced(800, 600);
     EXPECT_EQ(Describe(put), Describe(c.put)) << c.name;
   }
+}
+
+// The first frame and the one after a reset are whole; between, a frame puts where the last
+// frame's sprite was and where its own is, and the scene is back under the old sprite.
+TEST(SpriteFrame, PutsTheLastAndThisFramesSpritesAndIsWholeAfterAResetOrAnotherDrawing) {
+  const Bitmap sprite = Sprite(true);
+  Bitmap target = Bitmap::Create(Width, Height);
+  platform::SpriteFrame frames;
+  auto frame = [&](int x) {
+    Graphics graphics = Graphics::FromImage(target);
+    frames.Begin(graphics, Width, Height, [](Graphics& scene) { scene.Clear(0xFF336699); });
+    graphics.DrawImage(sprite, x, 20);
+    return frames.End(graphics);
+  };
+  EXPECT_EQ(Describe(frame(16)), "none") << "the first frame is put whole";
+  EXPECT_EQ(Describe(frame(112)), "(0,16 48x32) (96,16 48x32) ");
+  EXPECT_EQ(target.GetPixel(20, 25), 0xFF336699u) << "the scene is not back under the old sprite";
+  frames.Reset();
+  EXPECT_EQ(Describe(frame(112)), "none") << "the frame after a reset is put whole";
+  EXPECT_NE(Describe(frame(112)), "none");
+  {
+    Graphics other = Graphics::FromImage(target);
+    other.FillRectangle(platform::SolidBrush(0xFFFFFFFF), 200, 150, 4, 4);
+  }
+  EXPECT_EQ(Describe(frame(112)), "none") << "the frame after another drawing on the target is put whole";
+  EXPECT_EQ(target.GetPixel(201, 151), 0xFF336699u) << "the other drawing was left in the picture";
 }
 
 }  // namespace
