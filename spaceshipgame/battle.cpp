@@ -2,7 +2,7 @@
 
 namespace spaceship {
 
-void BattleFrame(SpaceshipGame& game, platform::Graphics& graphics) {
+std::vector<platform::Rect> BattleFrame(SpaceshipGame& game, platform::Graphics& graphics) {
   const std::array<std::int32_t, SoundKinds>& index = game.res.soundIndex;
   BankSounds sounds{&game.res.sounds, {index[BomSound], index[FireSound], index[ClashSound], index[PowerSound]}};
   BattleWorld world{game.ship,
@@ -14,8 +14,11 @@ void BattleFrame(SpaceshipGame& game, platform::Graphics& graphics) {
                     Image(game, WeaponsImage),
                     Image(game, EnemiesImage),
                     PlayOn(sounds),
-                    DrawFrom(game.shieldRandom)};
+                    DrawFrom(game.shieldRandom),
+                    &game.res.battleSprites,
+                    game.res.distanceText ? &*game.res.distanceText : nullptr};
   BattleFrame(world, graphics, *game.res.LabelFont, game.ScreenState);
+  return game.res.battleSprites.End(graphics);
 }
 
 }  // namespace spaceship

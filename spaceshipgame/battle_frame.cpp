@@ -46,10 +46,19 @@ void DrawDamage(BattleWorld& world, platform::Graphics& graphics, int area) {
   graphics.FillPath(veil, shipArea.areaRegion);
 }
 
-void DrawDistanceCounter(const BattleState& battle, platform::Graphics& graphics, const platform::Font& labelFont) {
+void DrawDistanceCounter(const BattleWorld& world, platform::Graphics& graphics, const platform::Font& labelFont) {
   const platform::SolidBrush red(0xFFFF0000);
-  graphics.DrawString(DistanceText(battle.Distance), labelFont, platform::RectF{2.0f, 2.0f, 0.0f, 0.0f}, nullptr,
-                      red);
+  const std::string text = DistanceText(world.battle.Distance);
+  if (world.distanceText) {
+    world.distanceText->Draw(graphics, text, platform::PointF{2.0f, 2.0f}, red);
+    return;
+  }
+  graphics.DrawString(text, labelFont, platform::RectF{2.0f, 2.0f, 0.0f, 0.0f}, nullptr, red);
+}
+
+void DrawScene(const BattleWorld& world, platform::Graphics& graphics) {
+  graphics.DrawImage(world.background, 0, 0);
+  graphics.DrawImage(world.shipBody, ShipBodyOffset.x, ShipBodyOffset.y);
 }
 
 }  // namespace
@@ -101,8 +110,11 @@ void BattleFrame(BattleWorld& world, platform::Graphics& graphics, const platfor
   BattleState& battle = world.battle;
   battle.Distance = battle.Distance + 1.0f;
 
-  graphics.DrawImage(world.background, 0, 0);
-  graphics.DrawImage(world.shipBody, ShipBodyOffset.x, ShipBodyOffset.y);
+  if (world.sprites) {
+    world.sprites->Begin(graphics, ClientWidth, ClientHeight, [&world](platform::Graphics& scene) { DrawScene(world, scene); });
+  } else {
+    DrawScene(world, graphics);
+  }
 
   ConsumeEnemyMap(world);
 
@@ -125,7 +137,7 @@ void BattleFrame(BattleWorld& world, platform::Graphics& graphics, const platfor
   }
 
   StepShipShots(world, graphics);
-  DrawDistanceCounter(battle, graphics, labelFont);
+  DrawDistanceCounter(world, graphics, labelFont);
   StepParticles(world, graphics);
 
   if (liveEnemyCount < 1 && battle.nextMapEntry >= world.settings.mapCount) screenState = MissionClear;

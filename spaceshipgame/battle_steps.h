@@ -7,7 +7,9 @@
 #include <random>
 #include <string>
 
+#include "platform/glyph_text.h"
 #include "platform/graphics.h"
+#include "platform/sprite_frame.h"
 #include "sound/sound_bank.h"
 #include "spaceshipgame/battle_state.h"
 #include "spaceshipgame/game_data.h"
@@ -53,6 +55,10 @@ struct BattleWorld {
   const platform::Bitmap& enemies;  // one 32 x 32 column per kind
   SoundRequests sounds;
   RandomSource random;
+  // The game's: the backdrop kept and restored under the sprites, and the counter's glyphs; without
+  // them a frame draws everything and lays its counter out.
+  platform::SpriteFrame* sprites = nullptr;
+  platform::GlyphText* distanceText = nullptr;
 };
 
 // The sound bank's slots of the four battle sounds, by BattleSound.
@@ -88,6 +94,8 @@ void RotateVector(float& x, float& y, float degrees);
 AreaTarget FindTarget(const ShipData& ship, const BattleState& battle, int area);
 // The counter text: the distance rounded, twelve digits at least, then the unit.
 std::string DistanceText(float distance);
+// Every character a distance text may hold.
+constexpr const char* DistanceCharacters = "0123456789宇宙キロ";
 
 // Enemies.
 void SpawnEnemy(BattleWorld& world, const MapEntry& entry);

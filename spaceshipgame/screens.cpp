@@ -51,6 +51,8 @@ shell::FrameRequests SpaceshipFrame(SpaceshipGame& game, const shell::FrameInput
   shell::FrameRequests requests;
   // Every frame of an end screen asks for the return; only its first one arms it.
   requests.returnWanted = game.ScreenState == GameOver || game.ScreenState == MissionClear;
+  // Any other screen leaves the back buffer without the battle's last picture.
+  if (game.ScreenState != Battle) game.res.battleSprites.Reset();
   if (StillPictureShown(game)) {
     requests.unchanged = true;
     return requests;
@@ -61,7 +63,7 @@ shell::FrameRequests SpaceshipFrame(SpaceshipGame& game, const shell::FrameInput
   format.SetAlignment(platform::StringAlignment::Center);
   switch (game.ScreenState) {
     case Battle:
-      BattleFrame(game, graphics);
+      requests.damage = BattleFrame(game, graphics);
       break;
     case GameOver:
     case MissionClear:

@@ -42,6 +42,8 @@ struct SpaceshipResources {
   std::array<const platform::Bitmap*, ImageKinds> images{};  // the shell's, in load order
   std::optional<platform::Font> MessageFont;  // the end-screen texts
   std::optional<platform::Font> LabelFont;    // the shipyard's title and the distance counter
+  std::optional<platform::GlyphText> distanceText;  // the counter in LabelFont
+  platform::SpriteFrame battleSprites;              // the battle's backdrop under its sprites
   sound::SoundBank sounds;
   std::array<std::int32_t, SoundKinds> soundIndex{-1, -1, -1, -1, -1, -1};
   // Replaces the system's message boxes when set, so that tests can see the texts.

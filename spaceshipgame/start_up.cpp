@@ -30,6 +30,7 @@ void CreateFonts(SpaceshipGame& game) {
   const platform::FontFamily family = platform::FontFamily::GenericSansSerif();
   game.res.MessageFont.emplace(family, 36.0f, platform::FontStyle::Regular);
   game.res.LabelFont.emplace(family, 16.0f, platform::FontStyle::Bold);
+  game.res.distanceText.emplace(*game.res.LabelFont, DistanceCharacters);
 }
 
 void BindImages(SpaceshipGame& game, const shell::GameShell& shell) {
