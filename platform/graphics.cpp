@@ -38,6 +38,22 @@ cairo_matrix_t ToCairo(const Matrix& m) {
 }
 
 bool EveryPixelOpaque(cairo_surface_t* surface);
+std::uint32_t AndOfRow(const std::uint32_t* pixels, int width);
+
+// The pixels of two image surfaces, flushed, for a pass that reads one and writes the other.
+struct PixelPass {
+  unsigned char* target;
+  int targetStride;
+  const unsigned char* source;
+  int sourceStride;
+};
+
+PixelPass BeginPixelPass(cairo_surface_t* target, cairo_surface_t* source) {
+  cairo_surface_flush(target);
+  cairo_surface_flush(source);
+  return PixelPass{cairo_image_surface_get_data(target), cairo_image_surface_get_stride(target),
+                   cairo_image_surface_get_data(source), cairo_image_surface_get_stride(source)};
+}
 
 }  // namespace
 
@@ -307,26 +323,30 @@ bool EveryPixelOpaque(cairo_surface_t* surface) {
   const unsigned char* row = cairo_image_surface_get_data(surface);
   if (!row) return false;
   for (int y = 0; y < height; y++, row += stride) {
-    const auto* pixels = reinterpret_cast<const std::uint32_t*>(row);
-    int x = 0;
-    std::uint32_t all = 0xFFFFFFFFu;
-#if defined(__SSE2__)
-    __m128i every = _mm_set1_epi32(-1);
-    for (; x + 16 <= width; x += 16) {
-      const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x)),
-                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 4)));
-      const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 8)),
-                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 12)));
-      every = _mm_and_si128(every, _mm_and_si128(a, b));
-    }
-    std::uint32_t lanes[4];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), every);
-    all = lanes[0] & lanes[1] & lanes[2] & lanes[3];
-#endif
-    for (; x < width; x++) all &= pixels[x];
-    if ((all >> 24) != 0xFF) return false;
+    if ((AndOfRow(reinterpret_cast<const std::uint32_t*>(row), width) >> 24) != 0xFF) return false;
   }
   return true;
+}
+
+// Every pixel of the row ANDed together: full alpha there says that all of them have it.
+std::uint32_t AndOfRow(const std::uint32_t* pixels, int width) {
+  int x = 0;
+  std::uint32_t all = 0xFFFFFFFFu;
+#if defined(__SSE2__)
+  __m128i every = _mm_set1_epi32(-1);
+  for (; x + 16 <= width; x += 16) {
+    const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 4)));
+    const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 8)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 12)));
+    every = _mm_and_si128(every, _mm_and_si128(a, b));
+  }
+  std::uint32_t lanes[4];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), every);
+  all = lanes[0] & lanes[1] & lanes[2] & lanes[3];
+#endif
+  for (; x < width; x++) all &= pixels[x];
+  return all;
 }
 
 // One row of premultiplied pixels over an opaque colour: each channel gains the colour times what the
@@ -387,18 +407,14 @@ Status Graphics::ClearAndDrawImage(Argb color, const Bitmap& image, int x, int y
     return DrawImage(image, x, y);
   }
   cairo_surface_t* target = cairo_get_target(cr_);
-  cairo_surface_t* source = image.NativeSurface();
-  cairo_surface_flush(target);
-  cairo_surface_flush(source);
-  const int targetStride = cairo_image_surface_get_stride(target);
-  const int sourceStride = cairo_image_surface_get_stride(source);
-  unsigned char* targetRow = cairo_image_surface_get_data(target);
-  const unsigned char* sourceRow = cairo_image_surface_get_data(source);
+  const PixelPass pass = BeginPixelPass(target, image.NativeSurface());
+  unsigned char* targetRow = pass.target;
+  const unsigned char* sourceRow = pass.source;
   for (int row = 0; row < height; row++) {
     OverOpaqueColorRow(reinterpret_cast<std::uint32_t*>(targetRow), reinterpret_cast<const std::uint32_t*>(sourceRow),
                        width, color);
-    targetRow += targetStride;
-    sourceRow += sourceStride;
+    targetRow += pass.targetStride;
+    sourceRow += pass.sourceStride;
   }
 #if defined(__SSE2__)
   _mm_sfence();  // the streamed stores are done before anyone reads the pixels
@@ -417,13 +433,7 @@ Status Graphics::CopyRects(const Bitmap& source, const std::vector<Rect>& rects)
       cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
     return Status::InvalidParameter;
   }
-  cairo_surface_t* from = source.NativeSurface();
-  cairo_surface_flush(target);
-  cairo_surface_flush(from);
-  const int targetStride = cairo_image_surface_get_stride(target);
-  const int sourceStride = cairo_image_surface_get_stride(from);
-  unsigned char* targetData = cairo_image_surface_get_data(target);
-  const unsigned char* sourceData = cairo_image_surface_get_data(from);
+  const PixelPass pass = BeginPixelPass(target, source.NativeSurface());
   std::uint32_t all = 0xFFFFFFFFu;
   bool whole = false;
   for (const Rect& rect : rects) {
@@ -432,13 +442,11 @@ Status Graphics::CopyRects(const Bitmap& source, const std::vector<Rect>& rects)
     const int bottom = static_cast<int>(std::min<long long>(static_cast<long long>(rect.y) + rect.height, height));
     if (left >= right || top >= bottom) continue;
     for (int y = top; y < bottom; y++) {
-      auto* out = reinterpret_cast<std::uint32_t*>(targetData + static_cast<std::ptrdiff_t>(y) * targetStride) + left;
+      auto* out = reinterpret_cast<std::uint32_t*>(pass.target + static_cast<std::ptrdiff_t>(y) * pass.targetStride) + left;
       const auto* in =
-          reinterpret_cast<const std::uint32_t*>(sourceData + static_cast<std::ptrdiff_t>(y) * sourceStride) + left;
-      for (int x = 0; x < right - left; x++) {
-        out[x] = in[x];
-        all &= in[x];
-      }
+          reinterpret_cast<const std::uint32_t*>(pass.source + static_cast<std::ptrdiff_t>(y) * pass.sourceStride) + left;
+      std::memcpy(out, in, static_cast<std::size_t>(right - left) * sizeof *in);
+      all &= AndOfRow(in, right - left);
     }
     whole = whole || (left == 0 && top == 0 && right == width && bottom == height);
     cairo_surface_mark_dirty_rectangle(target, left, top, right - left, bottom - top);

@@ -19,7 +19,9 @@ void SpriteFrame::Begin(Graphics& graphics, int width, int height, const std::fu
   drawings_ = drawings;
   graphics.RecordDamage(nullptr);
   if (whole_) last_.Clear();
-  graphics.CopyRects(scene_, whole_ ? std::vector<Rect>{Rect{0, 0, width, height}} : last_.Rects());
+  // The tiles of the last sprites, each copied once however many sprites overlap there; the rest
+  // of a tile holds the scene already.
+  graphics.CopyRects(scene_, whole_ ? std::vector<Rect>{Rect{0, 0, width, height}} : last_.Coalesced(width, height));
   sprites_.Clear();
   graphics.RecordDamage(&sprites_);
 }
