@@ -3,11 +3,15 @@
 // once played on the real sound bank. Each iteration starts again from the same battle state.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <numeric>
 #include <string>
+#include <vector>
 
 #include "spaceshipgame/battle_steps.h"
+#include "tests/spaceshipgame/fitted_ship.h"
 
 namespace {
 
@@ -56,12 +60,9 @@ struct WorstFrame {
 
   void BuildBattle() {
     // Guns, shields and missiles in turn, each at its area's centre, every area smoking but intact.
+    battle_test::FitEveryArea(ship);
     for (int a = 0; a < spaceship::AreaCount; ++a) {
       spaceship::ShipArea& area = ship.ShipAreas[a];
-      const platform::RectF bounds = area.areaRegion.GetWorldBounds();
-      area.partKind = a % 3;
-      area.partX = bounds.x + bounds.width * 0.5f;
-      area.partY = bounds.y + bounds.height * 0.5f;
       area.hitPoints = 4;
       area.chargeCount = 9;
       if (area.partKind == spaceship::Missile) {
@@ -135,10 +136,21 @@ struct WorstFrame {
     std::int32_t screen = spaceship::Battle;
     spaceship::BattleWorld world{ship,     settings, battle, 15u, background, shipBody, weapons,
                                  enemies,  sounds,   spaceship::DrawFrom(random)};
+    if (whereChanged) {
+      world.sprites = &sprites;
+      world.distanceText = &distanceText;
+    }
     platform::Graphics graphics = platform::Graphics::FromImage(backBuffer);
     spaceship::BattleFrame(world, graphics, labelFont, screen);
+    if (whereChanged) put = sprites.End(graphics);
     benchmark::ClobberMemory();
   }
+
+  // Drawn as the game draws it: the backdrop restored under the sprites, the counter from glyphs.
+  bool whereChanged = false;
+  platform::SpriteFrame sprites;
+  platform::GlyphText distanceText{labelFont, spaceship::DistanceCharacters};
+  std::vector<platform::Rect> put;
 
   // What one frame asks for, to tell in the label.
   std::string Census() {
@@ -168,6 +180,90 @@ void BM_WorstBattleFrameSoundsCounted(benchmark::State& state) {
     frame.Restore();
     frame.Frame(spaceship::CountInto(counts));
   }
+}
+
+void BM_WorstBattleFrameDrawnWhereChanged(benchmark::State& state) {
+  WorstFrame frame;
+  if (!frame.ready) {
+    state.SkipWithError("the spaceship media cannot be read");
+    return;
+  }
+  frame.whereChanged = true;
+  state.SetLabel(frame.Census());
+  spaceship::SoundCounts counts;
+  for (auto _ : state) {
+    frame.Restore();
+    frame.Frame(spaceship::CountInto(counts));
+  }
+  long long pixels = 0;
+  for (const platform::Rect& r : frame.put) pixels += static_cast<long long>(r.width) * r.height;
+  state.counters["put_rects"] = static_cast<double>(frame.put.size());
+  state.counters["put_share"] = static_cast<double>(pixels) / (spaceship::ClientWidth * spaceship::ClientHeight);
+}
+
+// The shipped map's battle from launch to its end, a part of each kind in turn on every area, drawn
+// as the game draws it; the frames of its heaviest wave (at least four fifths of the most enemies
+// alive at once) give the median, the 99th percentile and the worst, in microseconds.
+void BM_HeaviestWave(benchmark::State& state) {
+  platform::Bitmap background = platform::Bitmap::FromFile(Media("sshipback.png"));
+  platform::Bitmap shipBody = platform::Bitmap::FromFile(Media("sshipbody.png"));
+  platform::Bitmap weapons = platform::Bitmap::FromFile(Media("weapons.png"));
+  platform::Bitmap enemies = platform::Bitmap::FromFile(Media("enemies.png"));
+  for (const platform::Bitmap* picture : {&background, &shipBody, &weapons, &enemies}) {
+    if (picture->GetStatus() != platform::Status::Ok) {
+      state.SkipWithError("the spaceship media cannot be read");
+      return;
+    }
+  }
+  const platform::Font labelFont{platform::FontFamily::GenericSansSerif(), 16.0f, platform::FontStyle::Bold};
+  platform::Bitmap backBuffer = platform::Bitmap::CreateForWindow(spaceship::ClientWidth, spaceship::ClientHeight);
+  std::vector<double> times;
+  std::vector<int> alive;
+  for (auto _ : state) {
+    spaceship::ShipData ship;
+    spaceship::GameSettings settings;
+    spaceship::BattleState battle;
+    const spaceship::DataFilePaths files = spaceship::DataFilesIn(TK_MEDIA_DIR);
+    if (spaceship::LoadShipAreas(ship, files) != 0 || spaceship::LoadGameSettings(settings, ship, battle, files) != 0) {
+      state.SkipWithError("the spaceship data cannot be read");
+      return;
+    }
+    battle_test::FitEveryArea(ship);
+    spaceship::RebuildShields(ship);
+    spaceship::SeededRandom random{std::mt19937(7)};
+    spaceship::SoundCounts counts;
+    platform::SpriteFrame sprites;
+    platform::GlyphText distanceText{labelFont, spaceship::DistanceCharacters};
+    std::int32_t screen = spaceship::Battle;
+    for (std::uint32_t frameCount = 1; screen == spaceship::Battle && frameCount < 20000; frameCount++) {
+      spaceship::BattleWorld world{ship,    settings, battle, frameCount, background, shipBody, weapons, enemies,
+                                   spaceship::CountInto(counts), spaceship::DrawFrom(random)};
+      world.sprites = &sprites;
+      world.distanceText = &distanceText;
+      const auto start = std::chrono::steady_clock::now();
+      {
+        platform::Graphics graphics = platform::Graphics::FromImage(backBuffer);
+        spaceship::BattleFrame(world, graphics, labelFont, screen);
+        sprites.End(graphics);
+      }
+      times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+      int live = 0;
+      for (const spaceship::Enemy& enemy : battle.Enemies) live += enemy.hitPoints > 0;
+      alive.push_back(live);
+    }
+  }
+  const int most = alive.empty() ? 0 : *std::max_element(alive.begin(), alive.end());
+  std::vector<double> wave;
+  for (std::size_t i = 0; i < times.size(); i++) {
+    if (alive[i] * 5 >= most * 4 && most > 0) wave.push_back(times[i]);
+  }
+  if (wave.empty()) return;
+  std::sort(wave.begin(), wave.end());
+  state.counters["frames"] = static_cast<double>(wave.size());
+  state.counters["enemies"] = most;
+  state.counters["median_us"] = wave[wave.size() / 2];
+  state.counters["p99_us"] = wave[std::min(wave.size() - 1, wave.size() * 99 / 100)];
+  state.counters["max_us"] = wave.back();
 }
 
 void BM_WorstBattleFrameSoundBank(benchmark::State& state) {
@@ -202,4 +298,6 @@ void BM_WorstBattleFrameSoundBank(benchmark::State& state) {
 
 BENCHMARK(BM_WorstBattleFrameSoundsCounted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorstBattleFrameSoundBank)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_WorstBattleFrameDrawnWhereChanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeaviestWave)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

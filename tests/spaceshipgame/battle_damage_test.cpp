@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "spaceshipgame/battle_steps.h"
+#include "tests/spaceshipgame/fitted_ship.h"
 
 namespace {
 
@@ -28,16 +29,9 @@ struct Battle {
     if (spaceship::LoadShipAreas(ship, files) != 0 || spaceship::LoadGameSettings(settings, ship, battle, files) != 0) {
       return false;
     }
-    // Guns, shields and missiles in turn, the bow's areas frail, so that parts fire, enemies burst
-    // and areas smoke and are wrecked.
-    for (int a = 0; a < spaceship::AreaCount; ++a) {
-      spaceship::ShipArea& area = ship.ShipAreas[a];
-      const platform::RectF bounds = area.areaRegion.GetWorldBounds();
-      area.partKind = a % 3;
-      area.partX = bounds.x + bounds.width * 0.5f;
-      area.partY = bounds.y + bounds.height * 0.5f;
-      if (a < 3) area.hitPoints = 3;
-    }
+    // The bow's areas frail, so that parts fire, enemies burst and areas smoke and are wrecked.
+    battle_test::FitEveryArea(ship);
+    for (int a = 0; a < 3; ++a) ship.ShipAreas[a].hitPoints = 3;
     spaceship::RebuildShields(ship);
     return true;
   }
