@@ -203,7 +203,8 @@ void BM_WorstBattleFrameDrawnWhereChanged(benchmark::State& state) {
 
 // The shipped map's battle from launch to its end, a part of each kind in turn on every area, drawn
 // as the game draws it; the frames of its heaviest wave (at least four fifths of the most enemies
-// alive at once) give the median, the 99th percentile and the worst, in microseconds.
+// alive at once) give the median, the 99th percentile and the worst, in microseconds. Argument 0
+// draws every frame whole, as before, 1 only what changed.
 void BM_HeaviestWave(benchmark::State& state) {
   platform::Bitmap background = platform::Bitmap::FromFile(Media("sshipback.png"));
   platform::Bitmap shipBody = platform::Bitmap::FromFile(Media("sshipbody.png"));
@@ -238,13 +239,15 @@ void BM_HeaviestWave(benchmark::State& state) {
     for (std::uint32_t frameCount = 1; screen == spaceship::Battle && frameCount < 20000; frameCount++) {
       spaceship::BattleWorld world{ship,    settings, battle, frameCount, background, shipBody, weapons, enemies,
                                    spaceship::CountInto(counts), spaceship::DrawFrom(random)};
-      world.sprites = &sprites;
-      world.distanceText = &distanceText;
+      if (state.range(0) == 1) {
+        world.sprites = &sprites;
+        world.distanceText = &distanceText;
+      }
       const auto start = std::chrono::steady_clock::now();
       {
         platform::Graphics graphics = platform::Graphics::FromImage(backBuffer);
         spaceship::BattleFrame(world, graphics, labelFont, screen);
-        sprites.End(graphics);
+        if (world.sprites) sprites.End(graphics);
       }
       times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
       int live = 0;
@@ -299,5 +302,5 @@ void BM_WorstBattleFrameSoundBank(benchmark::State& state) {
 BENCHMARK(BM_WorstBattleFrameSoundsCounted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorstBattleFrameSoundBank)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_WorstBattleFrameDrawnWhereChanged)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HeaviestWave)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HeaviestWave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();
