@@ -247,7 +247,8 @@ bool ShmUpload::PutShared(const std::shared_ptr<SharedPixels>& pixels, cairo_sur
   std::vector<Rect> parts;
   for (const Rect& rect : region.empty() ? whole : region) {
     const int left = std::max(rect.x, 0), top = std::max(rect.y, 0);
-    const int right = std::min(rect.x + rect.width, s.width), bottom = std::min(rect.y + rect.height, s.height);
+    const int right = static_cast<int>(std::min<long long>(static_cast<long long>(rect.x) + rect.width, s.width));
+    const int bottom = static_cast<int>(std::min<long long>(static_cast<long long>(rect.y) + rect.height, s.height));
     if (left < right && top < bottom) parts.push_back(Rect{left, top, right - left, bottom - top});
   }
   if (parts.empty()) return true;
