@@ -1,19 +1,23 @@
 // Cost of the spaceship game's worst battle frame: every enemy, shot and particle slot in use, a part
 // on every area, every area smoking, and a dozen sounds asked for; the update alone, the whole frame
 // with its draw, and the frame with its sounds played on the real sound bank. Each iteration starts
-// again from the same battle state.
+// again from the same battle state. Then the frame as the game draws it, only where it changed, and the
+// heaviest wave of the shipped map's battle drawn either way.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <numeric>
 #include <string>
-
-#include "spaceshipgame/battle.h"
-#include "spaceshipgame/view.h"
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
+#include "spaceshipgame/battle.h"
+#include "spaceshipgame/view.h"
+#include "tests/spaceshipgame/fitted_ship.h"
 
 namespace {
 
@@ -52,6 +56,7 @@ struct WorstFrame {
       return;
     }
     paths = spaceship::BuildShipPaths(ship);
+    canvas.distanceText.emplace(labelFont, spaceship::DistanceCharacters);
     BuildBattle();
     start = battle;
     for (int a = 0; a < spaceship::AreaCount; ++a) {
@@ -149,10 +154,16 @@ struct WorstFrame {
   void Frame() {
     Update();
     platform::Graphics graphics = platform::Graphics::FromImage(backBuffer);
-    spaceship::BattleDraw(ship, battle, spaceship::BattleView{background, shipBody, weapons, enemies, labelFont, paths.areas},
-                          graphics);
+    put = spaceship::BattleDraw(ship, battle,
+                                spaceship::BattleView{background, shipBody, weapons, enemies, labelFont, paths.areas},
+                                graphics, whereChanged ? &canvas : nullptr);
     benchmark::ClobberMemory();
   }
+
+  // Drawn as the game draws it: the backdrop restored under the sprites, the counter from glyphs.
+  bool whereChanged = false;
+  spaceship::BattleCanvas canvas;
+  std::vector<platform::Rect> put;
 
   // What one frame asks for, to tell in the label.
   std::string Census() {
@@ -199,6 +210,88 @@ void BM_WorstBattleFrameSoundsCounted(benchmark::State& state) {
   }
 }
 
+void BM_WorstBattleFrameDrawnWhereChanged(benchmark::State& state) {
+  WorstFrame frame;
+  if (!frame.ready) {
+    state.SkipWithError("the spaceship media cannot be read");
+    return;
+  }
+  frame.whereChanged = true;
+  state.SetLabel(frame.Census());
+  for (auto _ : state) {
+    frame.Restore();
+    frame.Frame();
+  }
+  long long pixels = 0;
+  for (const platform::Rect& r : frame.put) pixels += static_cast<long long>(r.width) * r.height;
+  state.counters["put_rects"] = static_cast<double>(frame.put.size());
+  state.counters["put_share"] = static_cast<double>(pixels) / (spaceship::ClientWidth * spaceship::ClientHeight);
+}
+
+// The shipped map's battle from launch to its end, a part of each kind in turn on every area, drawn
+// as the game draws it; the frames of its heaviest wave (at least four fifths of the most enemies
+// alive at once) give the median, the 99th percentile and the worst, in microseconds. Argument 0
+// draws every frame whole, 1 only what changed.
+void BM_HeaviestWave(benchmark::State& state) {
+  platform::Bitmap background = platform::Bitmap::FromFile(Media("sshipback.png"));
+  platform::Bitmap shipBody = platform::Bitmap::FromFile(Media("sshipbody.png"));
+  platform::Bitmap weapons = platform::Bitmap::FromFile(Media("weapons.png"));
+  platform::Bitmap enemies = platform::Bitmap::FromFile(Media("enemies.png"));
+  for (const platform::Bitmap* picture : {&background, &shipBody, &weapons, &enemies}) {
+    if (picture->GetStatus() != platform::Status::Ok) {
+      state.SkipWithError("the spaceship media cannot be read");
+      return;
+    }
+  }
+  const platform::Font labelFont{platform::FontFamily::GenericSansSerif(), 16.0f, platform::FontStyle::Bold};
+  platform::Bitmap backBuffer = platform::Bitmap::CreateForWindow(spaceship::ClientWidth, spaceship::ClientHeight);
+  std::vector<double> times;
+  std::vector<int> alive;
+  for (auto _ : state) {
+    spaceship::ShipData ship;
+    spaceship::GameSettings settings;
+    spaceship::BattleState battle;
+    const spaceship::DataFilePaths files = spaceship::DataFilesIn(TK_MEDIA_DIR);
+    if (spaceship::LoadShipAreas(ship, files) != 0 || spaceship::LoadGameSettings(settings, ship, battle, files) != 0) {
+      state.SkipWithError("the spaceship data cannot be read");
+      return;
+    }
+    battle_test::FitEveryArea(ship);
+    spaceship::RebuildShields(ship);
+    const spaceship::ShipPaths paths = spaceship::BuildShipPaths(ship);
+    const spaceship::BattleView view{background, shipBody, weapons, enemies, labelFont, paths.areas};
+    spaceship::SeededRandom random{std::mt19937(7)};
+    spaceship::BattleCanvas canvas;
+    canvas.distanceText.emplace(labelFont, spaceship::DistanceCharacters);
+    std::int32_t screen = spaceship::Battle;
+    for (std::uint32_t frameCount = 1; screen == spaceship::Battle && frameCount < 20000; frameCount++) {
+      const auto start = std::chrono::steady_clock::now();
+      {
+        spaceship::BattleWorld world{ship, settings, battle, frameCount, spaceship::DrawFrom(random)};
+        spaceship::BattleUpdate(world, screen);
+        platform::Graphics graphics = platform::Graphics::FromImage(backBuffer);
+        spaceship::BattleDraw(ship, battle, view, graphics, state.range(0) == 1 ? &canvas : nullptr);
+      }
+      times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+      int live = 0;
+      for (const spaceship::Enemy& enemy : battle.Enemies) live += enemy.hitPoints > 0;
+      alive.push_back(live);
+    }
+  }
+  const int most = alive.empty() ? 0 : *std::max_element(alive.begin(), alive.end());
+  std::vector<double> wave;
+  for (std::size_t i = 0; i < times.size(); i++) {
+    if (alive[i] * 5 >= most * 4 && most > 0) wave.push_back(times[i]);
+  }
+  if (wave.empty()) return;
+  std::sort(wave.begin(), wave.end());
+  state.counters["frames"] = static_cast<double>(wave.size());
+  state.counters["enemies"] = most;
+  state.counters["median_us"] = wave[wave.size() / 2];
+  state.counters["p99_us"] = wave[std::min(wave.size() - 1, wave.size() * 99 / 100)];
+  state.counters["max_us"] = wave.back();
+}
+
 void BM_WorstBattleFrameSoundBank(benchmark::State& state) {
   WorstFrame frame;
   if (!frame.ready) {
@@ -232,4 +325,6 @@ void BM_WorstBattleFrameSoundBank(benchmark::State& state) {
 BENCHMARK(BM_WorstBattleUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorstBattleFrameSoundsCounted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorstBattleFrameSoundBank)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_WorstBattleFrameDrawnWhereChanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeaviestWave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

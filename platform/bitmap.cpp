@@ -73,7 +73,8 @@ Bitmap::Bitmap(Bitmap&& other) noexcept
       surface_(std::exchange(other.surface_, nullptr)),
       status_(std::exchange(other.status_, Status::GenericError)),
       locked_(std::exchange(other.locked_, false)),
-      opaque_(std::exchange(other.opaque_, false)) {}
+      opaque_(std::exchange(other.opaque_, false)),
+      drawings_(std::exchange(other.drawings_, 0)) {}
 
 Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
   if (this != &other) {
@@ -83,6 +84,7 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
     status_ = std::exchange(other.status_, Status::GenericError);
     locked_ = std::exchange(other.locked_, false);
     opaque_ = std::exchange(other.opaque_, false);
+    drawings_ = std::exchange(other.drawings_, 0);
   }
   return *this;
 }
@@ -193,6 +195,7 @@ Status Bitmap::LockBits(const Rect& rect, ImageLockMode mode, PixelFormat format
   }
   if (modeBits & static_cast<int>(ImageLockMode::Write)) {
     opaque_ = false;
+    drawings_++;
     if (shared_) native::AwaitDisplayReads(*shared_);
   }
   cairo_surface_flush(surface);

@@ -60,6 +60,8 @@ class Bitmap {
   // Every pixel is opaque: loaded from a file without alpha and not written to since, or, for a
   // bitmap for a window, so found when its last drawing context closed.
   bool IsOpaque() const { return opaque_; }
+  // Drawing contexts and write locks opened on the bitmap so far.
+  std::uint64_t Drawings() const { return drawings_; }
 
  private:
   friend class Graphics;
@@ -70,6 +72,7 @@ class Bitmap {
   Status status_ = Status::GenericError;
   bool locked_ = false;
   bool opaque_ = false;
+  std::uint64_t drawings_ = 0;
 };
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/damage.h"
 #include "platform/graphics_native.h"
 #include "platform/shm_upload.h"
 
@@ -37,6 +38,22 @@ cairo_matrix_t ToCairo(const Matrix& m) {
 }
 
 bool EveryPixelOpaque(cairo_surface_t* surface);
+std::uint32_t AndOfRow(const std::uint32_t* pixels, int width);
+
+// The pixels of two image surfaces, flushed, for a pass that reads one and writes the other.
+struct PixelPass {
+  unsigned char* target;
+  int targetStride;
+  const unsigned char* source;
+  int sourceStride;
+};
+
+PixelPass BeginPixelPass(cairo_surface_t* target, cairo_surface_t* source) {
+  cairo_surface_flush(target);
+  cairo_surface_flush(source);
+  return PixelPass{cairo_image_surface_get_data(target), cairo_image_surface_get_stride(target),
+                   cairo_image_surface_get_data(source), cairo_image_surface_get_stride(source)};
+}
 
 }  // namespace
 
@@ -91,6 +108,8 @@ Graphics Graphics::FromImage(Bitmap& bitmap) {
   // A window may have handed these very pixels to the display server, which reads them later.
   if (bitmap.shared_) native::AwaitDisplayReads(*bitmap.shared_);
   Graphics graphics(cairo_create(native::SurfaceOf(bitmap)), true);
+  bitmap.drawings_++;
+  graphics.image_ = &bitmap;
   if (bitmap.shared_) {
     graphics.rescanned_ = &bitmap;
     graphics.knownOpaque_ = wasOpaque;
@@ -118,7 +137,9 @@ Graphics::Graphics(Graphics&& other) noexcept
       world_(other.world_),
       smoothing_(other.smoothing_),
       textHint_(other.textHint_),
-      clip_(std::move(other.clip_)) {
+      clip_(std::move(other.clip_)),
+      damage_(other.damage_),
+      image_(other.image_) {
   std::memcpy(base_, other.base_, sizeof base_);
 }
 
@@ -132,6 +153,39 @@ void Graphics::ApplyMatrix(double deviceShift) {
   cairo_set_matrix(cr, &device);
 }
 
+void Graphics::NoteDamage(double x0, double y0, double x1, double y1, double margin) {
+  if (!damage_) return;
+  cairo_t* const cr = native::ContextOf(*this);
+  double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+  double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+  for (int i = 0; i < 4; i++) {
+    cairo_user_to_device(cr, &xs[i], &ys[i]);
+    left = std::min(left, xs[i]);
+    right = std::max(right, xs[i]);
+    top = std::min(top, ys[i]);
+    bottom = std::max(bottom, ys[i]);
+  }
+  if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom)) {
+    NoteWholeTarget();
+    return;
+  }
+  // Far outside any bitmap, and still inside an int.
+  constexpr double Limit = 1 << 24;
+  const int width = TargetWidth(), height = TargetHeight();
+  const double maxX = width > 0 ? width : Limit, maxY = height > 0 ? height : Limit;
+  const double minX = width > 0 ? 0 : -Limit, minY = height > 0 ? 0 : -Limit;
+  const int l = static_cast<int>(std::clamp(std::floor(left - margin), minX, maxX));
+  const int t = static_cast<int>(std::clamp(std::floor(top - margin), minY, maxY));
+  const int r = static_cast<int>(std::clamp(std::ceil(right + margin), minX, maxX));
+  const int b = static_cast<int>(std::clamp(std::ceil(bottom + margin), minY, maxY));
+  damage_->Add(Rect{l, t, r - l, b - t});
+}
+
+void Graphics::NoteWholeTarget() {
+  if (!damage_) return;
+  damage_->Add(Rect{0, 0, TargetWidth(), TargetHeight()});
+}
+
 void Graphics::PaintImage(void* source, bool opaque, double x, double y, int width, int height) {
   cairo_t* const cr = native::ContextOf(*this);
   cairo_surface_t* const surface = static_cast<cairo_surface_t*>(source);
@@ -140,6 +194,8 @@ void Graphics::PaintImage(void* source, bool opaque, double x, double y, int wid
   // A transform that lands every pixel within a hair of a whole-pixel shift (a zoom that has just
   // settled, say) is drawn as that shift: the same picture, without resampling the whole image.
   constexpr double Hair = 1.0 / 128;
+  // A filtered edge fades out over half a source pixel beyond the image.
+  NoteDamage(x - 1, y - 1, x + width + 1, y + height + 1, 1);
   const double extent = std::max(width, height);
   double deviceX = x, deviceY = y;
   cairo_matrix_transform_point(&m, &deviceX, &deviceY);
@@ -215,6 +271,7 @@ Status Graphics::Clear(Argb color) {
   } else if (clip_.empty()) {
     knownOpaque_ = true;
   }
+  NoteWholeTarget();
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -273,26 +330,30 @@ bool EveryPixelOpaque(cairo_surface_t* surface) {
   const unsigned char* row = cairo_image_surface_get_data(surface);
   if (!row) return false;
   for (int y = 0; y < height; y++, row += stride) {
-    const auto* pixels = reinterpret_cast<const std::uint32_t*>(row);
-    int x = 0;
-    std::uint32_t all = 0xFFFFFFFFu;
-#if defined(__SSE2__)
-    __m128i every = _mm_set1_epi32(-1);
-    for (; x + 16 <= width; x += 16) {
-      const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x)),
-                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 4)));
-      const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 8)),
-                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 12)));
-      every = _mm_and_si128(every, _mm_and_si128(a, b));
-    }
-    std::uint32_t lanes[4];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), every);
-    all = lanes[0] & lanes[1] & lanes[2] & lanes[3];
-#endif
-    for (; x < width; x++) all &= pixels[x];
-    if ((all >> 24) != 0xFF) return false;
+    if ((AndOfRow(reinterpret_cast<const std::uint32_t*>(row), width) >> 24) != 0xFF) return false;
   }
   return true;
+}
+
+// Every pixel of the row ANDed together: full alpha there says that all of them have it.
+std::uint32_t AndOfRow(const std::uint32_t* pixels, int width) {
+  int x = 0;
+  std::uint32_t all = 0xFFFFFFFFu;
+#if defined(__SSE2__)
+  __m128i every = _mm_set1_epi32(-1);
+  for (; x + 16 <= width; x += 16) {
+    const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 4)));
+    const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 8)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 12)));
+    every = _mm_and_si128(every, _mm_and_si128(a, b));
+  }
+  std::uint32_t lanes[4];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), every);
+  all = lanes[0] & lanes[1] & lanes[2] & lanes[3];
+#endif
+  for (; x < width; x++) all &= pixels[x];
+  return all;
 }
 
 // One row of premultiplied pixels over an opaque colour: each channel gains the colour times what the
@@ -354,24 +415,57 @@ Status Graphics::ClearAndDrawImage(Argb color, const Bitmap& image, int x, int y
     return DrawImage(image, x, y);
   }
   cairo_surface_t* target = cairo_get_target(cr);
-  cairo_surface_t* source = native::SurfaceOf(image);
-  cairo_surface_flush(target);
-  cairo_surface_flush(source);
-  const int targetStride = cairo_image_surface_get_stride(target);
-  const int sourceStride = cairo_image_surface_get_stride(source);
-  unsigned char* targetRow = cairo_image_surface_get_data(target);
-  const unsigned char* sourceRow = cairo_image_surface_get_data(source);
+  const PixelPass pass = BeginPixelPass(target, native::SurfaceOf(image));
+  unsigned char* targetRow = pass.target;
+  const unsigned char* sourceRow = pass.source;
   for (int row = 0; row < height; row++) {
     OverOpaqueColorRow(reinterpret_cast<std::uint32_t*>(targetRow), reinterpret_cast<const std::uint32_t*>(sourceRow),
                        width, color);
-    targetRow += targetStride;
-    sourceRow += sourceStride;
+    targetRow += pass.targetStride;
+    sourceRow += pass.sourceStride;
   }
 #if defined(__SSE2__)
   _mm_sfence();  // the streamed stores are done before anyone reads the pixels
 #endif
   knownOpaque_ = true;
   cairo_surface_mark_dirty(target);
+  NoteWholeTarget();
+  return Status::Ok;
+}
+
+Status Graphics::CopyRects(const Bitmap& source, const std::vector<Rect>& rects) {
+  cairo_t* const cr = native::ContextOf(*this);
+  if (!cr || !native::SurfaceOf(source) || source.GetStatus() != Status::Ok) return Status::InvalidParameter;
+  cairo_surface_t* target = cairo_get_target(cr);
+  const int width = TargetWidth(), height = TargetHeight();
+  if (width != source.GetWidth() || height != source.GetHeight() ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
+    return Status::InvalidParameter;
+  }
+  const PixelPass pass = BeginPixelPass(target, native::SurfaceOf(source));
+  std::uint32_t all = 0xFFFFFFFFu;
+  bool whole = false;
+  for (const Rect& rect : rects) {
+    const int left = std::max(rect.x, 0), top = std::max(rect.y, 0);
+    const int right = static_cast<int>(std::min<long long>(static_cast<long long>(rect.x) + rect.width, width));
+    const int bottom = static_cast<int>(std::min<long long>(static_cast<long long>(rect.y) + rect.height, height));
+    if (left >= right || top >= bottom) continue;
+    for (int y = top; y < bottom; y++) {
+      auto* out = reinterpret_cast<std::uint32_t*>(pass.target + static_cast<std::ptrdiff_t>(y) * pass.targetStride) + left;
+      const auto* in =
+          reinterpret_cast<const std::uint32_t*>(pass.source + static_cast<std::ptrdiff_t>(y) * pass.sourceStride) + left;
+      std::memcpy(out, in, static_cast<std::size_t>(right - left) * sizeof *in);
+      all &= AndOfRow(in, right - left);
+    }
+    whole = whole || (left == 0 && top == 0 && right == width && bottom == height);
+    cairo_surface_mark_dirty_rectangle(target, left, top, right - left, bottom - top);
+    if (damage_) damage_->Add(Rect{left, top, right - left, bottom - top});
+  }
+  if ((all >> 24) != 0xFF) {
+    knownOpaque_ = false;
+  } else if (whole) {
+    knownOpaque_ = true;
+  }
   return Status::Ok;
 }
 
@@ -410,12 +504,20 @@ Status Graphics::DrawImagePointRect(const Bitmap& image, int x, int y, int srcX,
   return native::FromCairo(cairo_status(cr));
 }
 
+void Graphics::NoteFill() {
+  if (!damage_) return;
+  double x0, y0, x1, y1;
+  cairo_path_extents(native::ContextOf(*this), &x0, &y0, &x1, &y1);
+  if (x0 < x1 && y0 < y1) NoteDamage(x0, y0, x1, y1, 1);
+}
+
 Status Graphics::FillRectangle(const SolidBrush& brush, int x, int y, int width, int height) {
   cairo_t* const cr = native::ContextOf(*this);
   if (!cr) return Status::InvalidParameter;
   if (width <= 0 || height <= 0) return Status::Ok;
   PrepareShape();
   cairo_rectangle(cr, x, y, width, height);
+  NoteFill();
   SetSourceArgb(cr, brush.GetColor());
   cairo_fill(cr);
   return native::FromCairo(cairo_status(cr));
@@ -430,6 +532,7 @@ Status Graphics::FillEllipse(const SolidBrush& brush, float x, float y, float wi
   ellipse.AddEllipse(RectF{x, y, width, height});
   PrepareShape();
   native::AppendPath(cr, ellipse);
+  NoteFill();
   SetSourceArgb(cr, brush.GetColor());
   cairo_fill(cr);
   return native::FromCairo(cairo_status(cr));
@@ -441,6 +544,7 @@ Status Graphics::FillPath(const SolidBrush& brush, const Path& path) {
   PrepareShape();
   native::AppendPath(cr, path);
   cairo_set_fill_rule(cr, native::FillRule(path.GetFillMode()));
+  NoteFill();
   SetSourceArgb(cr, brush.GetColor());
   cairo_fill(cr);
   return native::FromCairo(cairo_status(cr));
@@ -452,7 +556,7 @@ namespace {
 // down and right: a one-pixel line on a whole coordinate covers exactly one pixel column.
 constexpr double StrokeShift = 0.5;
 
-void StrokeWithPen(cairo_t* cr, const Pen& pen) {
+void SetPen(cairo_t* cr, const Pen& pen) {
   double width = pen.GetWidth();
   if (!(width > 0)) {
     // A zero-width pen draws the thinnest line the device has.
@@ -464,10 +568,20 @@ void StrokeWithPen(cairo_t* cr, const Pen& pen) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
   SetSourceArgb(cr, pen.GetColor());
-  cairo_stroke(cr);
 }
 
 }  // namespace
+
+void Graphics::Stroke(const Pen& pen) {
+  cairo_t* const cr = native::ContextOf(*this);
+  SetPen(cr, pen);
+  if (damage_) {
+    double x0, y0, x1, y1;
+    cairo_stroke_extents(cr, &x0, &y0, &x1, &y1);
+    if (x0 < x1 && y0 < y1) NoteDamage(x0, y0, x1, y1, 1);
+  }
+  cairo_stroke(cr);
+}
 
 Status Graphics::DrawRectangle(const Pen& pen, int x, int y, int width, int height) {
   cairo_t* const cr = native::ContextOf(*this);
@@ -475,7 +589,7 @@ Status Graphics::DrawRectangle(const Pen& pen, int x, int y, int width, int heig
   if (width < 0 || height < 0) return Status::Ok;
   PrepareShape(StrokeShift);
   cairo_rectangle(cr, x, y, width, height);
-  StrokeWithPen(cr, pen);
+  Stroke(pen);
   ApplyMatrix();
   return native::FromCairo(cairo_status(cr));
 }
@@ -485,7 +599,7 @@ Status Graphics::DrawPath(const Pen& pen, const Path& path) {
   if (!cr || !Finite(pen.GetWidth())) return Status::InvalidParameter;
   PrepareShape(StrokeShift);
   native::AppendPath(cr, path);
-  StrokeWithPen(cr, pen);
+  Stroke(pen);
   ApplyMatrix();
   return native::FromCairo(cairo_status(cr));
 }

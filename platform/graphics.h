@@ -17,6 +17,9 @@ namespace native {
 struct DrawingAccess;
 }
 
+class DamageList;
+class GlyphText;
+
 enum class SmoothingMode { Default = 0, HighSpeed = 1, HighQuality = 2, None = 3, AntiAlias = 4 };
 enum class TextRenderingHint {
   SystemDefault = 0, SingleBitPerPixelGridFit = 1, SingleBitPerPixel = 2, AntiAliasGridFit = 3, AntiAlias = 4
@@ -68,10 +71,19 @@ class Graphics {
   Status DrawString(std::string_view text, const Font& font, const RectF& layout, const StringFormat* format,
                     const SolidBrush& brush);
 
+  // From now on every drawing operation adds the device pixels it may change to the list (null: none).
+  void RecordDamage(DamageList* damage) { damage_ = damage; }
+  // Copies the rectangles (device pixels) of an image of the target's size onto the same pixels of
+  // the target, as they are: no blending, transform or clip.
+  Status CopyRects(const Bitmap& source, const std::vector<Rect>& rects);
+  // The target bitmap's Drawings, this context's included; 0 for a target that is no bitmap.
+  std::uint64_t TargetDrawings() const { return image_ ? image_->Drawings() : 0; }
+
  private:
   friend struct native::DrawingAccess;
   // Takes over one reference to a cairo context (cairo_t); null gives a context that draws nothing.
   Graphics(void* cr, bool owned);
+  friend class GlyphText;
   void ApplyClip();
   // Whether drawing reaches every pixel of the target as it is, with no clip and no transform.
   bool CoversWholeTarget(int width, int height) const;
@@ -83,6 +95,12 @@ class Graphics {
   void PaintImage(void* surface, bool opaque, double x, double y, int width, int height);
   void ApplyMatrix(double deviceShift = 0);
   void PrepareShape(double deviceShift = 0);
+  // Records the device pixels that the user-space box covers under the current matrix, widened by
+  // margin pixels for anti-aliasing and filtering.
+  void NoteDamage(double x0, double y0, double x1, double y1, double margin);
+  void NoteWholeTarget();
+  void NoteFill();  // of the current path
+  void Stroke(const Pen& pen);  // the current path
 
   void* cr_ = nullptr;  // the cairo context (graphics_native.h)
   Bitmap* rescanned_ = nullptr;  // a bitmap for a window, whose opacity is found again at the end
@@ -97,6 +115,8 @@ class Graphics {
     bool exclude;
   };
   std::vector<ClipPart> clip_;
+  DamageList* damage_ = nullptr;
+  const Bitmap* image_ = nullptr;  // the target, for a context on a bitmap
 };
 
 }  // namespace platform

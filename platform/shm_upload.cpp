@@ -6,6 +6,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -204,7 +205,8 @@ void ShmUpload::Put() {
   XFlush(s.display);
 }
 
-bool ShmUpload::PutShared(const std::shared_ptr<SharedPixels>& pixels, cairo_surface_t* surface) {
+bool ShmUpload::PutShared(const std::shared_ptr<SharedPixels>& pixels, cairo_surface_t* surface,
+                          const std::vector<Rect>& region) {
   if (!pixels || !surface || cairo_image_surface_get_width(surface) != impl_->width ||
       cairo_image_surface_get_height(surface) != impl_->height ||
       cairo_image_surface_get_data(surface) != pixels->data) {
@@ -241,10 +243,24 @@ bool ShmUpload::PutShared(const std::shared_ptr<SharedPixels>& pixels, cairo_sur
   }
   if (!attachment->attached) return false;
   cairo_surface_flush(surface);
+  const std::vector<Rect> whole{Rect{0, 0, s.width, s.height}};
+  std::vector<Rect> parts;
+  for (const Rect& rect : region.empty() ? whole : region) {
+    const int left = std::max(rect.x, 0), top = std::max(rect.y, 0);
+    const int right = static_cast<int>(std::min<long long>(static_cast<long long>(rect.x) + rect.width, s.width));
+    const int bottom = static_cast<int>(std::min<long long>(static_cast<long long>(rect.y) + rect.height, s.height));
+    if (left < right && top < bottom) parts.push_back(Rect{left, top, right - left, bottom - top});
+  }
+  if (parts.empty()) return true;
+  for (std::size_t i = 0; i < parts.size(); i++) {
+    const Rect& part = parts[i];
+    const bool last = i + 1 == parts.size();
+    // The server reads the puts in order: the completion of the last says that all are read.
+    if (last) pixels->fence->serial = NextRequest(s.display);
+    XShmPutImage(s.display, s.drawable, s.gc, attachment->image, part.x, part.y, part.x, part.y,
+                 static_cast<unsigned>(part.width), static_cast<unsigned>(part.height), last ? True : False);
+  }
   pixels->fence->upload = &s;
-  pixels->fence->serial = NextRequest(s.display);
-  XShmPutImage(s.display, s.drawable, s.gc, attachment->image, 0, 0, 0, 0, static_cast<unsigned>(s.width),
-               static_cast<unsigned>(s.height), True);
   XFlush(s.display);
   return true;
 }

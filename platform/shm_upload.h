@@ -7,6 +7,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
+
+#include "platform/graphics.h"
 
 namespace platform::native {
 
@@ -46,8 +49,10 @@ class ShmUpload {
   // Puts that buffer on the window in one request and returns without waiting for the server.
   void Put();
   // Puts an opaque picture of the window's size that lies in shared pixels (the surface is on them)
-  // on the window as it is; false where the server cannot read them.
-  bool PutShared(const std::shared_ptr<SharedPixels>& pixels, cairo_surface_t* surface);
+  // on the window as it is; false where the server cannot read them. Only the rectangles of the
+  // region are put, the whole picture where it is empty.
+  bool PutShared(const std::shared_ptr<SharedPixels>& pixels, cairo_surface_t* surface,
+                 const std::vector<Rect>& region = {});
   // Returns once the server has handled every put so far.
   void AwaitServer();
 

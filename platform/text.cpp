@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -281,6 +282,19 @@ Status Graphics::DrawString(std::string_view text, const Font& font, const RectF
   double originX = layout.x;
   thread_local TextLayoutCache cache;
   PangoLayout* pango = cache.Get(cr, text, font, layout, format, textHint_, &originX);
+  if (damage_) {
+    PangoRectangle ink;
+    pango_layout_get_pixel_extents(pango, &ink, nullptr);
+    double x0 = originX + ink.x, y0 = layout.y + ink.y, x1 = x0 + ink.width, y1 = y0 + ink.height;
+    if (layout.width > 0 && layout.height > 0) {
+      x0 = std::max(x0, static_cast<double>(layout.x));
+      y0 = std::max(y0, static_cast<double>(layout.y));
+      x1 = std::min(x1, static_cast<double>(layout.x) + layout.width);
+      y1 = std::min(y1, static_cast<double>(layout.y) + layout.height);
+    }
+    // Hinting may move a glyph by a pixel from its measured ink.
+    if (x0 < x1 && y0 < y1) NoteDamage(x0, y0, x1, y1, 2);
+  }
   cairo_save(cr);
   if (layout.width > 0 && layout.height > 0) {
     cairo_rectangle(cr, layout.x, layout.y, layout.width, layout.height);

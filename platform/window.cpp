@@ -306,10 +306,10 @@ bool PrepareUpload(Window::Impl* impl) {
 // Shows the picture as it is where the present handler can, or composes it in shared memory and
 // puts it on the window in one request, with no copy between and no wait for the server; false
 // where the display cannot take it.
-bool PaintThroughSharedMemory(Window::Impl* impl) {
+bool PaintThroughSharedMemory(Window::Impl* impl, const std::vector<Rect>& region) {
   if (!PrepareUpload(impl)) return false;
   if (impl->config.handlers.onPresent) {
-    Presenter presenter(impl->upload.get());
+    Presenter presenter(impl->upload.get(), region);
     if (impl->config.handlers.onPresent(presenter)) return true;
   }
   cairo_t* composed = cairo_create(impl->upload->Begin());
@@ -357,7 +357,7 @@ GdkFilterReturn OnForeignDestroy(GdkXEvent* raw, GdkEvent*, gpointer) {
 
 bool Presenter::ShowOpaque(const Bitmap& bitmap) {
   if (!bitmap.shared_ || !bitmap.opaque_ || !native::SurfaceOf(bitmap) || bitmap.locked_) return false;
-  return upload_->PutShared(bitmap.shared_, native::SurfaceOf(bitmap));
+  return upload_->PutShared(bitmap.shared_, native::SurfaceOf(bitmap), region_ ? *region_ : std::vector<Rect>{});
 }
 
 namespace native {
@@ -521,11 +521,13 @@ void Window::Invalidate() {
   gtk_widget_queue_draw(link.area);
 }
 
-bool Window::PaintNow() {
+bool Window::PaintNow() { return PaintNow(std::vector<Rect>{}); }
+
+bool Window::PaintNow(const std::vector<Rect>& region) {
   Impl* impl = impl_.get();
   if (impl->destroyed) return false;
   // Where the display takes no shared memory, GTK's own paint does it: no slower path of ours.
-  if (!CanPaintDirectly(impl) || !PaintThroughSharedMemory(impl)) {
+  if (!CanPaintDirectly(impl) || !PaintThroughSharedMemory(impl, region)) {
     Invalidate();
     return false;
   }

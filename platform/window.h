@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/geometry.h"
 #include "platform/graphics.h"
@@ -72,6 +73,9 @@ class Window {
   // yet, push buttons, an after-paint handler, a display without shared memory) is marked for
   // painting instead; false then.
   bool PaintNow();
+  // As PaintNow, for a picture that has changed only in the region (client pixels; empty: anywhere):
+  // the present handler shows only that part.
+  bool PaintNow(const std::vector<Rect>& region);
   // Returns once the display server has put everything painted so far on the screen.
   void AwaitShown();
   // Outer frame in screen coordinates.

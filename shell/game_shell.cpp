@@ -202,7 +202,7 @@ void FrameTick(GameShell& shell) {
   if (!shell.window || requests.unchanged) return;
   // The frame goes to the screen in this same wake-up; where the window cannot take it yet, its
   // next paint shows it.
-  if (shell.window->PaintNow() && shell.reportFirstFrame) {
+  if (shell.window->PaintNow(requests.damage) && shell.reportFirstFrame) {
     shell.window->AwaitShown();  // once: the report names a frame the server has put on the screen
     ReportFirstFrameOnce(shell);
   }

@@ -35,6 +35,8 @@ struct FrameInput {
 struct FrameRequests {
   bool unchanged = false;     // nothing drawn: the screen shows the back buffer already, nothing is put
   bool returnWanted = false;  // an end screen: the return comes returnDelayMs after the first such frame
+  // The only back-buffer pixels the frame changed, to be put; empty: the whole frame.
+  std::vector<platform::Rect> damage;
 };
 
 // What the shell needs to know of a program besides its hooks.

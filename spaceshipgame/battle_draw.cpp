@@ -108,10 +108,15 @@ void DrawFlyers(const ShipData& ship, const BattleState& battle, const BattleVie
   DrawShots(battle.ShipShots, marks.shipShotShown, graphics);
 }
 
-void DrawDistanceCounter(const BattleState& battle, const BattleView& view, platform::Graphics& graphics) {
+void DrawDistanceCounter(const BattleState& battle, const BattleView& view, platform::GlyphText* glyphs,
+                         platform::Graphics& graphics) {
   const platform::SolidBrush red(0xFFFF0000);
-  graphics.DrawString(DistanceText(battle.Distance), view.labelFont, platform::RectF{2.0f, 2.0f, 0.0f, 0.0f}, nullptr,
-                      red);
+  const std::string text = DistanceText(battle.Distance);
+  if (glyphs) {
+    glyphs->Draw(graphics, text, platform::PointF{2.0f, 2.0f}, red);
+    return;
+  }
+  graphics.DrawString(text, view.labelFont, platform::RectF{2.0f, 2.0f, 0.0f, 0.0f}, nullptr, red);
 }
 
 void DrawParticles(const BattleState& battle, platform::Graphics& graphics) {
@@ -122,11 +127,19 @@ void DrawParticles(const BattleState& battle, platform::Graphics& graphics) {
   DrawDots(battle.SmokePuffs.data(), marks.puffShown.data(), SmokeSlots, brush, graphics);
 }
 
-void BattleDraw(const ShipData& ship, const BattleState& battle, const BattleView& view, platform::Graphics& graphics) {
-  DrawBackdrop(view, graphics);
+std::vector<platform::Rect> BattleDraw(const ShipData& ship, const BattleState& battle, const BattleView& view,
+                                       platform::Graphics& graphics, BattleCanvas* canvas) {
+  if (canvas) {
+    canvas->sprites.Begin(graphics, ClientWidth, ClientHeight,
+                          [&view](platform::Graphics& scene) { DrawBackdrop(view, scene); });
+  } else {
+    DrawBackdrop(view, graphics);
+  }
   DrawFlyers(ship, battle, view, graphics);
-  DrawDistanceCounter(battle, view, graphics);
+  DrawDistanceCounter(battle, view, canvas && canvas->distanceText ? &*canvas->distanceText : nullptr, graphics);
   DrawParticles(battle, graphics);
+  if (!canvas) return {};
+  return canvas->sprites.End(graphics);
 }
 
 }  // namespace spaceship

@@ -50,16 +50,17 @@ std::int32_t SpaceshipUpdate(SpaceshipRules& rules) {
   return screen;
 }
 
-void SpaceshipDraw(const SpaceshipRules& rules, std::int32_t screen, const SpaceshipView& view,
-                   platform::Graphics& graphics) {
+std::vector<platform::Rect> SpaceshipDraw(const SpaceshipRules& rules, std::int32_t screen, const SpaceshipView& view,
+                                          BattleCanvas& canvas, platform::Graphics& graphics) {
+  // Any other screen leaves the back buffer without the battle's last picture.
+  if (screen != Battle) canvas.sprites.Reset();
   // The end screens' brush and format; the other screens make their own.
   platform::SolidBrush brush(FrameBrushColor);
   platform::StringFormat format;
   format.SetAlignment(platform::StringAlignment::Center);
   switch (screen) {
     case Battle:
-      BattleDraw(rules.ship, rules.battle, BattleViewOf(view), graphics);
-      break;
+      return BattleDraw(rules.ship, rules.battle, BattleViewOf(view), graphics, &canvas);
     case GameOver:
     case MissionClear:
       DrawEndScreen(screen, view, graphics, brush, format);
@@ -70,6 +71,7 @@ void SpaceshipDraw(const SpaceshipRules& rules, std::int32_t screen, const Space
     default:
       break;
   }
+  return {};
 }
 
 shell::FrameRequests SpaceshipFrame(SpaceshipGame& game, const shell::FrameInput&, platform::Graphics& graphics) {
@@ -81,7 +83,7 @@ shell::FrameRequests SpaceshipFrame(SpaceshipGame& game, const shell::FrameInput
     requests.unchanged = true;
     return requests;
   }
-  SpaceshipDraw(game.rules, screen, game.view, graphics);
+  requests.damage = SpaceshipDraw(game.rules, screen, game.view, game.canvas, graphics);
   if (screen == Battle) PlayBattleSounds(game.view, game.rules.battle.marks);
   return requests;
 }

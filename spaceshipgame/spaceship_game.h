@@ -19,6 +19,7 @@ inline constexpr const char* SettingsFailureText = "ゲーム設定の読み込�
 struct SpaceshipGame {
   SpaceshipRules rules;
   SpaceshipView view;
+  BattleCanvas canvas;  // what the battle's draw keeps from frame to frame
 };
 
 // The sound library's start, among the libraries' at start-up; false ends the program silently.
@@ -41,9 +42,10 @@ void ReleaseLast(SpaceshipGame& game);
 // One frame's update: counts the frame and advances the battle if it is up. Returns the screen that
 // this frame shows; a screen the battle ends in shows from the next frame on.
 std::int32_t SpaceshipUpdate(SpaceshipRules& rules);
-// The frame's picture of that screen, as the update left the rules.
-void SpaceshipDraw(const SpaceshipRules& rules, std::int32_t screen, const SpaceshipView& view,
-                   platform::Graphics& graphics);
+// The frame's picture of that screen, as the update left the rules; gives the rectangles it changed
+// (empty: all of them).
+std::vector<platform::Rect> SpaceshipDraw(const SpaceshipRules& rules, std::int32_t screen, const SpaceshipView& view,
+                                          BattleCanvas& canvas, platform::Graphics& graphics);
 // The frame body: the update, then the draw unless a still screen is shown already, then the sounds.
 shell::FrameRequests SpaceshipFrame(SpaceshipGame& game, const shell::FrameInput& input, platform::Graphics& graphics);
 // The return timer's callback, on the window thread between frames.

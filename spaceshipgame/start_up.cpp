@@ -29,6 +29,7 @@ void CreateFonts(SpaceshipGame& game) {
   const platform::FontFamily family = platform::FontFamily::GenericSansSerif();
   game.view.MessageFont.emplace(family, 36.0f, platform::FontStyle::Regular);
   game.view.LabelFont.emplace(family, 16.0f, platform::FontStyle::Bold);
+  game.canvas.distanceText.emplace(*game.view.LabelFont, DistanceCharacters);
 }
 
 void BindImages(SpaceshipGame& game, const shell::GameShell& shell) {
@@ -80,6 +81,8 @@ bool SpaceshipLateSteps(SpaceshipGame& game, shell::GameShell& shell) {
 
 void ReleaseAfterImages(SpaceshipGame& game) {
   game.view.images.fill(nullptr);
+  game.canvas.distanceText.reset();
+  game.canvas.sprites = platform::SpriteFrame();
   game.view.LabelFont.reset();
   game.view.MessageFont.reset();
 }

@@ -7,8 +7,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/glyph_text.h"
 #include "platform/graphics.h"
+#include "platform/sprite_frame.h"
 #include "sound/sound_bank.h"
 #include "spaceshipgame/rules.h"
 
@@ -65,17 +68,30 @@ struct BattleView {
 };
 BattleView BattleViewOf(const SpaceshipView& view);
 
+// What the battle's draw keeps from one frame to the next, so that a frame draws and puts only what
+// changed: the backdrop under the sprites, and the counter's glyphs, shaped once.
+struct BattleCanvas {
+  platform::SpriteFrame sprites;
+  std::optional<platform::GlyphText> distanceText;  // in the label font
+};
+// Every character a distance text may hold.
+constexpr const char* DistanceCharacters = "0123456789宇宙キロ";
+
 // The counter text: the distance rounded, twelve digits at least, then the unit.
 std::string DistanceText(float distance);
 
 // One battle frame as its update left it (the battle's marks), in the order the game draws it:
-// the backdrop, then the flyers, the distance counter and the particles.
-void BattleDraw(const ShipData& ship, const BattleState& battle, const BattleView& view, platform::Graphics& graphics);
+// the backdrop, then the flyers, the distance counter and the particles. With a canvas, only what
+// changed since its last frame; gives the rectangles to put (empty: the whole frame).
+std::vector<platform::Rect> BattleDraw(const ShipData& ship, const BattleState& battle, const BattleView& view,
+                                       platform::Graphics& graphics, BattleCanvas* canvas = nullptr);
 // The background and the ship body, over the whole frame.
 void DrawBackdrop(const BattleView& view, platform::Graphics& graphics);
 // Enemies, enemy shots, each area's shield bar, part or missile and wreck marks, then the ship's shots.
 void DrawFlyers(const ShipData& ship, const BattleState& battle, const BattleView& view, platform::Graphics& graphics);
-void DrawDistanceCounter(const BattleState& battle, const BattleView& view, platform::Graphics& graphics);
+// From the glyphs where they are given, else laid out.
+void DrawDistanceCounter(const BattleState& battle, const BattleView& view, platform::GlyphText* glyphs,
+                         platform::Graphics& graphics);
 // Explosions, then smoke.
 void DrawParticles(const BattleState& battle, platform::Graphics& graphics);
 

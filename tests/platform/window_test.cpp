@@ -21,6 +21,7 @@
 
 #include "tests/e2e/hang_watch.h"
 #include "tests/e2e/harness.h"
+#include "tests/platform/held_server.h"
 #include "tests/platform/window_fixture.h"
 
 namespace {
@@ -627,27 +628,57 @@ TEST_F(WindowTest, DrawingIntoAShownBitmapWaitsUntilTheServerHasReadIt) {
   // Twice: the second put also reads the server's answer to the attach, which a held server would hold up.
   ASSERT_NE(OpenAndPut(picture, 2), 0u) << "the opaque bitmap was not shown as it is";
 
-  ::Display* holder = XOpenDisplay(Display().Name().c_str());
-  ASSERT_NE(holder, nullptr);
-  XGrabServer(holder);
-  XSync(holder, False);
+  windowtest::HeldServer held(Display().Name());
+  ASSERT_TRUE(held.Held());
   const int before = shown;
   ASSERT_TRUE(window_->PaintNow());
   ASSERT_EQ(shown, before + 1);  // sent, but not read while the server is held
-  std::atomic<bool> released{false};
-  std::thread letGo([&] {
-    e2e::SleepMs(300);
-    released = true;
-    XUngrabServer(holder);
-    XFlush(holder);
-  });
-  {
-    platform::Graphics graphics = platform::Graphics::FromImage(bitmap);
-    EXPECT_TRUE(released) << "a frame began in pixels that the server had still to read";
-    graphics.Clear(0xFFC04020);
+  held.LetGoAfter(300);
+  platform::Graphics graphics = platform::Graphics::FromImage(bitmap);
+  EXPECT_TRUE(held.Released()) << "a frame began in pixels that the server had still to read";
+  graphics.Clear(0xFFC04020);
+}
+
+// A picture that changed only in a few rectangles: only those reach the window.
+TEST_F(WindowTest, OnlyTheRectanglesOfARegionReachTheWindow) {
+  ShownBitmap picture(0xFF2040C0);
+  const int& shown = picture.shown;
+  const e2e::WindowId id = OpenAndPut(picture, 2);
+  ASSERT_NE(id, 0u) << "the opaque bitmap was not shown as it is";
+  constexpr platform::Argb Before = 0xFF2040C0, After = 0xFFC04020;
+  platform::Graphics(platform::Graphics::FromImage(picture.bitmap)).Clear(After);
+  const std::vector<platform::Rect> region{{16, 32, 48, 16}, {300, 100, 32, 64}};
+  const int before = shown;
+  ASSERT_TRUE(window_->PaintNow(region));
+  ASSERT_EQ(shown, before + 1);
+  ASSERT_TRUE(Pump([&] { return e2e::Screenshot(Display().Name(), id).Pixel(331, 163) == After; }))
+      << "the region's last rectangle never reached the window";
+  const e2e::Image shot = e2e::Screenshot(Display().Name(), id);
+  struct Probe {
+    int x, y;
+    platform::Argb expected;
+  };
+  const Probe probes[] = {{16, 32, After},  {63, 47, After},  {300, 100, After}, {15, 32, Before},
+                          {64, 40, Before}, {40, 48, Before}, {200, 100, Before}, {332, 120, Before}};
+  for (const Probe& p : probes) {
+    EXPECT_EQ(shot.Pixel(p.x, p.y), p.expected)
+        << "(" << p.x << "," << p.y << ") shows " << e2e::ColorText(shot.Pixel(p.x, p.y)) << ", not "
+        << e2e::ColorText(p.expected);
   }
-  letGo.join();
-  XCloseDisplay(holder);
+}
+
+// The region goes in several puts; the next frame waits until the server has read the last of them.
+TEST_F(WindowTest, DrawingAfterARegionPutWaitsUntilTheServerHasReadIt) {
+  ShownBitmap picture(0xFF2040C0);
+  ASSERT_NE(OpenAndPut(picture, 2), 0u) << "the opaque bitmap was not shown as it is";
+  windowtest::HeldServer held(Display().Name());
+  ASSERT_TRUE(held.Held());
+  const std::vector<platform::Rect> region{{0, 0, 16, 16}, {100, 100, 64, 32}, {380, 180, 20, 20}};
+  ASSERT_TRUE(window_->PaintNow(region));
+  held.LetGoAfter(300);
+  platform::Graphics graphics = platform::Graphics::FromImage(picture.bitmap);
+  EXPECT_TRUE(held.Released()) << "a frame began in pixels that the server had still to read";
+  graphics.Clear(0xFFC04020);
 }
 
 // From here on a window manager draws frames.

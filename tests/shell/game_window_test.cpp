@@ -193,3 +193,44 @@ TEST_F(GameWindowTest, KeysHeldWhenTheWindowLosesTheFocusCountAsReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame that names the rectangles it changed has only those put; the rest of the window keeps the
+// last whole frame, although the back buffer has changed everywhere.
+TEST_F(GameWindowTest, AFrameWithDamagePutsOnlyItsRectangles) {
+  shell.backBuffer = platform::Bitmap::CreateForWindow(Width, Height);
+  std::uint32_t now = 0;
+  shell.clock = [&now] { return now; };
+  bool partial = false;
+  shell.hooks.frameBody = [&](const shell::FrameInput&, platform::Graphics& graphics) {
+    graphics.Clear(FrameColour(++frames));
+    shell::FrameRequests requests;
+    if (partial) requests.damage = {platform::Rect{0, 0, 16, 16}};
+    return requests;
+  };
+  const e2e::WindowId id = Open();
+  ASSERT_NE(id, 0u);
+  auto tick = [&] {
+    now += 100;
+    shell::FrameTick(shell);
+  };
+  // A few whole frames after the first one shows, so that the puts from shared memory are in use.
+  int settled = 0;
+  ASSERT_TRUE(Pump([&] {
+    tick();
+    if (FrameOnScreen(id) == frames) settled++;
+    return settled >= 3;
+  }));
+  const int whole = frames;
+  partial = true;
+  ASSERT_TRUE(Pump([&] {
+    tick();
+    return FrameOnScreen(id) > whole;
+  }));
+  const e2e::Image shot = e2e::Screenshot(Display().Name(), id);
+  EXPECT_EQ(FrameOf(shot.Pixel(100, 100)), whole) << "the frame was put outside its damage";
+  EXPECT_EQ(FrameOf(shot.Pixel(16, 2)), whole) << "the frame was put outside its damage";
+}
+
+}  // namespace
