@@ -69,12 +69,9 @@ struct WorstFrame {
 
   void BuildBattle() {
     // Guns, shields and missiles in turn, each at its area's centre, every area smoking but intact.
+    battle_test::FitEveryArea(ship);
     for (int a = 0; a < spaceship::AreaCount; ++a) {
       spaceship::ShipArea& area = ship.ShipAreas[a];
-      const platform::RectF& bounds = area.areaBounds;
-      area.partKind = a % 3;
-      area.partX = bounds.x + bounds.width * 0.5f;
-      area.partY = bounds.y + bounds.height * 0.5f;
       area.hitPoints = 4;
       area.chargeCount = 9;
       if (area.partKind == spaceship::Missile) {
