@@ -6,7 +6,8 @@
 #include <string>
 
 #include "fuzz/data_files.h"
-#include "spaceshipgame/battle_steps.h"
+#include "spaceshipgame/battle.h"
+#include "spaceshipgame/view.h"
 
 namespace {
 
@@ -37,13 +38,13 @@ void FitShip(spaceship::ShipData& ship, const std::string& fit) {
     const char c = fit.empty() ? static_cast<char>('0' + n % 3) : n < static_cast<int>(fit.size()) ? fit[n] : '-';
     if (c < '0' || c > '2') continue;
     spaceship::ShipArea& area = ship.ShipAreas[n];
-    const platform::RectF bounds = area.areaRegion.GetWorldBounds();
+    const platform::RectF& bounds = area.areaBounds;
     const float x = static_cast<float>(static_cast<int>(bounds.x + bounds.width * 0.5f));
     const float y = static_cast<float>(static_cast<int>(bounds.y + bounds.height * 0.5f));
-    if (!area.areaRegion.IsVisible(static_cast<int>(x), static_cast<int>(y))) continue;
+    if (!spaceship::Contains(area.areaRegion, x, y)) continue;
     platform::Matrix move;
     move.Translate(x - area.partX, y - area.partY);
-    area.partRegion.Transform(move);
+    area.partRegion = spaceship::Transformed(area.partRegion, move);
     area.partKind = c - '0';
     area.partX = x;
     area.partY = y;
@@ -88,22 +89,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (spaceship::LoadGameSettings(settings, ship, battle, folder.Files()) != 0) return 0;
   FitShip(ship, files[3]);
 
-  spaceship::SoundCounts sounds;
+  const spaceship::ShipPaths paths = spaceship::BuildShipPaths(ship);
+  const spaceship::BattleView view{pictures.background, pictures.shipBody, pictures.weapons,
+                                   pictures.enemies,   labelFont,         paths.areas};
   spaceship::SeededRandom random{std::mt19937(1)};
   std::int32_t screen = spaceship::Battle;
   for (std::uint32_t frame = 1; frame <= BattleFrames && screen == spaceship::Battle; ++frame) {
-    spaceship::BattleWorld world{ship,
-                                 settings,
-                                 battle,
-                                 frame,
-                                 pictures.background,
-                                 pictures.shipBody,
-                                 pictures.weapons,
-                                 pictures.enemies,
-                                 spaceship::CountInto(sounds),
-                                 spaceship::DrawFrom(random)};
+    spaceship::BattleWorld world{ship, settings, battle, frame, spaceship::DrawFrom(random)};
+    spaceship::BattleUpdate(world, screen);
     platform::Graphics graphics = platform::Graphics::FromImage(backBuffer);
-    spaceship::BattleFrame(world, graphics, labelFont, screen);
+    spaceship::BattleDraw(ship, battle, view, graphics);
   }
   data_fuzz::Require(battle.nextMapEntry >= 0 && battle.nextMapEntry <= settings.mapCount,
                      "the battle went past the map");

@@ -113,11 +113,11 @@ void RequireInsideTheTables(const spaceship::GameSettings& s, std::int32_t resul
 
 void RequireShipOutlines(const spaceship::ShipData& ship) {
   for (const spaceship::ShipArea& area : ship.ShipAreas) {
-    // A polygon of 3 to 20 vertices: a move, 2 to 19 lines and the close.
-    const auto& segments = area.areaRegion.Segments();
-    Require(segments.size() >= 4 && segments.size() <= 21, "an outline of the wrong size");
-    for (const platform::Path::Segment& segment : segments) {
-      Require(std::isfinite(segment.p[0].x) && std::isfinite(segment.p[0].y), "an outline vertex not finite");
+    // A polygon of 3 to 20 vertices.
+    const spaceship::Polygon& outline = area.areaRegion;
+    Require(outline.count >= 3 && outline.count <= spaceship::MaxVertices, "an outline of the wrong size");
+    for (int v = 0; v < outline.count; ++v) {
+      Require(std::isfinite(outline.points[v].x) && std::isfinite(outline.points[v].y), "an outline vertex not finite");
     }
     Require(area.partKind == spaceship::NoPart, "an area loaded with a part");
   }

@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (result != 0) return 0;
   data_fuzz::RequireShipOutlines(ship);
   for (const spaceship::ShipArea& area : ship.ShipAreas) {
-    const platform::RectF bounds = area.areaRegion.GetWorldBounds();
-    area.areaRegion.IsVisible(bounds.x + bounds.width * 0.5f, bounds.y + bounds.height * 0.5f);
+    const platform::RectF& bounds = area.areaBounds;
+    spaceship::Contains(area.areaRegion, bounds.x + bounds.width * 0.5f, bounds.y + bounds.height * 0.5f);
   }
   return 0;
 }
