@@ -22,6 +22,17 @@ struct BattleRunner : ::testing::Test {
     setup.maxFrames = 2000;
     return battle_runner::RunBattle(setup);
   }
+
+  // A sample of random builds on the test ship and these enemy files.
+  battle_runner::SampleSetup Sample(const std::string& patterns, const std::string& map, int builds) {
+    folder.WriteShip(shipdata_test::ShipFile());
+    folder.WriteSettings(patterns, map);
+    battle_runner::SampleSetup setup;
+    setup.mediaFolder = TK_MEDIA_DIR;
+    setup.dataFolder = folder.Path();
+    setup.builds = builds;
+    return setup;
+  }
 };
 
 // Area 0 of the test ship, the bow, spans y 105 to 138; the engine area 8 y 425 to 458.
@@ -59,12 +70,8 @@ TEST_F(BattleRunner, APartOutsideItsAreaOrUnreadableDataStopTheRunWithAReason) {
 
 // Gunships at the engine area 8; whether a random build holds them depends on its part there.
 TEST_F(BattleRunner, ASampleFightsTheSameBattlesOnOneThreadOrSeveralAndCountsEachOnce) {
-  folder.WriteShip(shipdata_test::ShipFile());
-  folder.WriteSettings("1pt\n200,0\n", "2,0,0,760,441\n2,0,10,760,441\n2,0,20,760,441\n2,0,30,760,441\n");
-  battle_runner::SampleSetup setup;
-  setup.mediaFolder = TK_MEDIA_DIR;
-  setup.dataFolder = folder.Path();
-  setup.builds = 24;
+  battle_runner::SampleSetup setup =
+      Sample("1pt\n200,0\n", "2,0,0,760,441\n2,0,10,760,441\n2,0,20,760,441\n2,0,30,760,441\n", 24);
   setup.seed = 7;
   setup.threads = 1;
   const std::vector<battle_runner::SampledBattle> alone = battle_runner::FightSample(setup);
@@ -105,12 +112,7 @@ TEST_F(BattleRunner, ASampleFightsTheSameBattlesOnOneThreadOrSeveralAndCountsEac
 }
 
 TEST_F(BattleRunner, ASampleOnUnreadableDataReportsWhy) {
-  folder.WriteShip(shipdata_test::ShipFile());
-  folder.WriteSettings("1pt\n200,0\n", "0,5,0,760,121\n");
-  battle_runner::SampleSetup setup;
-  setup.mediaFolder = TK_MEDIA_DIR;
-  setup.dataFolder = folder.Path();
-  setup.builds = 4;
+  const battle_runner::SampleSetup setup = Sample("1pt\n200,0\n", "0,5,0,760,121\n", 4);
   const battle_runner::SampleSummary summary = battle_runner::Summarize(battle_runner::FightSample(setup), 10);
   EXPECT_NE(summary.error.find("cannot be read"), std::string::npos);
   EXPECT_EQ(battle_runner::FormatSample(summary).rfind("error: ", 0), 0u);
