@@ -2,15 +2,18 @@
 
 namespace landinggame {
 
-bool LanderEarlySteps(LanderGame& game, shell::GameShell& shell) {
-  game.padX = PickPad();
-  shell.keyTable.Clear();
+bool LanderStart(LanderGame& game, shell::StartStep step, const std::vector<platform::Bitmap>&) {
+  if (step == shell::StartStep::Early) game.padX = PickPad();
   return true;
 }
 
-shell::FrameRequests LanderFrame(LanderGame& game, const shell::FrameInput& input, platform::Graphics& graphics) {
+shell::FrameRequests LanderUpdate(LanderGame& game, const shell::FrameInput& input) {
   Update(game, input.keys);
-  Draw(game, ViewOf(input.images), graphics);
+  return {};
+}
+
+std::vector<platform::Rect> LanderDraw(LanderGame& game, const shell::FrameView& view, platform::Graphics& graphics) {
+  Draw(game, ViewOf(view.images), graphics);
   return {};
 }
 

@@ -13,8 +13,9 @@ shell::GameShellConfig<landinggame::LanderGame> LanderConfig() {
   config.hasKeyTable = true;
   config.hasBackBuffer = true;
   config.tickPeriodMs = 40;
-  config.earlySteps = landinggame::LanderEarlySteps;
-  config.frameBody = landinggame::LanderFrame;
+  config.start = landinggame::LanderStart;
+  config.update = landinggame::LanderUpdate;
+  config.draw = landinggame::LanderDraw;
   return config;
 }
 
@@ -23,7 +24,7 @@ shell::GameShellConfig<landinggame::LanderGame> LanderConfig() {
 int main() {
   // The program's one game and one shell, for the whole run.
   static landinggame::LanderGame game;
-  static shell::GameShell gameShell;
   static const shell::GameShellConfig<landinggame::LanderGame> config = LanderConfig();
-  return shell::RunGameShell(gameShell, game, config);
+  static shell::GameShell gameShell(game, config);
+  return gameShell.Run();
 }

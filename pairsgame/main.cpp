@@ -1,4 +1,3 @@
-#include "pairsgame/view.h"
 #include "pairsgame/rules.h"
 #include "pairsgame/start_up.h"
 #include "shell/game_shell.h"
@@ -12,11 +11,10 @@ shell::GameShellConfig<pairs::PairsGame> PairsConfig() {
   config.clientWidth = pairs::Columns * pairs::CellSize;
   config.clientHeight = pairs::Rows * pairs::CellSize;
   config.images = {"media\\trumpset.png", "media\\trumpback.png"};
-  config.afterPaintPauseMs = pairs::MismatchPauseMs;
-  config.lateSteps = pairs::DealAtStartUp;
-  config.paint = pairs::PaintBoard;
-  config.afterPaint = pairs::CheckPicks;
-  config.lButtonDown = pairs::PickCard;
+  config.start = pairs::DealAtStartUp;
+  config.draw = pairs::PaintBoard;
+  config.lButtonDown = pairs::OnClick;
+  config.afterPaint = pairs::AfterPaint;
   return config;
 }
 
@@ -25,7 +23,7 @@ shell::GameShellConfig<pairs::PairsGame> PairsConfig() {
 int main() {
   // The program's one game and one shell, for the whole run.
   static pairs::PairsGame game;
-  static shell::GameShell gameShell;
   static const shell::GameShellConfig<pairs::PairsGame> config = PairsConfig();
-  return shell::RunGameShell(gameShell, game, config);
+  static shell::GameShell gameShell(game, config);
+  return gameShell.Run();
 }

@@ -1,4 +1,4 @@
-// The frame body of every screen, the return to the shipyard and the routing of mouse messages by
+// The frame of every screen, the return to the shipyard and the routing of mouse messages by
 // screen.
 
 #include "platform/message_box.h"
@@ -74,18 +74,22 @@ std::vector<platform::Rect> SpaceshipDraw(const SpaceshipRules& rules, std::int3
   return {};
 }
 
-shell::FrameRequests SpaceshipFrame(SpaceshipGame& game, const shell::FrameInput&, platform::Graphics& graphics) {
+shell::FrameRequests SpaceshipFrameUpdate(SpaceshipGame& game, const shell::FrameInput&) {
   const std::int32_t screen = SpaceshipUpdate(game.rules);
+  game.frameScreen = screen;
   shell::FrameRequests requests;
   // Every frame of an end screen asks for the return; only its first one arms it.
   requests.returnWanted = screen == GameOver || screen == MissionClear;
-  if (StillPictureShown(game.rules, screen, game.view)) {
-    requests.unchanged = true;
-    return requests;
-  }
-  requests.damage = SpaceshipDraw(game.rules, screen, game.view, game.canvas, graphics);
-  if (screen == Battle) PlayBattleSounds(game.view, game.rules.battle.marks);
+  requests.unchanged = StillPictureShown(game.rules, screen, game.view);
   return requests;
+}
+
+std::vector<platform::Rect> SpaceshipFrameDraw(SpaceshipGame& game, const shell::FrameView&,
+                                               platform::Graphics& graphics) {
+  const std::int32_t screen = game.frameScreen;
+  std::vector<platform::Rect> damage = SpaceshipDraw(game.rules, screen, game.view, game.canvas, graphics);
+  if (screen == Battle) PlayBattleSounds(game.view, game.rules.battle.marks);
+  return damage;
 }
 
 void ReturnToShipyard(SpaceshipGame& game) {
@@ -104,17 +108,21 @@ void ShowReloadFailure(SpaceshipGame& game) {
   platform::ShowMessageBoxLater(nullptr, SettingsFailureText, GameTitle);
 }
 
-void OnMouseMove(SpaceshipGame& game, int x, int y) {
+// The next frame shows what they changed: they ask nothing of the shell.
+shell::FrameRequests OnMouseMove(SpaceshipGame& game, int x, int y) {
   if (game.rules.ScreenState == Shipyard) OnShipyardMouseMove(game.rules, x, y);
+  return {};
 }
 
-void OnLButtonDown(SpaceshipGame& game, int x, int y) {
+shell::FrameRequests OnLButtonDown(SpaceshipGame& game, int x, int y) {
   if (game.rules.ScreenState == Shipyard) OnShipyardMouseDown(game, x, y);
+  return {};
 }
 
-void OnLButtonUp(SpaceshipGame& game, int x, int y) {
+shell::FrameRequests OnLButtonUp(SpaceshipGame& game, int x, int y) {
   game.rules.drag.dragging = 0;
   if (game.rules.ScreenState == Shipyard) OnShipyardMouseUp(game.rules, x, y);
+  return {};
 }
 
 }  // namespace spaceship

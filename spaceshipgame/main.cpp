@@ -15,17 +15,14 @@ shell::GameShellConfig<spaceship::SpaceshipGame> SpaceshipConfig() {
   config.hasKeyTable = true;
   config.hasBackBuffer = true;
   config.tickPeriodMs = 80;
-  config.startLibraries = spaceship::StartSoundLibrary;
-  config.beforeDisplay = spaceship::PrefetchSounds;
-  config.earlySteps = spaceship::SpaceshipEarlySteps;
-  config.lateSteps = spaceship::SpaceshipLateSteps;
-  config.frameBody = spaceship::SpaceshipFrame;
+  config.start = spaceship::SpaceshipStart;
+  config.update = spaceship::SpaceshipFrameUpdate;
+  config.draw = spaceship::SpaceshipFrameDraw;
   config.returnToStart = spaceship::ReturnToShipyard;
   config.lButtonDown = spaceship::OnLButtonDown;
   config.lButtonUp = spaceship::OnLButtonUp;
   config.mouseMove = spaceship::OnMouseMove;
-  config.releaseAfterImages = spaceship::ReleaseAfterImages;
-  config.releaseLast = spaceship::ReleaseLast;
+  config.stop = spaceship::SpaceshipStop;
   return config;
 }
 
@@ -34,7 +31,7 @@ shell::GameShellConfig<spaceship::SpaceshipGame> SpaceshipConfig() {
 int main() {
   // The program's one game and one shell, for the whole run.
   static spaceship::SpaceshipGame game;
-  static shell::GameShell gameShell;
   static const shell::GameShellConfig<spaceship::SpaceshipGame> config = SpaceshipConfig();
-  return shell::RunGameShell(gameShell, game, config);
+  static shell::GameShell gameShell(game, config);
+  return gameShell.Run();
 }

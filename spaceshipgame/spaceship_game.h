@@ -4,6 +4,7 @@
 // rules and its view; each frame updates the one, then draws with the other.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "shell/game_shell.h"
@@ -20,24 +21,21 @@ struct SpaceshipGame {
   SpaceshipRules rules;
   SpaceshipView view;
   BattleCanvas canvas;  // what the battle's draw keeps from frame to frame
+  std::int32_t frameScreen = Shipyard;  // the screen this tick's frame shows, as its update found it
 };
 
-// The sound library's start, among the libraries' at start-up; false ends the program silently.
-bool StartSoundLibrary(SpaceshipGame& game);
-// The sound files are read and decoded on a helper while the window opens.
-void PrefetchSounds(SpaceshipGame& game);
-// Start-up steps inside the shell's sequence; false ends the program with 0.
-bool SpaceshipEarlySteps(SpaceshipGame& game, shell::GameShell& shell);
-bool SpaceshipLateSteps(SpaceshipGame& game, shell::GameShell& shell);
+// The program's steps at each point of start-up (the sound library, the sounds read ahead, the
+// sounds and fonts, then the images and the data files); false ends the program with 0.
+bool SpaceshipStart(SpaceshipGame& game, shell::StartStep step, const std::vector<platform::Bitmap>& images);
 // The parts of the start-up that tests need too.
 void CreateFonts(SpaceshipGame& game);
-void BindImages(SpaceshipGame& game, const shell::GameShell& shell);
+void BindImages(SpaceshipGame& game, const std::vector<platform::Bitmap>& images);
 // The six sounds in their order; false unless all of them loaded.
 bool LoadSounds(SpaceshipGame& game);
 // The two data loads with their boxes, and the paths drawn from the ship; false after a box.
 bool LoadGameData(SpaceshipGame& game);
-void ReleaseAfterImages(SpaceshipGame& game);
-void ReleaseLast(SpaceshipGame& game);
+// Teardown: the fonts and the battle's kept pictures after the images, the sound bank last.
+void SpaceshipStop(SpaceshipGame& game, shell::StopStep step);
 
 // One frame's update: counts the frame and advances the battle if it is up. Returns the screen that
 // this frame shows; a screen the battle ends in shows from the next frame on.
@@ -46,16 +44,20 @@ std::int32_t SpaceshipUpdate(SpaceshipRules& rules);
 // (empty: all of them).
 std::vector<platform::Rect> SpaceshipDraw(const SpaceshipRules& rules, std::int32_t screen, const SpaceshipView& view,
                                           BattleCanvas& canvas, platform::Graphics& graphics);
-// The frame body: the update, then the draw unless a still screen is shown already, then the sounds.
-shell::FrameRequests SpaceshipFrame(SpaceshipGame& game, const shell::FrameInput& input, platform::Graphics& graphics);
+// A tick's update: the rules' update, and whether the back buffer shows this screen's still picture
+// already (then nothing is drawn).
+shell::FrameRequests SpaceshipFrameUpdate(SpaceshipGame& game, const shell::FrameInput& input);
+// A tick's draw of the screen the update found, then the battle's sounds.
+std::vector<platform::Rect> SpaceshipFrameDraw(SpaceshipGame& game, const shell::FrameView& view,
+                                               platform::Graphics& graphics);
 // The return timer's callback, on the window thread between frames.
 void ReturnToShipyard(SpaceshipGame& game);
 // The box of a failed settings reload, shown on the window thread after the caller has returned.
 void ShowReloadFailure(SpaceshipGame& game);
 
 // Mouse messages, routed by screen: only the shipyard takes them, but every release ends a drag.
-void OnMouseMove(SpaceshipGame& game, int x, int y);
-void OnLButtonDown(SpaceshipGame& game, int x, int y);
-void OnLButtonUp(SpaceshipGame& game, int x, int y);
+shell::FrameRequests OnMouseMove(SpaceshipGame& game, int x, int y);
+shell::FrameRequests OnLButtonDown(SpaceshipGame& game, int x, int y);
+shell::FrameRequests OnLButtonUp(SpaceshipGame& game, int x, int y);
 
 }  // namespace spaceship

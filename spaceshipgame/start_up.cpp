@@ -32,15 +32,11 @@ void CreateFonts(SpaceshipGame& game) {
   game.canvas.distanceText.emplace(*game.view.LabelFont, DistanceCharacters);
 }
 
-void BindImages(SpaceshipGame& game, const shell::GameShell& shell) {
-  for (std::size_t i = 0; i < game.view.images.size() && i < shell.images.size(); ++i) {
-    game.view.images[i] = &shell.images[i];
+void BindImages(SpaceshipGame& game, const std::vector<platform::Bitmap>& images) {
+  for (std::size_t i = 0; i < game.view.images.size() && i < images.size(); ++i) {
+    game.view.images[i] = &images[i];
   }
 }
-
-bool StartSoundLibrary(SpaceshipGame&) { return sound::SoundBankStart(); }
-
-void PrefetchSounds(SpaceshipGame& game) { SoundBankPrefetch(game.view.sounds, SoundFiles); }
 
 bool LoadSounds(SpaceshipGame& game) {
   std::int32_t sum = 0;
@@ -52,13 +48,16 @@ bool LoadSounds(SpaceshipGame& game) {
   return sum >= SoundKinds * (SoundKinds - 1) / 2;
 }
 
-bool SpaceshipEarlySteps(SpaceshipGame& game, shell::GameShell& shell) {
-  shell.keyTable.Clear();
+namespace {
+
+bool EarlySteps(SpaceshipGame& game) {
   game.rules.shieldRandom.engine.seed(std::random_device{}());
   if (!LoadSounds(game)) return false;
   CreateFonts(game);
   return true;
 }
+
+}  // namespace
 
 bool LoadGameData(SpaceshipGame& game) {
   SpaceshipRules& rules = game.rules;
@@ -74,19 +73,35 @@ bool LoadGameData(SpaceshipGame& game) {
   return true;
 }
 
-bool SpaceshipLateSteps(SpaceshipGame& game, shell::GameShell& shell) {
-  BindImages(game, shell);
-  return LoadGameData(game);
+bool SpaceshipStart(SpaceshipGame& game, shell::StartStep step, const std::vector<platform::Bitmap>& images) {
+  switch (step) {
+    case shell::StartStep::Libraries:
+      return sound::SoundBankStart();
+    case shell::StartStep::Prefetch:
+      SoundBankPrefetch(game.view.sounds, SoundFiles);
+      return true;
+    case shell::StartStep::Early:
+      return EarlySteps(game);
+    case shell::StartStep::Late:
+      BindImages(game, images);
+      return LoadGameData(game);
+  }
+  return true;
 }
 
-void ReleaseAfterImages(SpaceshipGame& game) {
-  game.view.images.fill(nullptr);
-  game.canvas.distanceText.reset();
-  game.canvas.sprites = platform::SpriteFrame();
-  game.view.LabelFont.reset();
-  game.view.MessageFont.reset();
+void SpaceshipStop(SpaceshipGame& game, shell::StopStep step) {
+  switch (step) {
+    case shell::StopStep::AfterImages:
+      game.view.images.fill(nullptr);
+      game.canvas.distanceText.reset();
+      game.canvas.sprites = platform::SpriteFrame();
+      game.view.LabelFont.reset();
+      game.view.MessageFont.reset();
+      break;
+    case shell::StopStep::Last:
+      SoundBankRelease(game.view.sounds);
+      break;
+  }
 }
-
-void ReleaseLast(SpaceshipGame& game) { SoundBankRelease(game.view.sounds); }
 
 }  // namespace spaceship
