@@ -23,6 +23,13 @@ void ShowStartUpBox(const SpaceshipGame& game, const char* text) {
   }
 }
 
+bool EarlySteps(SpaceshipGame& game) {
+  game.rules.shieldRandom.engine.seed(std::random_device{}());
+  if (!LoadSounds(game)) return false;
+  CreateFonts(game);
+  return true;
+}
+
 }  // namespace
 
 void CreateFonts(SpaceshipGame& game) {
@@ -47,17 +54,6 @@ bool LoadSounds(SpaceshipGame& game) {
   // A failed load gives -1 and moves the later slots down, so the sum falls below 0 + 1 + ... + 5.
   return sum >= SoundKinds * (SoundKinds - 1) / 2;
 }
-
-namespace {
-
-bool EarlySteps(SpaceshipGame& game) {
-  game.rules.shieldRandom.engine.seed(std::random_device{}());
-  if (!LoadSounds(game)) return false;
-  CreateFonts(game);
-  return true;
-}
-
-}  // namespace
 
 bool LoadGameData(SpaceshipGame& game) {
   SpaceshipRules& rules = game.rules;
