@@ -103,7 +103,8 @@ void GrowEnemyMap(GameSettings& settings) {
   settings.mapCapacity = capacity;
 }
 
-bool ReadEnemyMap(GameSettings& settings, const std::string& path, DataFault* fault) {
+bool ReadEnemyMap(GameSettings& settings, const std::string& path, const std::string& patternPath,
+                  DataFault* fault) {
   const FaultNote note{fault, path};
   settings.mapCount = 0;
   settings.mapCapacity = MapCapacityStep;
@@ -118,7 +119,7 @@ bool ReadEnemyMap(GameSettings& settings, const std::string& path, DataFault* fa
     if (result.conversions < 4 || !result.fits) return note.Stop(reader, "expected 4 numbers");
     const std::int32_t pattern = values[1].i;
     if (pattern < 0 || pattern >= settings.patternCount || settings.EnemyPatterns[pattern].empty()) {
-      return note.Stop(reader, "no pattern " + std::to_string(pattern) + " in the pattern file");
+      return note.Stop(reader, "pattern " + std::to_string(pattern) + " is not in " + patternPath);
     }
     if (result.conversions == 5) lastY = static_cast<float>(values[4].i);
     settings.EnemyMap[settings.mapCount] = MapEntry{values[0].i, pattern, static_cast<float>(values[2].i),
@@ -159,7 +160,7 @@ std::int32_t LoadGameSettings(GameSettings& settings, ShipData& ship, BattleStat
   // Tables still held from an earlier load are released, not overwritten.
   FreeGameSettings(settings);
   if (!ReadEnemyPatterns(settings, files.enemyPatterns, fault)) return -1;
-  if (!ReadEnemyMap(settings, files.enemyMap, fault)) return -1;
+  if (!ReadEnemyMap(settings, files.enemyMap, files.enemyPatterns, fault)) return -1;
   ResetBattle(ship, battle);
   settings.settingsLoaded = true;
   return 0;
