@@ -16,6 +16,7 @@
 
 #include "platform/damage.h"
 #include "platform/graphics_native.h"
+#include "platform/image_resample_native.h"
 #include "platform/shm_upload.h"
 
 namespace platform {

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "platform/brush.h"
-#include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/graphics_native.h"
 #include "platform/path.h"
+#include "platform/text.h"
 
 namespace platform {
 

@@ -9,11 +9,11 @@
 
 #include "platform/bitmap.h"
 #include "platform/brush.h"
-#include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/graphics_native.h"
 #include "platform/matrix.h"
 #include "platform/path.h"
+#include "platform/text.h"
 #include "tests/pixels.h"
 
 namespace {

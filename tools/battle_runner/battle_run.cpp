@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "platform/bitmap.h"
-#include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/matrix.h"
+#include "platform/text.h"
 
 namespace battle_runner {
 
