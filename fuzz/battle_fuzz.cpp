@@ -38,7 +38,7 @@ void FitShip(spaceship::ShipData& ship, const std::string& fit) {
     const char c = fit.empty() ? static_cast<char>('0' + n % 3) : n < static_cast<int>(fit.size()) ? fit[n] : '-';
     if (c < '0' || c > '2') continue;
     spaceship::ShipArea& area = ship.ShipAreas[n];
-    const platform::RectF& bounds = area.areaBounds;
+    const spaceship::Box& bounds = area.areaBounds;
     const float x = static_cast<float>(static_cast<int>(bounds.x + bounds.width * 0.5f));
     const float y = static_cast<float>(static_cast<int>(bounds.y + bounds.height * 0.5f));
     if (!spaceship::Contains(area.areaRegion, x, y)) continue;

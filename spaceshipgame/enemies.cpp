@@ -17,17 +17,17 @@ std::int32_t KindHitPoints(std::int32_t kind) {
 }
 
 // Moves the enemy by its speed along its heading + 180 degrees; the step it took.
-platform::PointF Fly(Enemy& enemy, float speed) {
+Point Fly(Enemy& enemy, float speed) {
   float vx = -speed;
   float vy = 0.0f;
   RotateVector(vx, vy, enemy.angle);
   enemy.x = enemy.x + vx;
   enemy.y = enemy.y + vy;
-  return platform::PointF{vx, vy};
+  return Point{vx, vy};
 }
 
 // Kinds 0 and 2 fire along their own heading while it points toward the ship.
-void FireForward(BattleWorld& world, const Enemy& enemy, platform::PointF velocity) {
+void FireForward(BattleWorld& world, const Enemy& enemy, Point velocity) {
   if (world.frameCount % 15 != 0) return;
   const float ex = ShipTargetPoint.x - enemy.x;
   const float ey = ShipTargetPoint.y - enemy.y;
@@ -45,7 +45,7 @@ void BurstNearShip(BattleWorld& world, Enemy& enemy) {
   BattleState& battle = world.battle;
   for (const ShipArea& area : world.ship.ShipAreas) {
     if (area.hitPoints <= 0) continue;
-    const platform::RectF& bounds = area.areaBounds;
+    const Box& bounds = area.areaBounds;
     const float dx = (bounds.x + bounds.width * 0.5f) - enemy.x;
     const float dy = (bounds.y + bounds.height * 0.5f) - enemy.y;
     if (!(dx * dx + dy * dy < BurstDistanceSq)) continue;

@@ -40,16 +40,6 @@ bool StillPictureShown(const SpaceshipRules& rules, std::int32_t screen, Spacesh
 
 }  // namespace
 
-std::int32_t SpaceshipUpdate(SpaceshipRules& rules) {
-  rules.FrameCount = rules.FrameCount + 1;
-  const std::int32_t screen = rules.ScreenState;
-  if (screen == Battle) {
-    BattleWorld world{rules.ship, rules.settings, rules.battle, rules.FrameCount, DrawFrom(rules.shieldRandom)};
-    BattleUpdate(world, rules.ScreenState);
-  }
-  return screen;
-}
-
 std::vector<platform::Rect> SpaceshipDraw(const SpaceshipRules& rules, std::int32_t screen, const SpaceshipView& view,
                                           BattleCanvas& canvas, platform::Graphics& graphics) {
   // Any other screen leaves the back buffer without the battle's last picture.
@@ -78,7 +68,7 @@ shell::FrameRequests SpaceshipFrame(SpaceshipGame& game, const shell::FrameInput
   const std::int32_t screen = SpaceshipUpdate(game.rules);
   shell::FrameRequests requests;
   // Every frame of an end screen asks for the return; only its first one arms it.
-  requests.returnWanted = screen == GameOver || screen == MissionClear;
+  requests.returnWanted = IsEndScreen(screen);
   if (StillPictureShown(game.rules, screen, game.view)) {
     requests.unchanged = true;
     return requests;

@@ -11,8 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/media_path.h"
 #include "shell/particle.h"
 #include "spaceshipgame/outline.h"
 
@@ -43,6 +41,13 @@ struct PixelPoint {
   std::int32_t y = 0;
 };
 
+struct PixelRect {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
 // Where media\sshipbody.png is drawn; the area outlines are pixel positions on that image.
 constexpr PixelPoint ShipBodyOffset{220, 100};
 
@@ -62,10 +67,10 @@ struct ShipArea {
   float missileDY = 0.0f;
   float missileAngle = 0.0f;       // missile heading, for drawing
   Polygon areaRegion;              // the area's outline on the screen
-  platform::RectF areaBounds;      // of areaRegion, fixed with it
+  Box areaBounds;                  // of areaRegion, fixed with it
   std::int32_t hitPoints = 0;      // the area's, whether or not it holds a part
   std::int32_t smoking = 0;        // 1 once the area fell below 5 hit points
-  platform::PointF smokeOrigin;    // centre of the outline's bounds, while smoking
+  Point smokeOrigin;               // centre of the outline's bounds, while smoking
 };
 
 // The ship and the shipyard's layout, built once at start-up.
@@ -73,7 +78,7 @@ struct ShipData {
   std::array<ShipArea, AreaCount> ShipAreas;  // areas 7 and 8 are the engine section
   PixelPoint PanelOrigin;                     // top-left corner of the shipyard panel
   std::array<Polygon, PaletteCellCount> PaletteCells;  // cell i offers part kind i
-  Outline LaunchButton;                       // a disc with the letters of its label cut out
+  Outline LaunchButton;                       // a disc with its label's letters cut out; set by start-up
 };
 
 struct PatternStep {
@@ -181,11 +186,11 @@ constexpr std::string_view ShipPartFile = "media\\starshippart.txt";
 constexpr std::string_view EnemyPatternFile = "media\\enemypattern.txt";
 constexpr std::string_view EnemyMapFile = "media\\enemymap.txt";
 
-// The paths of the three files: by default the media paths below the working directory.
+// The files of the three tables, as start-up found them.
 struct DataFilePaths {
-  std::string shipParts = platform::ResolveMediaPath(ShipPartFile);
-  std::string enemyPatterns = platform::ResolveMediaPath(EnemyPatternFile);
-  std::string enemyMap = platform::ResolveMediaPath(EnemyMapFile);
+  std::string shipParts;
+  std::string enemyPatterns;
+  std::string enemyMap;
 };
 
 // The whole game's rules, one per program.
@@ -197,7 +202,7 @@ struct SpaceshipRules {
   std::uint32_t FrameCount = 0;         // frames drawn since start, in every screen
   ShipyardDrag drag;
   SeededRandom shieldRandom;            // seeded at start-up
-  DataFilePaths files;                  // the media folder's; tests point elsewhere
+  DataFilePaths files;                  // the media folder's, set by start-up; tests point elsewhere
 };
 
 }  // namespace spaceship

@@ -37,7 +37,10 @@ void DrawPartSprite(const SpaceshipView& view, platform::Graphics& graphics, std
 ShipPaths BuildShipPaths(const ShipData& ship) {
   ShipPaths paths;
   for (int a = 0; a < AreaCount; ++a) paths.areas[a] = PathOf(ship.ShipAreas[a].areaRegion);
-  for (int i = 0; i < PaletteCellCount; ++i) paths.paletteCells[i].AddRectangle(PaletteCellRect(ship.PanelOrigin, i));
+  for (int i = 0; i < PaletteCellCount; ++i) {
+    const PixelRect cell = PaletteCellRect(ship.PanelOrigin, i);
+    paths.paletteCells[i].AddRectangle(platform::Rect{cell.x, cell.y, cell.width, cell.height});
+  }
   paths.launchButton = LaunchButtonPath(ship.PanelOrigin);
   return paths;
 }

@@ -1,5 +1,6 @@
 #include "spaceshipgame/shipyard.h"
 
+#include "spaceshipgame/battle.h"
 #include "spaceshipgame/game_data.h"
 
 namespace spaceship {
@@ -12,17 +13,11 @@ int AreaAt(const ShipData& ship, int x, int y) {
 }
 
 void LaunchBattle(SpaceshipGame& game) {
-  SpaceshipRules& rules = game.rules;
-  // After a failed reload the tables are not the battle's to read until a load succeeds.
-  if (!rules.settings.settingsLoaded &&
-      LoadGameSettings(rules.settings, rules.ship, rules.battle, rules.files) != 0) {
+  if (!StartBattle(game.rules)) {
     ShowReloadFailure(game);
     return;
   }
-  // The bars the reload built stood where the parts were then, not where they were dropped since.
-  RebuildShields(rules.ship);
   PrepareEndScreens(game.view);
-  rules.ScreenState = Battle;
 }
 
 void OnShipyardMouseDown(SpaceshipGame& game, int x, int y) {

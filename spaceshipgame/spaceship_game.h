@@ -39,9 +39,6 @@ bool LoadGameData(SpaceshipGame& game);
 void ReleaseAfterImages(SpaceshipGame& game);
 void ReleaseLast(SpaceshipGame& game);
 
-// One frame's update: counts the frame and advances the battle if it is up. Returns the screen that
-// this frame shows; a screen the battle ends in shows from the next frame on.
-std::int32_t SpaceshipUpdate(SpaceshipRules& rules);
 // The frame's picture of that screen, as the update left the rules; gives the rectangles it changed
 // (empty: all of them).
 std::vector<platform::Rect> SpaceshipDraw(const SpaceshipRules& rules, std::int32_t screen, const SpaceshipView& view,

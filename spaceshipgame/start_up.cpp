@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <random>
 
+#include "platform/media_path.h"
 #include "platform/message_box.h"
 #include "spaceshipgame/game_data.h"
 #include "spaceshipgame/spaceship_game.h"
@@ -21,6 +22,12 @@ void ShowStartUpBox(const SpaceshipGame& game, const char* text) {
   } else {
     platform::ShowMessageBox(nullptr, text, GameTitle);
   }
+}
+
+// The three data files below the working directory, else in the installed media folder.
+DataFilePaths MediaDataFiles() {
+  return DataFilePaths{platform::ResolveMediaPath(ShipPartFile), platform::ResolveMediaPath(EnemyPatternFile),
+                       platform::ResolveMediaPath(EnemyMapFile)};
 }
 
 }  // namespace
@@ -67,6 +74,8 @@ bool LoadGameData(SpaceshipGame& game) {
     return false;
   }
   game.view.paths = BuildShipPaths(rules.ship);
+  // The presses hit the drawn button, its curves cut into straight pieces once, here.
+  rules.ship.LaunchButton = Flattened(game.view.paths.launchButton);
   if (LoadGameSettings(rules.settings, rules.ship, rules.battle, rules.files) != 0) {
     ShowStartUpBox(game, SettingsFailureText);
     return false;
@@ -76,6 +85,7 @@ bool LoadGameData(SpaceshipGame& game) {
 
 bool SpaceshipLateSteps(SpaceshipGame& game, shell::GameShell& shell) {
   BindImages(game, shell);
+  game.rules.files = MediaDataFiles();
   return LoadGameData(game);
 }
 

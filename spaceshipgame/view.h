@@ -12,6 +12,7 @@
 #include "platform/glyph_text.h"
 #include "platform/graphics.h"
 #include "platform/sprite_frame.h"
+#include "shell/particle_dot.h"
 #include "sound/sound_bank.h"
 #include "spaceshipgame/rules.h"
 
@@ -30,6 +31,13 @@ struct ShipPaths {
   platform::Path launchButton;
 };
 ShipPaths BuildShipPaths(const ShipData& ship);
+
+// A path of the polygon, for drawing it.
+platform::Path PathOf(const Polygon& polygon);
+// The figures of a path with its curves cut into straight pieces, the same pieces every time.
+Outline Flattened(const platform::Path& path);
+// The launch button as the shipyard draws it: a disc with the letters of its label cut out.
+platform::Path LaunchButtonPath(const PixelPoint& panel);
 
 // What a still screen (the shipyard, an end screen) leaves in the back buffer, beyond the tables
 // that change only at start-up: a frame that would draw the same picture again draws nothing.

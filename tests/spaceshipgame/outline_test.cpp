@@ -7,6 +7,7 @@
 
 #include "spaceshipgame/game_data.h"
 #include "spaceshipgame/outline.h"
+#include "spaceshipgame/view.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ TEST(Outline, TheShippedAreasAreHitWhereTheirFilledPathsAre) {
   for (int a = 0; a < spaceship::AreaCount; ++a) {
     const spaceship::Polygon& outline = ship.ShipAreas[a].areaRegion;
     const platform::Path path = spaceship::PathOf(outline);
-    const platform::RectF b = spaceship::Bounds(outline);
+    const spaceship::Box b = spaceship::Bounds(outline);
     for (float y = std::floor(b.y) - 2.0f; y <= b.y + b.height + 2.0f; y += 0.5f) {
       for (float x = std::floor(b.x) - 2.0f; x <= b.x + b.width + 2.0f; x += 0.5f) {
         const bool want = path.IsVisible(x, y);
@@ -31,15 +32,15 @@ TEST(Outline, TheShippedAreasAreHitWhereTheirFilledPathsAre) {
 
 TEST(Outline, EdgesAndCornersCountAsInsideAndTheRuleIsEvenOdd) {
   // A square with a slanted side, and a bow tie whose crossing is filled twice, so left empty.
-  const platform::PointF slanted[] = {{0, 0}, {10, 0}, {20, 10}, {0, 10}};
-  const platform::PointF bowTie[] = {{0, 0}, {10, 10}, {10, 0}, {0, 10}};
+  const spaceship::Point slanted[] = {{0, 0}, {10, 0}, {20, 10}, {0, 10}};
+  const spaceship::Point bowTie[] = {{0, 0}, {10, 10}, {10, 0}, {0, 10}};
   spaceship::Polygon square, tie;
   for (int i = 0; i < 4; ++i) square.points[i] = slanted[i], tie.points[i] = bowTie[i];
   square.count = tie.count = 4;
   const platform::Path squarePath = spaceship::PathOf(square), tiePath = spaceship::PathOf(tie);
-  const platform::PointF probes[] = {{0, 0},   {10, 0}, {15, 5},  {5, 0},  {0, 5},   {20, 10}, {15.1f, 5},
+  const spaceship::Point probes[] = {{0, 0},   {10, 0}, {15, 5},  {5, 0},  {0, 5},   {20, 10}, {15.1f, 5},
                                      {14.9f, 5}, {-0.1f, 5}, {5, 10.1f}, {5, 5}, {2, 5}, {5, 2}, {5, 8}};
-  for (const platform::PointF& p : probes) {
+  for (const spaceship::Point& p : probes) {
     EXPECT_EQ(spaceship::Contains(square, p.x, p.y), squarePath.IsVisible(p.x, p.y)) << "(" << p.x << ", " << p.y << ")";
     EXPECT_EQ(spaceship::Contains(tie, p.x, p.y), tiePath.IsVisible(p.x, p.y)) << "(" << p.x << ", " << p.y << ")";
   }

@@ -36,7 +36,7 @@ void ExpectPartAt(const spaceship::SpaceshipGame& game, int area, int kind, Pixe
   EXPECT_EQ(a.partKind, kind) << "area " << area << "; parts " << Parts(game);
   EXPECT_EQ(a.partX, static_cast<float>(at.x)) << "area " << area << " is anchored at the drop point";
   EXPECT_EQ(a.partY, static_cast<float>(at.y)) << "area " << area;
-  const platform::RectF box = spaceship::Bounds(a.partRegion);
+  const spaceship::Box box = spaceship::Bounds(a.partRegion);
   EXPECT_EQ(box.x, static_cast<float>(at.x - 20)) << "area " << area << ": the part's box follows its anchor";
   EXPECT_EQ(box.y, static_cast<float>(at.y - 16)) << "area " << area;
   EXPECT_EQ(box.width, 64.0f);
@@ -89,6 +89,26 @@ TEST_F(RealShipyard, APressOnALetterOfTheLaunchButtonDoesNotLaunchAndOneOnTheYel
     h.Up(p.x, p.y);
     h.game.rules.ScreenState = Shipyard;
   }
+}
+
+// The rules get the button's outline from start-up, cut from the drawn glyphs once: a press hits it
+// as it hits the button's path with its curves cut into straight pieces, which is the drawn figure
+// but for slivers along the curves.
+TEST_F(RealShipyard, TheLaunchButtonIsHitWhereItsDrawnPathIs) {
+  const platform::Path drawn = spaceship::LaunchButtonPath(h.game.rules.ship.PanelOrigin);
+  const spaceship::Outline cut = spaceship::Flattened(drawn);
+  int on = 0, off = 0, sliver = 0;
+  for (float y = 416.0f; y <= 484.0f; y += 0.25f) {
+    for (float x = 616.0f; x <= 684.0f; x += 0.25f) {
+      const bool hit = spaceship::Contains(h.game.rules.ship.LaunchButton, x, y);
+      ASSERT_EQ(hit, spaceship::Contains(cut, x, y)) << "at (" << x << ", " << y << ")";
+      (hit ? on : off)++;
+      sliver += hit == drawn.IsVisible(x, y) ? 0 : 1;
+    }
+  }
+  EXPECT_GT(on, 10000);
+  EXPECT_GT(off, 10000);
+  EXPECT_LT(sliver, (on + off) / 200) << "points where the press and the drawn figure disagree";
 }
 
 TEST_F(RealShipyard, EachPaletteCellGivesItsPartToTheAreaItIsDroppedIntoAtTheDropPoint) {

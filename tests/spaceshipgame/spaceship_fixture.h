@@ -163,14 +163,14 @@ struct Pixel {
 };
 
 // The screen centre of an area's outline bounds.
-inline platform::PointF AreaCentre(const spaceship::SpaceshipGame& game, int area) {
-  const platform::RectF b = game.rules.ship.ShipAreas[area].areaBounds;
+inline spaceship::Point AreaCentre(const spaceship::SpaceshipGame& game, int area) {
+  const spaceship::Box b = game.rules.ship.ShipAreas[area].areaBounds;
   return {b.x + b.width * 0.5f, b.y + b.height * 0.5f};
 }
 
 // A pixel of an area that lies inside no other outline, at least margin pixels inside its own.
 inline Pixel AreaPoint(const spaceship::SpaceshipGame& game, int area, int margin = 3) {
-  const platform::RectF b = game.rules.ship.ShipAreas[area].areaBounds;
+  const spaceship::Box b = game.rules.ship.ShipAreas[area].areaBounds;
   const int cx = static_cast<int>(b.x + b.width * 0.5f), cy = static_cast<int>(b.y + b.height * 0.5f);
   auto only = [&](int x, int y) {
     for (int a = 0; a < spaceship::AreaCount; ++a) {
