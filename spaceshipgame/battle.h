@@ -12,7 +12,7 @@
 
 namespace spaceship {
 
-constexpr Point ShipTargetPoint{412.0f, 292.0f};  // kinds 0 and 2 fire while heading for it
+constexpr Point ShipTargetPoint{412.0f, 292.0f};  // Fighters and Gunships fire while heading for it
 // 9.0e10 in single precision: no enemy is that far.
 constexpr float NoTargetDistance = 89999998976.0f;
 constexpr float TargetRange = 40000.0f;  // squared: 200 pixels

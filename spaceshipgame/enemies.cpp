@@ -9,9 +9,9 @@ constexpr float BurstDistanceSq = 14400.0f;  // 120 pixels from an area's centre
 
 std::int32_t KindHitPoints(std::int32_t kind) {
   switch (kind) {
-    case 0: return 2;
-    case 1: return 3;
-    case 2: return 5;
+    case Fighter: return 2;
+    case Burster: return 3;
+    case Gunship: return 5;
     default: return 0;
   }
 }
@@ -26,7 +26,7 @@ Point Fly(Enemy& enemy, float speed) {
   return Point{vx, vy};
 }
 
-// Kinds 0 and 2 fire along their own heading while it points toward the ship.
+// Fighters and Gunships fire along their own heading while it points toward the ship.
 void FireForward(BattleWorld& world, const Enemy& enemy, Point velocity) {
   if (world.frameCount % 15 != 0) return;
   const float ex = ShipTargetPoint.x - enemy.x;
@@ -40,7 +40,7 @@ void FireForward(BattleWorld& world, const Enemy& enemy, Point velocity) {
   RequestSound(world, BattleSound::Power);
 }
 
-// Kind 1 bursts once for every intact area whose centre is nearer than 120 pixels.
+// A Burster bursts once for every intact area whose centre is nearer than 120 pixels.
 void BurstNearShip(BattleWorld& world, Enemy& enemy) {
   BattleState& battle = world.battle;
   for (const ShipArea& area : world.ship.ShipAreas) {
@@ -98,11 +98,11 @@ void SpawnEnemy(BattleWorld& world, const MapEntry& entry) {
 void StepEnemy(BattleWorld& world, int slot) {
   Enemy& enemy = world.battle.Enemies[slot];
   switch (enemy.kind) {
-    case 0:
-    case 2:
+    case Fighter:
+    case Gunship:
       FireForward(world, enemy, Fly(enemy, 10.0f));
       break;
-    case 1:
+    case Burster:
       Fly(enemy, 4.0f);
       BurstNearShip(world, enemy);
       break;

@@ -87,8 +87,12 @@ struct PatternStep {
   std::int32_t next = -1;   // index of the following step of the same pattern; -1 on the last
 };
 
+// The enemy kinds, also their sprites' columns: kinds 0 and 2 fire while heading for the ship, kind 1
+// bursts near it.
+enum EnemyKind : std::int32_t { Fighter = 0, Burster = 1, Gunship = 2 };
+
 struct MapEntry {
-  std::int32_t kind = 0;     // enemy kind; other than 0 to 2 spawns nothing
+  std::int32_t kind = Fighter;  // an EnemyKind; any other value spawns nothing
   std::int32_t pattern = 0;  // index into EnemyPatterns, checked by the load
   float distance = 0.0f;     // the Distance after which the enemy enters
   float x = 0.0f;            // start position, client pixels
@@ -110,7 +114,7 @@ struct Enemy {
   float y = 0.0f;
   std::int32_t hitPoints = 0;  // above 0 while alive; a slot below 1 is free
   float angle = 0.0f;          // heading in degrees; it moves toward angle + 180
-  std::int32_t kind = 0;       // 0, 1 or 2
+  std::int32_t kind = Fighter; // an EnemyKind
   std::int32_t pattern = 0;    // index into EnemyPatterns
   std::int32_t step = 0;       // current step, an index into that pattern's steps
   std::int32_t framesLeft = 0; // frames left in the current step
@@ -133,7 +137,7 @@ constexpr int BattleSoundCount = 4;
 struct BattleTally {
   std::uint32_t enemiesAppeared = 0;
   std::uint32_t enemiesDestroyed = 0;  // brought to 0 hit points by hits
-  std::uint32_t enemiesBurst = 0;      // kind 1 bursting near the ship
+  std::uint32_t enemiesBurst = 0;      // Bursters bursting near the ship
   std::uint32_t shipShots = 0;         // shots that found room in ShipShots
   std::uint32_t enemyShots = 0;        // the same in EnemyShots
   std::uint32_t missilesLaunched = 0;

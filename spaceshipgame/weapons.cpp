@@ -8,6 +8,9 @@ namespace spaceship {
 namespace {
 
 constexpr float MissileSpeed = 16.0f;
+// The battle's screen as shots and missiles leave it; its edges themselves are still on it.
+constexpr float ScreenRight = static_cast<float>(ClientWidth);
+constexpr float ScreenBottom = static_cast<float>(ClientHeight);
 // The aim's degrees per radian take 3.14 in single precision, not pi: about 90.05 per right angle.
 constexpr double AimHalfTurn = static_cast<double>(3.14f);
 
@@ -82,7 +85,7 @@ void RaiseShieldBar(BattleWorld& world, ShipArea& area) {
 bool FlyMissile(ShipArea& area) {
   area.missileX = area.missileX + area.missileDX;
   area.missileY = area.missileY + area.missileDY;
-  if (area.missileX < 0.0f || area.missileX > 800.0f || area.missileY < 0.0f || area.missileY > 600.0f) {
+  if (area.missileX < 0.0f || area.missileX > ScreenRight || area.missileY < 0.0f || area.missileY > ScreenBottom) {
     area.missileFlying = 0;
     return false;
   }
@@ -112,8 +115,7 @@ bool StepShot(std::array<Shot, ShotSlots>& table, int slot) {
   if (shot.life < 1) return false;
   shot.x = shot.x + shot.dx;
   shot.y = shot.y + shot.dy;
-  // The edges themselves are still on the screen.
-  if (shot.x < 0.0f || shot.x > 800.0f || shot.y < 0.0f || shot.y > 600.0f) {
+  if (shot.x < 0.0f || shot.x > ScreenRight || shot.y < 0.0f || shot.y > ScreenBottom) {
     shot.life = 0;
     return false;
   }
