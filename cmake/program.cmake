@@ -1,14 +1,15 @@
-# tk_program(NAME LIBS... [RULES SOURCES...]): one program folder. The RULES sources of NAME/ become
-# the library tk_NAME_rules, which links only the standard library and the other rules libraries
-# (tk_shell_rules, and tk_X_rules for each tk_X of LIBS that has one); the rest of NAME/*.cpp without
-# main.cpp becomes the library tk_NAME (linked with LIBS and the rules), main.cpp the program NAME in
-# the build folder NAME/. A folder not written yet is skipped. Tests, benchmarks and the end-to-end
-# tests find the programs in TK_PROGRAMS.
+# tk_program(NAME LIBS... [RULES SOURCES...] [DRAW SOURCES...]): one program folder. The RULES
+# sources of NAME/ become the library tk_NAME_rules, which links only the standard library and the
+# other rules libraries (tk_shell_rules, and tk_X_rules for each tk_X of LIBS that has one); the DRAW
+# sources the library tk_NAME_draw, which draws the rules with the drawing layer alone, for headless
+# tools. The rest of NAME/*.cpp without main.cpp becomes the library tk_NAME (linked with LIBS and
+# those two), main.cpp the program NAME in the build folder NAME/. A folder not written yet is
+# skipped. Tests, benchmarks and the end-to-end tests find the programs in TK_PROGRAMS.
 function(tk_program name)
   if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${name})
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "RULES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "RULES;DRAW")
   set(libs ${arg_UNPARSED_ARGUMENTS})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${name}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
@@ -24,6 +25,13 @@ function(tk_program name)
     endforeach()
     list(APPEND libs tk_${name}_rules)
     set_property(GLOBAL APPEND PROPERTY TK_RULES_LIBRARIES tk_${name}_rules)
+  endif()
+  if(arg_DRAW)
+    list(TRANSFORM arg_DRAW PREPEND ${CMAKE_SOURCE_DIR}/${name}/)
+    list(REMOVE_ITEM sources ${arg_DRAW})
+    add_library(tk_${name}_draw STATIC ${arg_DRAW})
+    target_link_libraries(tk_${name}_draw PUBLIC tk_${name}_rules tk_shell_draw tk_drawing)
+    list(APPEND libs tk_${name}_draw)
   endif()
   if(sources)
     add_library(tk_${name} STATIC ${sources})

@@ -1,4 +1,4 @@
-// The draws of the still screens, the paths they draw with, and the battle's sounds.
+// The draws of the still screens, and the battle's sounds.
 
 #include "spaceshipgame/game_data.h"
 #include "spaceshipgame/view.h"
@@ -33,17 +33,6 @@ void DrawPartSprite(const SpaceshipView& view, platform::Graphics& graphics, std
 }
 
 }  // namespace
-
-ShipPaths BuildShipPaths(const ShipData& ship) {
-  ShipPaths paths;
-  for (int a = 0; a < AreaCount; ++a) paths.areas[a] = PathOf(ship.ShipAreas[a].areaRegion);
-  for (int i = 0; i < PaletteCellCount; ++i) {
-    const PixelRect cell = PaletteCellRect(ship.PanelOrigin, i);
-    paths.paletteCells[i].AddRectangle(platform::Rect{cell.x, cell.y, cell.width, cell.height});
-  }
-  paths.launchButton = LaunchButtonPath(ship.PanelOrigin);
-  return paths;
-}
 
 const platform::Bitmap& Image(const SpaceshipView& view, SpaceshipImage image) { return *view.images[image]; }
 

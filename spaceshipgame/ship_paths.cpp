@@ -1,5 +1,7 @@
-// The rules' polygons as paths for drawing, and the launch button's outline cut from its glyphs.
+// The ship's outlines as paths for drawing, made from the rules' polygons, and the launch button,
+// whose outline the rules get cut from its glyphs.
 
+#include "spaceshipgame/game_data.h"
 #include "spaceshipgame/view.h"
 
 namespace spaceship {
@@ -69,6 +71,17 @@ platform::Path LaunchButtonPath(const PixelPoint& panel) {
   move.Translate(static_cast<float>(panel.x + 520), static_cast<float>(panel.y + 320));
   button.Transform(move);
   return button;
+}
+
+ShipPaths BuildShipPaths(const ShipData& ship) {
+  ShipPaths paths;
+  for (int a = 0; a < AreaCount; ++a) paths.areas[a] = PathOf(ship.ShipAreas[a].areaRegion);
+  for (int i = 0; i < PaletteCellCount; ++i) {
+    const PixelRect cell = PaletteCellRect(ship.PanelOrigin, i);
+    paths.paletteCells[i].AddRectangle(platform::Rect{cell.x, cell.y, cell.width, cell.height});
+  }
+  paths.launchButton = LaunchButtonPath(ship.PanelOrigin);
+  return paths;
 }
 
 }  // namespace spaceship
