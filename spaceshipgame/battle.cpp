@@ -54,7 +54,7 @@ void MarkDamage(BattleWorld& world, int area) {
   shipArea.smokeOrigin = Point{bounds.x + bounds.width * 0.5f, bounds.y + bounds.height * 0.5f};
 }
 
-bool StartBattle(SpaceshipRules& rules) {
+bool StartBattle(SpaceshipGame& rules) {
   // After a failed reload the tables are not the battle's to read until a load succeeds.
   if (!rules.settings.settingsLoaded &&
       LoadGameSettings(rules.settings, rules.ship, rules.battle, rules.files) != 0) {
@@ -66,7 +66,7 @@ bool StartBattle(SpaceshipRules& rules) {
   return true;
 }
 
-std::int32_t SpaceshipUpdate(SpaceshipRules& rules) {
+std::int32_t SpaceshipUpdate(SpaceshipGame& rules) {
   rules.FrameCount = rules.FrameCount + 1;
   const std::int32_t screen = rules.ScreenState;
   if (screen == Battle) {

@@ -89,10 +89,10 @@ void BattleUpdate(BattleWorld& world, std::int32_t& screenState);
 // end.
 // Starts the battle with the parts where they are now; after a failed reload only once the settings
 // load again. False, and still the shipyard, when they do not.
-bool StartBattle(SpaceshipRules& rules);
+bool StartBattle(SpaceshipGame& rules);
 // One frame's update: counts the frame and advances the battle if it is up. Returns the screen that
 // this frame shows; a screen the battle ends in shows from the next frame on.
-std::int32_t SpaceshipUpdate(SpaceshipRules& rules);
+std::int32_t SpaceshipUpdate(SpaceshipGame& rules);
 // An end screen: the battle is over, and the game returns to the shipyard.
 bool IsEndScreen(std::int32_t screen);
 

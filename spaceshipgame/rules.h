@@ -198,7 +198,7 @@ struct DataFilePaths {
 };
 
 // The whole game's rules, one per program.
-struct SpaceshipRules {
+struct SpaceshipGame {
   ShipData ship;
   GameSettings settings;
   BattleState battle;

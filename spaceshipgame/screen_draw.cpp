@@ -41,7 +41,7 @@ BattleView BattleViewOf(const SpaceshipView& view) {
                     Image(view, EnemiesImage), *view.LabelFont,        view.paths.areas};
 }
 
-void DrawShipyard(const SpaceshipRules& rules, const SpaceshipView& view, platform::Graphics& graphics) {
+void DrawShipyard(const SpaceshipGame& rules, const SpaceshipView& view, platform::Graphics& graphics) {
   const ShipData& ship = rules.ship;
   const PixelPoint& panel = ship.PanelOrigin;
   graphics.SetSmoothingMode(platform::SmoothingMode::AntiAlias);

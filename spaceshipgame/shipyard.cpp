@@ -12,20 +12,20 @@ int AreaAt(const ShipData& ship, int x, int y) {
   return -1;
 }
 
-void LaunchBattle(SpaceshipGame& game) {
-  if (!StartBattle(game.rules)) {
-    ShowReloadFailure(game);
+void LaunchBattle(SpaceshipProgram& program) {
+  if (!StartBattle(program.game)) {
+    ShowReloadFailure(program);
     return;
   }
-  PrepareEndScreens(game.view);
+  PrepareEndScreens(program.view);
 }
 
-void OnShipyardMouseDown(SpaceshipGame& game, int x, int y) {
-  ShipData& ship = game.rules.ship;
-  ShipyardDrag& drag = game.rules.drag;
+void OnShipyardMouseDown(SpaceshipProgram& program, int x, int y) {
+  ShipData& ship = program.game.ship;
+  ShipyardDrag& drag = program.game.drag;
   const float px = static_cast<float>(x), py = static_cast<float>(y);
   if (Contains(ship.LaunchButton, px, py)) {
-    LaunchBattle(game);
+    LaunchBattle(program);
     return;
   }
   drag.dragging = 1;
@@ -48,7 +48,7 @@ void OnShipyardMouseDown(SpaceshipGame& game, int x, int y) {
   drag.dragging = 0;
 }
 
-void OnShipyardMouseMove(SpaceshipRules& rules, int x, int y) {
+void OnShipyardMouseMove(SpaceshipGame& rules, int x, int y) {
   ShipyardDrag& drag = rules.drag;
   if (drag.dragging == 0) return;
   drag.dragX = x;
@@ -56,7 +56,7 @@ void OnShipyardMouseMove(SpaceshipRules& rules, int x, int y) {
   drag.hoveredArea = AreaAt(rules.ship, x, y);
 }
 
-void OnShipyardMouseUp(SpaceshipRules& rules, int x, int y) {
+void OnShipyardMouseUp(SpaceshipGame& rules, int x, int y) {
   const std::int32_t part = rules.drag.selectedPart;
   if (part < 0) return;
   const int a = AreaAt(rules.ship, x, y);

@@ -104,7 +104,7 @@ void DrawDistanceCounter(const BattleState& battle, const BattleView& view, plat
 void DrawParticles(const BattleState& battle, platform::Graphics& graphics);
 
 // The whole shipyard screen, the launch button over everything.
-void DrawShipyard(const SpaceshipRules& rules, const SpaceshipView& view, platform::Graphics& graphics);
+void DrawShipyard(const SpaceshipGame& rules, const SpaceshipView& view, platform::Graphics& graphics);
 // Either end screen over the whole frame, with the frame's brush and centred format.
 void DrawEndScreen(std::int32_t screen, const SpaceshipView& view, platform::Graphics& graphics,
                    platform::SolidBrush& brush, const platform::StringFormat& format);

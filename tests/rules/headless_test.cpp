@@ -13,7 +13,7 @@
 namespace {
 
 TEST(HeadlessRules, ABattleOfTheShippedFilesIsFoughtToAnEndScreen) {
-  spaceship::SpaceshipRules rules;
+  spaceship::SpaceshipGame rules;
   rules.files = spaceship::DataFilesIn(TK_MEDIA_DIR);
   ASSERT_EQ(spaceship::LoadShipAreas(rules.ship, rules.files), 0);
   ASSERT_EQ(spaceship::LoadGameSettings(rules.settings, rules.ship, rules.battle, rules.files), 0);

@@ -31,7 +31,7 @@ struct StateText {
   }
 };
 
-std::string StateOf(const spaceship::SpaceshipRules& rules) {
+std::string StateOf(const spaceship::SpaceshipGame& rules) {
   StateText s;
   const spaceship::BattleState& battle = rules.battle;
   s.text = "frame";
@@ -81,25 +81,25 @@ TEST(RunnerMatchesGame, TheSameFittedShipGoesThroughTheSameFramesInTheGameAndInT
   // The game: parts dragged from the palette, the launch button pressed, then the shell's frames.
   SpaceshipHarness h;
   ASSERT_TRUE(h.Load());
-  h.game.rules.shieldRandom.engine.seed(Seed);
+  h.program.game.shieldRandom.engine.seed(Seed);
   constexpr Pixel PaletteCentre[3] = {{144, 178}, {144, 254}, {144, 330}};
   std::vector<battle_runner::PlacedPart> parts;
   for (int area = 0; area < spaceship::AreaCount; ++area) {
     const int kind = area % 3;
-    const Pixel drop = AreaPoint(h.game, area);
+    const Pixel drop = AreaPoint(h.program, area);
     h.Drag(PaletteCentre[kind].x, PaletteCentre[kind].y, drop.x, drop.y);
     parts.push_back({area, kind, false, static_cast<float>(drop.x), static_cast<float>(drop.y)});
   }
   h.Tick();
   h.Tick();
-  const std::uint32_t frameCountAtLaunch = h.game.rules.FrameCount;
+  const std::uint32_t frameCountAtLaunch = h.program.game.FrameCount;
   h.Down(650, 450);
   h.Up(650, 450);
-  ASSERT_EQ(h.game.rules.ScreenState, spaceship::Battle);
+  ASSERT_EQ(h.program.game.ScreenState, spaceship::Battle);
   std::vector<std::string> game;
-  while (!spaceship::IsEndScreen(h.game.rules.ScreenState) && static_cast<int>(game.size()) < MaxFrames) {
+  while (!spaceship::IsEndScreen(h.program.game.ScreenState) && static_cast<int>(game.size()) < MaxFrames) {
     h.Tick();
-    game.push_back(StateOf(h.game.rules));
+    game.push_back(StateOf(h.program.game));
   }
 
   // The runner: the same files, parts, flicker seed and frame count.
@@ -112,7 +112,7 @@ TEST(RunnerMatchesGame, TheSameFittedShipGoesThroughTheSameFramesInTheGameAndInT
   setup.maxFrames = MaxFrames;
   setup.fullFrames = false;
   std::vector<std::string> runner;
-  setup.onFrame = [&runner](const spaceship::SpaceshipRules& rules) { runner.push_back(StateOf(rules)); };
+  setup.onFrame = [&runner](const spaceship::SpaceshipGame& rules) { runner.push_back(StateOf(rules)); };
   const battle_runner::RunResult result = battle_runner::RunBattle(setup);
   ASSERT_EQ(result.error, "");
 
@@ -121,7 +121,7 @@ TEST(RunnerMatchesGame, TheSameFittedShipGoesThroughTheSameFramesInTheGameAndInT
   for (std::size_t f = 0; f < game.size(); ++f) {
     ASSERT_EQ(runner[f], game[f]) << "frame " << f + 1 << " of the battle";
   }
-  EXPECT_EQ(result.screen, h.game.rules.ScreenState);
+  EXPECT_EQ(result.screen, h.program.game.ScreenState);
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ RunResult RunBattle(const RunSetup& setup, const Pictures& pictures) {
   RunResult result;
 
   // The game's own rules record, loaded and launched as the game does it.
-  spaceship::SpaceshipRules rules;
+  spaceship::SpaceshipGame rules;
   rules.files = spaceship::DataFilesIn(setup.dataFolder.empty() ? setup.mediaFolder : setup.dataFolder);
   const spaceship::DataFilePaths& files = rules.files;
   if (spaceship::LoadShipAreas(rules.ship, files) != 0) {

@@ -36,7 +36,7 @@ struct RunSetup {
   int maxFrames = 100000;                   // a battle still going then is reported unfinished
   std::vector<std::pair<int, std::string>> snapshots;  // battle frame, PNG file
   bool fullFrames = true;  // false: the frames are not drawn, which plays the same battle faster
-  std::function<void(const spaceship::SpaceshipRules&)> onFrame;  // after each frame's update and draw
+  std::function<void(const spaceship::SpaceshipGame&)> onFrame;  // after each frame's update and draw
 };
 
 struct RunResult {
