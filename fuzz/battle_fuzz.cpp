@@ -7,6 +7,7 @@
 
 #include "fuzz/data_files.h"
 #include "spaceshipgame/battle.h"
+#include "spaceshipgame/game_data.h"
 #include "spaceshipgame/view.h"
 
 namespace {
@@ -42,12 +43,7 @@ void FitShip(spaceship::ShipData& ship, const std::string& fit) {
     const float x = static_cast<float>(static_cast<int>(bounds.x + bounds.width * 0.5f));
     const float y = static_cast<float>(static_cast<int>(bounds.y + bounds.height * 0.5f));
     if (!spaceship::Contains(area.areaRegion, x, y)) continue;
-    platform::Matrix move;
-    move.Translate(x - area.partX, y - area.partY);
-    area.partRegion = spaceship::Transformed(area.partRegion, move);
-    area.partKind = c - '0';
-    area.partX = x;
-    area.partY = y;
+    spaceship::PlacePart(area, c - '0', x, y);
   }
   spaceship::RebuildShields(ship);  // the launch
 }
