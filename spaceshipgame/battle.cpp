@@ -109,7 +109,7 @@ void BattleUpdate(BattleWorld& world, std::int32_t& screenState) {
   if (liveEnemyCount < 1 && battle.nextMapEntry >= world.settings.mapCount) screenState = MissionClear;
   // Tested second, so a lost engine wins over a cleared map in the same frame.
   const std::array<ShipArea, AreaCount>& areas = world.ship.ShipAreas;
-  if (areas[7].hitPoints < 1 || areas[8].hitPoints < 1) screenState = GameOver;
+  if (areas[PortEngineArea].hitPoints < 1 || areas[StarboardEngineArea].hitPoints < 1) screenState = GameOver;
 }
 
 }  // namespace spaceship

@@ -23,6 +23,9 @@ constexpr int ClientWidth = 800;  // the window's client area, and the screen th
 constexpr int ClientHeight = 600;
 
 constexpr int AreaCount = 9;
+// The engine section: the battle is lost when either is destroyed.
+constexpr int PortEngineArea = 7;
+constexpr int StarboardEngineArea = 8;
 constexpr int PaletteCellCount = 3;
 constexpr int MaxPatterns = 20;
 constexpr int MaxMapEntries = 1000;
@@ -75,7 +78,7 @@ struct ShipArea {
 
 // The ship and the shipyard's layout, built once at start-up.
 struct ShipData {
-  std::array<ShipArea, AreaCount> ShipAreas;  // areas 7 and 8 are the engine section
+  std::array<ShipArea, AreaCount> ShipAreas;  // the two engine areas last
   PixelPoint PanelOrigin;                     // top-left corner of the shipyard panel
   std::array<Polygon, PaletteCellCount> PaletteCells;  // cell i offers part kind i
   Outline LaunchButton;                       // a disc with its label's letters cut out; set by start-up
