@@ -87,6 +87,7 @@ void BattleUpdate(BattleWorld& world, std::int32_t& screenState);
 
 // The battle as the game and the headless runner both run it: the launch, each frame's update and the
 // end.
+
 // Starts the battle with the parts where they are now; after a failed reload only once the settings
 // load again. False, and still the shipyard, when they do not.
 bool StartBattle(SpaceshipGame& rules);
