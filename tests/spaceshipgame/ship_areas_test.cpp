@@ -140,7 +140,7 @@ platform::Path LaunchLabel() {
   return label;
 }
 
-TEST(LoadShipAreas, LaunchButtonIsADiscWithItsLetterStrokesCutOut) {
+TEST(LaunchButton, IsADiscWithItsLetterStrokesCutOut) {
   DataFolder folder;
   folder.WriteShip(ShipFile());
   ShipData ship;
