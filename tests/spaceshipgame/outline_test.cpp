@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+
+#include "platform/matrix.h"
+#include "spaceshipgame/battle.h"
 
 #include "spaceshipgame/game_data.h"
 #include "spaceshipgame/outline.h"
@@ -50,6 +54,48 @@ TEST(Outline, EdgesAndCornersCountAsInsideAndTheRuleIsEvenOdd) {
   EXPECT_TRUE(spaceship::Contains(tie, 5.0f, 5.0f)) << "the crossing itself lies on both edges";
   EXPECT_FALSE(spaceship::Contains(tie, 5.0f, 2.0f));
   EXPECT_FALSE(spaceship::Contains(square, NAN, 5.0f));
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The rules turn and move their points by plain arithmetic, to the bit what the drawing layer's
+// matrices give (which the game's figures were first made with).
+TEST(Outline, TurnsAndMovesGiveTheDrawingLayersMatricesResultsToTheBit) {
+  const spaceship::Point points[] = {{-25.0f, 0.0f}, {40.0f, -20.0f}, {52.5f, 33.0f}, {-0.1f, 1e-3f}, {0.0f, 0.0f}};
+  int checked = 0;
+  for (float degrees = -725.0f; degrees <= 725.0f; degrees += 0.37f) {
+    for (const spaceship::Point& p : points) {
+      float x = p.x, y = p.y;
+      spaceship::RotateVector(x, y, degrees);
+      platform::Matrix rotation;
+      rotation.Rotate(degrees);
+      float m[6];
+      rotation.GetElements(m);
+      const float wantX = p.x * m[0] + p.y * m[2];
+      const float wantY = p.x * m[1] + p.y * m[3];
+      ASSERT_TRUE(SameBits(x, wantX) && SameBits(y, wantY)) << degrees << " degrees of (" << p.x << ", " << p.y << ")";
+
+      spaceship::Polygon one;
+      one.points[0] = p;
+      one.count = 1;
+      const spaceship::Point placed = spaceship::Placed(one, degrees, 412.25f, -7.5f).points[0];
+      platform::Matrix place;
+      place.Translate(412.25f, -7.5f);
+      place.Rotate(degrees);
+      const platform::PointF want = place.TransformPoint(platform::PointF{p.x, p.y});
+      ASSERT_EQ(placed.x, want.x) << degrees << " degrees";
+      ASSERT_EQ(placed.y, want.y) << degrees << " degrees";
+
+      const spaceship::Point moved = spaceship::Moved(one, degrees, -degrees).points[0];
+      platform::Matrix move;
+      move.Translate(degrees, -degrees);
+      const platform::PointF wantMoved = move.TransformPoint(platform::PointF{p.x, p.y});
+      ASSERT_EQ(moved.x, wantMoved.x);
+      ASSERT_EQ(moved.y, wantMoved.y);
+      checked++;
+    }
+  }
+  EXPECT_GT(checked, 10000);
 }
 
 }  // namespace
