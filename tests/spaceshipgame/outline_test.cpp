@@ -1,5 +1,6 @@
 // The plain polygons' hit test gives what the drawing layer's fill gives for the same figure: on the
-// shipped area outlines at every whole pixel and between them, and on edges and corners.
+// shipped area outlines at every whole pixel and between them, and on edges and corners; and their
+// turns and moves give what the drawing layer's matrices give.
 
 #include <gtest/gtest.h>
 
