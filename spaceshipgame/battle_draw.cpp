@@ -54,7 +54,8 @@ void DrawTurnedPart(const BattleView& view, platform::Graphics& graphics, float 
   turn.Rotate(angle);
   turn.Translate(-x, -y);
   graphics.SetWorldTransform(turn);
-  graphics.DrawImagePointRect(view.weapons, static_cast<int>(x) - 20, static_cast<int>(y) - 16, 0, row * 32, 64, 32);
+  graphics.DrawImagePointRect(view.weapons, static_cast<int>(x) - PartAnchorX, static_cast<int>(y) - PartAnchorY, 0,
+                              row * PartHeight, PartWidth, PartHeight);
   graphics.ResetWorldTransform();
 }
 

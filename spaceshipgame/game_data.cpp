@@ -124,7 +124,8 @@ std::int32_t LoadShipAreas(ShipData& ship, const DataFilePaths& files) {
   if (!ReadAreaOutlines(ship, files.shipParts)) return -1;
   for (ShipArea& area : ship.ShipAreas) {
     area.partKind = NoPart;
-    area.partRegion = RectanglePolygon(Box{-20.0f, -16.0f, 64.0f, 32.0f});
+    area.partRegion = RectanglePolygon(Box{static_cast<float>(-PartAnchorX), static_cast<float>(-PartAnchorY),
+                                            static_cast<float>(PartWidth), static_cast<float>(PartHeight)});
     area.shieldRegion = Polygon{};
   }
   return 0;

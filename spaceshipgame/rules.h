@@ -38,6 +38,12 @@ constexpr int ExplosionSlots = 15;
 constexpr int SmokeSlots = 20;
 
 enum PartKind : std::int32_t { NoPart = -1, Gun = 0, Shield = 1, Missile = 2 };
+// One part's frame in media\weapons.png, also the box the shipyard picks it up by, and its anchor
+// inside the frame.
+constexpr int PartWidth = 64;
+constexpr int PartHeight = 32;
+constexpr int PartAnchorX = 20;
+constexpr int PartAnchorY = 16;
 
 struct PixelPoint {
   std::int32_t x = 0;
@@ -57,7 +63,7 @@ constexpr PixelPoint ShipBodyOffset{220, 100};
 // Every region is in client pixels.
 struct ShipArea {
   std::int32_t partKind = NoPart;  // a PartKind; also the part's sprite row
-  Polygon partRegion;              // the 64 x 32 box the shipyard picks the part up by
+  Polygon partRegion;              // the part's frame, where the shipyard picks the part up
   float partX = 0.0f;              // the part's anchor: where it was dropped
   float partY = 0.0f;
   float aimAngle = 0.0f;           // degrees, where the part points

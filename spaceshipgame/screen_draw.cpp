@@ -15,10 +15,6 @@ constexpr platform::Argb HighlightColor = 0x66FFFF00;
 constexpr platform::Argb LaunchColor = 0xFFFFFF00;
 constexpr int PanelWidth = 600;
 constexpr int PanelHeight = 400;
-constexpr int PartWidth = 64;   // one part's frame in media\weapons.png
-constexpr int PartHeight = 32;
-constexpr int PartAnchorX = 20;  // the anchor inside the frame
-constexpr int PartAnchorY = 16;
 
 constexpr platform::Argb GameOverVeil = 0xAAFF0000;
 constexpr platform::Argb EndTextColor = 0xFFFFFF00;
