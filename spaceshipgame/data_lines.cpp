@@ -115,6 +115,7 @@ bool DataLineReader::NextLine(std::string& line) {
     if (c == '\n') break;
     line.push_back(static_cast<char>(c));
   }
+  if (taken > 0) ++lineNumber_;
   // A line cut off by the limit is not a line: its number may go on past it.
   return taken > 0 && !overLimit_;
 }

@@ -24,6 +24,8 @@ class DataLineReader {
   bool NextDataLine(std::string& line);
   // The end came from a read error or from the size limit, not from the end of the file.
   bool ReadFailed() const;
+  // Lines given so far, the one just given counted.
+  std::int32_t LineNumber() const { return lineNumber_; }
 
  private:
   int GetByte();
@@ -35,6 +37,7 @@ class DataLineReader {
   std::unique_ptr<std::FILE, Closer> file_;
   std::int64_t bytesRead_ = 0;
   bool overLimit_ = false;
+  std::int32_t lineNumber_ = 0;
 };
 
 struct ScanValue {
