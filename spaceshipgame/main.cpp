@@ -4,8 +4,8 @@
 
 namespace {
 
-shell::GameShellConfig<spaceship::SpaceshipGame> SpaceshipConfig() {
-  shell::GameShellConfig<spaceship::SpaceshipGame> config;
+shell::GameShellConfig<spaceship::SpaceshipProgram> SpaceshipConfig() {
+  shell::GameShellConfig<spaceship::SpaceshipProgram> config;
   config.className = "__TK_SPACESHIP_WINDOW";
   config.title = spaceship::GameTitle;
   config.clientWidth = spaceship::ClientWidth;
@@ -32,8 +32,8 @@ shell::GameShellConfig<spaceship::SpaceshipGame> SpaceshipConfig() {
 int main(int argc, char** argv) {
   if (const auto exitCode = shell::ReadCommandLine(argc, argv, spaceship::About)) return *exitCode;
   // The program's one game and one shell, for the whole run.
-  static spaceship::SpaceshipGame game;
-  static const shell::GameShellConfig<spaceship::SpaceshipGame> config = SpaceshipConfig();
-  static shell::GameShell gameShell(game, config);
+  static spaceship::SpaceshipProgram program;
+  static const shell::GameShellConfig<spaceship::SpaceshipProgram> config = SpaceshipConfig();
+  static shell::GameShell gameShell(program, config);
   return gameShell.Run();
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/media_fault.h"
+#include "platform/media_path.h"
 #include "platform/message_box.h"
 #include "platform/program_name.h"
 #include "spaceshipgame/data_lines.h"
@@ -19,9 +20,9 @@ constexpr const char* SoundFiles[SoundKinds] = {"media\\music01.mp3", "media\\bo
                                                 "media\\fire.wav",    "media\\clash.wav", "media\\power.wav"};
 
 // Before the window exists: the box waits until it is closed.
-void ShowStartUpBox(const SpaceshipGame& game, const char* text) {
-  if (game.view.showBox) {
-    game.view.showBox(text, GameTitle);
+void ShowStartUpBox(const SpaceshipProgram& program, const char* text) {
+  if (program.view.showBox) {
+    program.view.showBox(text, GameTitle);
   } else {
     platform::ShowMessageBox(nullptr, text, GameTitle);
   }
@@ -35,82 +36,91 @@ void ReportDataFault(const DataFault& fault) {
   platform::PrintError(fault.file, reason);
 }
 
-bool EarlySteps(SpaceshipGame& game) {
-  game.rules.shieldRandom.engine.seed(std::random_device{}());
-  if (!LoadSounds(game)) return false;
-  CreateFonts(game);
+// The three data files, in the folder this program reads its media from.
+DataFilePaths MediaDataFiles() {
+  return DataFilePaths{platform::ResolveMediaPath(ShipPartFile), platform::ResolveMediaPath(EnemyPatternFile),
+                       platform::ResolveMediaPath(EnemyMapFile)};
+}
+
+bool EarlySteps(SpaceshipProgram& program) {
+  program.game.shieldRandom.engine.seed(std::random_device{}());
+  if (!LoadSounds(program)) return false;
+  CreateFonts(program);
   return true;
 }
 
 }  // namespace
 
-void CreateFonts(SpaceshipGame& game) {
+void CreateFonts(SpaceshipProgram& program) {
   const platform::FontFamily family = platform::FontFamily::GenericSansSerif();
-  game.view.MessageFont.emplace(family, 36.0f, platform::FontStyle::Regular);
-  game.view.LabelFont.emplace(family, 16.0f, platform::FontStyle::Bold);
-  game.canvas.distanceText.emplace(*game.view.LabelFont, DistanceCharacters);
+  program.view.MessageFont.emplace(family, 36.0f, platform::FontStyle::Regular);
+  program.view.LabelFont.emplace(family, 16.0f, platform::FontStyle::Bold);
+  program.canvas.distanceText.emplace(*program.view.LabelFont, DistanceCharacters);
 }
 
-void BindImages(SpaceshipGame& game, const std::vector<platform::Bitmap>& images) {
-  for (std::size_t i = 0; i < game.view.images.size() && i < images.size(); ++i) {
-    game.view.images[i] = &images[i];
+void BindImages(SpaceshipProgram& program, const std::vector<platform::Bitmap>& images) {
+  for (std::size_t i = 0; i < program.view.images.size() && i < images.size(); ++i) {
+    program.view.images[i] = &images[i];
   }
 }
 
-bool LoadSounds(SpaceshipGame& game) {
+bool LoadSounds(SpaceshipProgram& program) {
   std::int32_t sum = 0;
   for (int i = 0; i < SoundKinds; ++i) {
-    game.view.soundIndex[i] = SoundBankLoad(game.view.sounds, SoundFiles[i]);
-    sum += game.view.soundIndex[i];
+    program.view.soundIndex[i] = SoundBankLoad(program.view.sounds, SoundFiles[i]);
+    sum += program.view.soundIndex[i];
   }
   // A failed load gives -1 and moves the later slots down, so the sum falls below 0 + 1 + ... + 5.
   return sum >= SoundKinds * (SoundKinds - 1) / 2;
 }
 
-bool LoadGameData(SpaceshipGame& game) {
-  SpaceshipRules& rules = game.rules;
+bool LoadGameData(SpaceshipProgram& program) {
+  SpaceshipGame& rules = program.game;
   DataFault fault;
   if (LoadShipAreas(rules.ship, rules.files, &fault) != 0) {
     ReportDataFault(fault);
-    ShowStartUpBox(game, ShipAreasFailureText);
+    ShowStartUpBox(program, ShipAreasFailureText);
     return false;
   }
-  game.view.paths = BuildShipPaths(rules.ship);
+  program.view.paths = BuildShipPaths(rules.ship);
+  // The presses hit the drawn button, its curves cut into straight pieces once, here.
+  rules.ship.LaunchButton = Flattened(program.view.paths.launchButton);
   if (LoadGameSettings(rules.settings, rules.ship, rules.battle, rules.files, &fault) != 0) {
     ReportDataFault(fault);
-    ShowStartUpBox(game, SettingsFailureText);
+    ShowStartUpBox(program, SettingsFailureText);
     return false;
   }
   return true;
 }
 
-bool SpaceshipStart(SpaceshipGame& game, shell::StartStep step, const std::vector<platform::Bitmap>& images) {
+bool SpaceshipStart(SpaceshipProgram& program, shell::StartStep step, const std::vector<platform::Bitmap>& images) {
   switch (step) {
     case shell::StartStep::Libraries:
       return sound::SoundBankStart();
     case shell::StartStep::Prefetch:
-      SoundBankPrefetch(game.view.sounds, SoundFiles);
+      SoundBankPrefetch(program.view.sounds, SoundFiles);
       return true;
     case shell::StartStep::Early:
-      return EarlySteps(game);
+      return EarlySteps(program);
     case shell::StartStep::Late:
-      BindImages(game, images);
-      return LoadGameData(game);
+      BindImages(program, images);
+      program.game.files = MediaDataFiles();
+      return LoadGameData(program);
   }
   return true;
 }
 
-void SpaceshipStop(SpaceshipGame& game, shell::StopStep step) {
+void SpaceshipStop(SpaceshipProgram& program, shell::StopStep step) {
   switch (step) {
     case shell::StopStep::AfterImages:
-      game.view.images.fill(nullptr);
-      game.canvas.distanceText.reset();
-      game.canvas.sprites = platform::SpriteFrame();
-      game.view.LabelFont.reset();
-      game.view.MessageFont.reset();
+      program.view.images.fill(nullptr);
+      program.canvas.distanceText.reset();
+      program.canvas.sprites = platform::SpriteFrame();
+      program.view.LabelFont.reset();
+      program.view.MessageFont.reset();
       break;
     case shell::StopStep::Last:
-      SoundBankRelease(game.view.sounds);
+      SoundBankRelease(program.view.sounds);
       break;
   }
 }

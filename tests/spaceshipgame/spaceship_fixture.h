@@ -85,7 +85,7 @@ enum class Art { Real, Synthetic };
 // The game as the shell runs it, without a window: frames, handlers and returns, wired as the
 // program wires them, with what a test may want to see around the game's own calls.
 struct SpaceshipHarness {
-  spaceship::SpaceshipGame game;
+  spaceship::SpaceshipProgram program;
   shipdata_test::DataFolder folder;
   std::vector<std::pair<std::string, std::string>> boxes;  // text, caption
   std::function<void()> beforeUpdate;
@@ -112,14 +112,14 @@ struct SpaceshipHarness {
       images.push_back(Pattern(96, 32, [](int, int) { return EnemyColor; }));
     }
     shell.Prepare(std::move(images), platform::Bitmap::Create(800, 600));
-    game.view.showBox = [this](const std::string& text, const std::string& caption) {
+    program.view.showBox = [this](const std::string& text, const std::string& caption) {
       boxes.emplace_back(text, caption);
     };
-    spaceship::CreateFonts(game);
-    spaceship::BindImages(game, shell.Images());
+    spaceship::CreateFonts(program);
+    spaceship::BindImages(program, shell.Images());
     folder.WriteShip(shipFile);
     folder.WriteSettings(patterns, map);
-    game.rules.files = folder.Files();
+    program.game.files = folder.Files();
   }
   SpaceshipHarness(const SpaceshipHarness&) = delete;
   SpaceshipHarness& operator=(const SpaceshipHarness&) = delete;
@@ -135,25 +135,25 @@ struct SpaceshipHarness {
     config.hasBackBuffer = true;
     config.update = [](SpaceshipHarness& h, const shell::FrameInput& input) {
       if (h.beforeUpdate) h.beforeUpdate();
-      const shell::FrameRequests requests = spaceship::SpaceshipFrameUpdate(h.game, input);
+      const shell::FrameRequests requests = spaceship::SpaceshipFrameUpdate(h.program, input);
       if (h.afterUpdate) h.afterUpdate(requests);
       return requests;
     };
     config.draw = [](SpaceshipHarness& h, const shell::FrameView& view, platform::Graphics& graphics) {
-      return spaceship::SpaceshipFrameDraw(h.game, view, graphics);
+      return spaceship::SpaceshipFrameDraw(h.program, view, graphics);
     };
     config.returnToStart = [](SpaceshipHarness& h) {
       if (h.beforeReturn) h.beforeReturn();
-      spaceship::ReturnToShipyard(h.game);
+      spaceship::ReturnToShipyard(h.program);
     };
-    config.lButtonDown = [](SpaceshipHarness& h, int x, int y) { return spaceship::OnLButtonDown(h.game, x, y); };
-    config.lButtonUp = [](SpaceshipHarness& h, int x, int y) { return spaceship::OnLButtonUp(h.game, x, y); };
-    config.mouseMove = [](SpaceshipHarness& h, int x, int y) { return spaceship::OnMouseMove(h.game, x, y); };
+    config.lButtonDown = [](SpaceshipHarness& h, int x, int y) { return spaceship::OnLButtonDown(h.program, x, y); };
+    config.lButtonUp = [](SpaceshipHarness& h, int x, int y) { return spaceship::OnLButtonUp(h.program, x, y); };
+    config.mouseMove = [](SpaceshipHarness& h, int x, int y) { return spaceship::OnMouseMove(h.program, x, y); };
     return config;
   }
 
   // The start-up's data loads; false after a box.
-  bool Load() { return spaceship::LoadGameData(game); }
+  bool Load() { return spaceship::LoadGameData(program); }
 
   // One tick that passes the guard, as the frame clock runs it.
   void Tick() {
@@ -182,18 +182,18 @@ struct Pixel {
 };
 
 // The screen centre of an area's outline bounds.
-inline platform::PointF AreaCentre(const spaceship::SpaceshipGame& game, int area) {
-  const platform::RectF b = game.rules.ship.ShipAreas[area].areaBounds;
+inline spaceship::Point AreaCentre(const spaceship::SpaceshipProgram& program, int area) {
+  const spaceship::Box b = program.game.ship.ShipAreas[area].areaBounds;
   return {b.x + b.width * 0.5f, b.y + b.height * 0.5f};
 }
 
 // A pixel of an area that lies inside no other outline, at least margin pixels inside its own.
-inline Pixel AreaPoint(const spaceship::SpaceshipGame& game, int area, int margin = 3) {
-  const platform::RectF b = game.rules.ship.ShipAreas[area].areaBounds;
+inline Pixel AreaPoint(const spaceship::SpaceshipProgram& program, int area, int margin = 3) {
+  const spaceship::Box b = program.game.ship.ShipAreas[area].areaBounds;
   const int cx = static_cast<int>(b.x + b.width * 0.5f), cy = static_cast<int>(b.y + b.height * 0.5f);
   auto only = [&](int x, int y) {
     for (int a = 0; a < spaceship::AreaCount; ++a) {
-      if (spaceship::Contains(game.rules.ship.ShipAreas[a].areaRegion, static_cast<float>(x), static_cast<float>(y)) != (a == area)) return false;
+      if (spaceship::Contains(program.game.ship.ShipAreas[a].areaRegion, static_cast<float>(x), static_cast<float>(y)) != (a == area)) return false;
     }
     return true;
   };
