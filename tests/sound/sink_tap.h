@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,7 +37,9 @@ using SteadyClock = std::chrono::steady_clock;
 inline bool HaveSoundServer() { return std::system("command -v pulseaudio >/dev/null 2>&1") == 0; }
 
 // A pulseaudio daemon of the test's own, on a socket in a scratch folder, with the null sink "tk"
-// at 44.1 kHz stereo; the address goes in PULSE_SERVER for the programs that should use it.
+// at 44.1 kHz stereo; the address goes in PULSE_SERVER for the programs that should use it. It can
+// be made to misbehave as a player's server does: stopped, killed and started again on the same
+// socket, or robbed of its sink.
 class SoundServer {
  public:
   SoundServer() {
@@ -45,33 +48,17 @@ class SoundServer {
     dir_ = pattern;
     {
       std::ofstream config(dir_ / "default.pa");
-      config << "load-module module-null-sink sink_name=tk rate=44100 channels=2 norewinds=1\n"
+      config << SinkModule() << "\n"
              << "set-default-sink tk\n"
-
-             << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << (dir_ / "native").string() << "\n";
+             << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << (dir_ / "control").string() << "\n"
+             << GameSocketModule() << "\n";
     }
-    pid_ = fork();
-    if (pid_ == 0) {
-      const std::string home = dir_.string();
-      setenv("HOME", home.c_str(), 1);
-      setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-      setenv("PULSE_RUNTIME_PATH", (home + "/runtime").c_str(), 1);
-      setenv("PULSE_STATE_PATH", (home + "/state").c_str(), 1);
-      const std::string config = home + "/default.pa";
-      const std::string log = home + "/server.log";
-      const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (out >= 0) {
-        dup2(out, STDOUT_FILENO);
-        dup2(out, STDERR_FILENO);
-      }
-      execlp("pulseaudio", "pulseaudio", "-n", "-F", config.c_str(), "--daemonize=no", "--exit-idle-time=-1",
-             "--use-pid-file=no", "--log-target=stderr", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    Launch();
   }
   ~SoundServer() {
-    if (keeper_) pa_simple_free(keeper_);
+    Forget();
     if (pid_ > 0) {
+      kill(pid_, SIGCONT);
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
@@ -79,6 +66,45 @@ class SoundServer {
   }
   SoundServer(const SoundServer&) = delete;
   SoundServer& operator=(const SoundServer&) = delete;
+
+  // SIGSTOP and SIGCONT: a server that takes connections and answers nothing.
+  void Pause() const { kill(pid_, SIGSTOP); }
+  void Resume() const { kill(pid_, SIGCONT); }
+  // SIGKILL, waited for: the socket stays behind, refusing.
+  void Kill() {
+    Forget();
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  // A new server on the same socket, as after a restart; WaitReady tells when it takes connections.
+  void Restart() {
+    Kill();
+    std::filesystem::remove(dir_ / "native");
+    Launch();
+  }
+  // Unloads the sink (which kills every stream on it) and loads it again; true if the server did.
+  bool RemoveSink() {
+    Forget();
+    return Control("unload-module module-null-sink");
+  }
+  bool AddSink() { return Control(SinkModule()) && Control("set-default-sink tk"); }
+  // Ends every connection to Address() and takes new ones again at once, as a server restarted
+  // in no time; true if the server did. The keeper, and taps at ControlAddress(), stay.
+  bool DropClients() const {
+    FILE* out = popen(("pactl -s " + ControlAddress() + " list modules short 2>/dev/null").c_str(), "r");
+    if (!out) return false;
+    int module = -1;
+    char line[512];
+    while (std::fgets(line, sizeof line, out)) {
+      if (std::strstr(line, (dir_ / "native").c_str())) std::sscanf(line, "%d", &module);
+    }
+    pclose(out);
+    return module >= 0 && Control("unload-module " + std::to_string(module)) && Control(GameSocketModule());
+  }
+  // Another socket of the same server, for the test's own listeners.
+  std::string ControlAddress() const { return "unix:" + (dir_ / "control").string(); }
 
   std::string Address() const { return "unix:" + (dir_ / "native").string(); }
   pid_t Pid() const { return pid_; }
@@ -99,7 +125,7 @@ class SoundServer {
     while (!keeper_ && SteadyClock::now() < deadline && pid_ > 0) {
       if (waitpid(pid_, nullptr, WNOHANG) == pid_) return false;
       int error = 0;
-      keeper_ = pa_simple_new(Address().c_str(), "keeper", PA_STREAM_RECORD, Monitor(), "keeper", &format, nullptr,
+      keeper_ = pa_simple_new(ControlAddress().c_str(), "keeper", PA_STREAM_RECORD, Monitor(), "keeper", &format, nullptr,
                               &attr, &error);
       if (!keeper_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -126,6 +152,40 @@ class SoundServer {
   }
 
  private:
+  std::string GameSocketModule() const {
+    return "load-module module-native-protocol-unix auth-anonymous=1 socket=" + (dir_ / "native").string();
+  }
+  static std::string SinkModule() { return "load-module module-null-sink sink_name=tk rate=44100 channels=2 norewinds=1"; }
+
+  void Launch() {
+    pid_ = fork();
+    if (pid_ == 0) {
+      const std::string home = dir_.string();
+      setenv("HOME", home.c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+      setenv("PULSE_RUNTIME_PATH", (home + "/runtime").c_str(), 1);
+      setenv("PULSE_STATE_PATH", (home + "/state").c_str(), 1);
+      const std::string config = home + "/default.pa";
+      const std::string log = home + "/server.log";
+      const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+      if (out >= 0) {
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+      }
+      execlp("pulseaudio", "pulseaudio", "-n", "-F", config.c_str(), "--daemonize=no", "--exit-idle-time=-1",
+             "--use-pid-file=no", "--log-target=stderr", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  // Lets go of the keeper, whose stream the server is about to end.
+  void Forget() {
+    if (keeper_) pa_simple_free(keeper_);
+    keeper_ = nullptr;
+  }
+  bool Control(const std::string& command) const {
+    return std::system(("pactl -s " + ControlAddress() + " " + command + " >/dev/null 2>&1").c_str()) == 0;
+  }
+
   std::filesystem::path dir_;
   pid_t pid_ = -1;
   pa_simple* keeper_ = nullptr;  // the listener that keeps the sink's blocks short
