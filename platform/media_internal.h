@@ -66,8 +66,8 @@ struct Voice {
   pa_stream* server = nullptr;   // the voice's stream on the server; null while there is none
   bool serverPlayed = false;     // the stream got ready once: it did not fail for want of a sink
   bool running = false;
-  // Frames handed to the server since the start; while it runs with no stream ready to play it,
-  // the frame it had reached at pacedSince, from which the clock takes it on (paced).
+  // Frames handed to the server since the start; while it runs with no stream to play it, the
+  // frame it had reached at pacedSince, from which the clock takes it on (paced).
   std::int64_t position = 0;
   bool paced = false;
   pa_usec_t pacedSince = 0;

@@ -206,8 +206,7 @@ void MediaOutput::Impl::OnStreamState(pa_stream* stream, void* data) {
     if (self.told == Told::NoOutput) Tell("the sound server has an output again; sounds play again");
     self.told = Told::Playing;
     if (!voice.running) return;
-    // A play asked for while the stream was being set up, or while there was none.
-    Unpace(voice);
+    // A play asked for while the stream was being set up, or before there was one.
     Fill(voice);
     Finish(pa_stream_cork(stream, 0, nullptr, nullptr));
     return;
@@ -263,9 +262,12 @@ void MediaOutput::Impl::ConnectVoice(Voice& voice) {
   pa_sample_spec format{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(voice.rate), static_cast<std::uint8_t>(voice.channels)};
   pa_channel_map map;
   pa_channel_map_init_extend(&map, format.channels, PA_CHANNEL_MAP_DEFAULT);
+  // The stream plays on from where the clock has brought the voice by now.
+  Unpace(voice);
   voice.server = pa_stream_new(context, "sound", &format, &map);
   voice.serverPlayed = false;
   if (!voice.server) {
+    if (voice.running) Pace(voice);
     RetryLater();
     return;
   }
@@ -307,7 +309,8 @@ void MediaOutput::Impl::Run(Voice& voice) {
   if (voice.running) return;
   voice.running = true;
   if (!IsReady(voice)) {
-    Pace(voice);
+    // A stream being set up plays it from here once it is ready; without one the clock takes it on.
+    if (!voice.server) Pace(voice);
     return;
   }
   Fill(voice);

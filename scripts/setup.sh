@@ -8,6 +8,7 @@ packages=(
   libgtk-3-dev libcairo2-dev libpango1.0-dev libfontconfig-dev
   libpulse-dev libsndfile1-dev libmpg123-dev
   pulseaudio pulseaudio-utils
+  pipewire pipewire-pulse wireplumber dbus-daemon  # the sound tests also run at PipeWire's server, beside PulseAudio
   gstreamer1.0-plugins-good gstreamer1.0-tools  # playbin: the plain player the sound is measured against
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-noto-core

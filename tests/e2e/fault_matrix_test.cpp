@@ -29,6 +29,9 @@
 
 namespace {
 
+// The one line of a machine without a sound server.
+const char* const NoSoundServerLine = "sound: cannot connect to the sound server; sounds play silently until it answers";
+
 namespace fs = std::filesystem;
 
 constexpr long long BoxDeadlineMs = 2000;  // from the program's start to its box on the screen
@@ -404,7 +407,7 @@ std::string StrayOutput(const e2e::Process& game) {
   std::istringstream lines(game.Stderr());
   std::string line, stray;
   while (std::getline(lines, line)) {
-    if (!line.empty() && line != "sound: no audio output device; sounds play silently") stray += line + "\n";
+    if (!line.empty() && line != NoSoundServerLine) stray += line + "\n";
   }
   return stray.empty() ? "" : "printed on stderr: " + stray;
 }

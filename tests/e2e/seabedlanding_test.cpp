@@ -25,7 +25,7 @@ namespace {
 const std::string Program = std::string(TK_BIN_DIR) + "/seabedlanding/seabedlanding";
 const std::string SourceDir = TK_SOURCE_DIR;
 const e2e::WindowQuery SeabedWindow{.name = "着陸ゲーム", .className = "__TK_LANDER_WINDOW"};
-const std::string NoAudioLine = "sound: no audio output device; sounds play silently";
+const std::string NoAudioLine = "sound: cannot connect to the sound server; sounds play silently until it answers";
 
 constexpr long long ReturnMs = 10000;
 constexpr long long ReturnToleranceMs = 300;

@@ -16,11 +16,19 @@ namespace soundtest {
 namespace {
 
 // The marked sound counts up on the left, 1 for its first 32 frames, 2 for the next 32, and so
-// on, so that a frame heard tells where in the sound it is.
+// on, so that a frame heard tells where in the sound it is. PipeWire resamples, which rings a
+// little around a sound's start: only a frame that goes on counting up is taken for the sound.
 constexpr int FramesPerStep = 32;
 constexpr int MarkedSeconds = 20;
 
 double MarkedMsAt(const Frame& frame) { return (frame.left - 1) * FramesPerStep * 1000.0 / 44100.0; }
+
+bool IsMarked(const std::vector<Frame>& frames, std::size_t i) {
+  constexpr std::size_t Later = 4 * FramesPerStep;
+  if (frames[i].left <= 0 || i + Later >= frames.size()) return false;
+  const int counted = frames[i + Later].left - frames[i].left;
+  return counted >= 3 && counted <= 5;
+}
 
 int CountEntries(const char* folder) {
   int count = 0;
@@ -83,8 +91,9 @@ const std::string BackLine = "sound: connected to the sound server; sounds play 
 const std::string NoOutputLine = "sound: the sound server has no output; sounds play silently until it has one";
 const std::string OutputBackLine = "sound: the sound server has an output again; sounds play again";
 
-class ServerFaultsTest : public SoundBankTest {
+class ServerFaultsTest : public SoundBankTest, public ::testing::WithParamInterface<ServerKind> {
  protected:
+  ServerKind WhichServer() const override { return GetParam(); }
   void SetUp() override {
     SoundBankTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -110,9 +119,9 @@ class ServerFaultsTest : public SoundBankTest {
     Frame heard{0, 0};
     tap->WaitUntil(
         [&](const std::vector<Frame>& frames) {
-          for (const Frame& frame : frames) {
-            if (frame.left > 0 && MarkedMsAt(frame) >= fromMs) {
-              heard = frame;
+          for (std::size_t i = 0; i < frames.size(); i++) {
+            if (IsMarked(frames, i) && MarkedMsAt(frames[i]) >= fromMs) {
+              heard = frames[i];
               return true;
             }
           }
@@ -126,7 +135,7 @@ class ServerFaultsTest : public SoundBankTest {
   std::unique_ptr<SinkTap> tap;  // goes before the server
 };
 
-TEST_F(ServerFaultsTest, AServerStoppedAtStartHoldsNothingBackAndIsHeardOnceItGoesOn) {
+TEST_P(ServerFaultsTest, AServerStoppedAtStartHoldsNothingBackAndIsHeardOnceItGoesOn) {
   server->Pause();
   // With the server stopped, the load and the play return; a wait for the server would hold
   // them until the sound library gives up on it, and the sound would never come.
@@ -142,7 +151,7 @@ TEST_F(ServerFaultsTest, AServerStoppedAtStartHoldsNothingBackAndIsHeardOnceItGo
   EXPECT_TRUE(err.Lines().empty()) << "a server that answers late is no lost one: " << err.Lines().front();
 }
 
-TEST_F(ServerFaultsTest, AKilledServerStartedAgainHearsTheSoundOnFromWhereTheClockHasBroughtIt) {
+TEST_P(ServerFaultsTest, AKilledServerStartedAgainHearsTheSoundOnFromWhereTheClockHasBroughtIt) {
   ASSERT_EQ(LoadMarked(), 0);
   SoundBankPlay(bank, 0);
   ASSERT_GT(WaitToHear(300).left, 0);
@@ -165,16 +174,22 @@ TEST_F(ServerFaultsTest, AKilledServerStartedAgainHearsTheSoundOnFromWhereTheClo
   EXPECT_EQ(err.Lines(), (std::vector<std::string>{LostLine, BackLine}));
 }
 
-TEST_F(ServerFaultsTest, ARemovedSinkSilencesTheSoundsUntilASinkIsBack) {
+// PulseAudio ends the streams of a sink it unloads; PipeWire keeps them, waiting, and links them
+// to the sink that comes next, so that the game has nothing to mend and nothing to tell there.
+TEST_P(ServerFaultsTest, ARemovedSinkSilencesTheSoundsUntilASinkIsBack) {
+  const bool streamsEnd = WhichServer() == ServerKind::PulseAudio;
   ASSERT_EQ(LoadMarked(), 0);
   SoundBankPlay(bank, 0);
-  ASSERT_GT(WaitToHear(300).left, 0);
+  const double heardBefore = MarkedMsAt(WaitToHear(300));
+  ASSERT_GE(heardBefore, 300);
   tap.reset();
   ASSERT_TRUE(server->RemoveSink());
-  ASSERT_TRUE(err.WaitFor(NoOutputLine)) << "no word that the sounds have nowhere to go";
-  const std::int64_t silentAt = Position(0);
-  SleepMs(200);
-  EXPECT_GT(Position(0), silentAt + 100 * UnitsPerMs) << "the sound stood still without a sink";
+  if (streamsEnd) {
+    ASSERT_TRUE(err.WaitFor(NoOutputLine)) << "no word that the sounds have nowhere to go";
+    const std::int64_t silentAt = Position(0);
+    SleepMs(200);
+    EXPECT_GT(Position(0), silentAt + 100 * UnitsPerMs) << "the sound stood still without a sink";
+  }
   // A sound asked for now is taken too once the sink is back.
   ASSERT_EQ(SoundBankLoad(bank, Tone("tone.wav", 10.0)), 1);
 
@@ -183,20 +198,25 @@ TEST_F(ServerFaultsTest, ARemovedSinkSilencesTheSoundsUntilASinkIsBack) {
   Listen();
   const Frame heard = WaitToHear();
   ASSERT_GT(heard.left, 0) << "the sink that came back never heard the game";
-  EXPECT_GT(MarkedMsAt(heard), 500.0);
+  EXPECT_GT(MarkedMsAt(heard), heardBefore) << "heard again from its start, not from where it had got to";
   SoundBankPlay(bank, 1);
   EXPECT_TRUE(tap->WaitUntil([](const std::vector<Frame>& frames) {
     for (const Frame& frame : frames) {
-      if (frame.right != 0) return true;  // the tone is mono, so on both sides; the marked sound only on the left
+      if (frame.right > 1000) return true;  // the tone is mono, so on both sides; the marked sound only on the left
     }
     return false;
   })) << "a sound loaded without a sink was not heard once there was one";
-  EXPECT_TRUE(err.WaitFor(OutputBackLine));
-  EXPECT_EQ(err.Lines(), (std::vector<std::string>{NoOutputLine, OutputBackLine}));
+  if (streamsEnd) {
+    EXPECT_TRUE(err.WaitFor(OutputBackLine));
+    EXPECT_EQ(err.Lines(), (std::vector<std::string>{NoOutputLine, OutputBackLine}));
+  } else {
+    EXPECT_TRUE(err.Lines().empty()) << err.Lines().front();
+  }
   EXPECT_FALSE(bank.output->IsSilent());
 }
 
-TEST_F(ServerFaultsTest, DropsLeaveNoThreadOrDescriptorBehind) {
+TEST_P(ServerFaultsTest, DropsLeaveNoThreadOrDescriptorBehind) {
+  if (WhichServer() != ServerKind::PulseAudio) GTEST_SKIP() << "drops are made by PulseAudio's socket modules";
   ASSERT_EQ(LoadMarked(), 0);
   SoundBankPlay(bank, 0);
   ASSERT_GT(WaitToHear().left, 0);
@@ -221,6 +241,9 @@ TEST_F(ServerFaultsTest, DropsLeaveNoThreadOrDescriptorBehind) {
   EXPECT_EQ(CountEntries("/proc/self/task"), threads);
   EXPECT_EQ(CountEntries("/proc/self/fd"), descriptors);
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerFaultsTest, ::testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire),
+                         [](const ::testing::TestParamInfo<ServerKind>& info) { return KindName(info.param); });
 
 }  // namespace
 }  // namespace soundtest

@@ -37,8 +37,8 @@ struct ShownBox {
 class SoundBankTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveSoundServer()) GTEST_SKIP() << "no pulseaudio here (scripts/setup.sh installs it)";
-    server = std::make_unique<SoundServer>();
+    if (!HaveSoundServer(WhichServer())) GTEST_SKIP() << "no " << KindName(WhichServer()) << " here (scripts/setup.sh installs it)";
+    server = std::make_unique<SoundServer>(WhichServer());
     ASSERT_TRUE(server->WaitReady()) << "the private sound server did not start";
     setenv("PULSE_SERVER", server->Address().c_str(), 1);
     ASSERT_TRUE(sound::SoundBankStart());
@@ -53,6 +53,8 @@ class SoundBankTest : public ::testing::Test {
     SoundBankRelease(bank);
     if (!dir.empty()) std::filesystem::remove_all(dir);
   }
+
+  virtual ServerKind WhichServer() const { return ServerKind::PulseAudio; }
 
   std::string Tone(const std::string& name, double seconds) {
     std::filesystem::path path = dir / name;
