@@ -16,19 +16,11 @@ namespace soundtest {
 namespace {
 
 // The marked sound counts up on the left, 1 for its first 32 frames, 2 for the next 32, and so
-// on, so that a frame heard tells where in the sound it is. PipeWire resamples, which rings a
-// little around a sound's start: only a frame that goes on counting up is taken for the sound.
+// on, so that a frame heard tells where in the sound it is.
 constexpr int FramesPerStep = 32;
 constexpr int MarkedSeconds = 20;
 
 double MarkedMsAt(const Frame& frame) { return (frame.left - 1) * FramesPerStep * 1000.0 / 44100.0; }
-
-bool IsMarked(const std::vector<Frame>& frames, std::size_t i) {
-  constexpr std::size_t Later = 4 * FramesPerStep;
-  if (frames[i].left <= 0 || i + Later >= frames.size()) return false;
-  const int counted = frames[i + Later].left - frames[i].left;
-  return counted >= 3 && counted <= 5;
-}
 
 int CountEntries(const char* folder) {
   int count = 0;
@@ -104,6 +96,7 @@ class ServerFaultsTest : public SoundBankTest, public ::testing::WithParamInterf
   }
   void TearDown() override {
     SoundBankRelease(bank);
+    if (server) server->Resume();  // a tap waits for a stopped server
     tap.reset();
     SoundBankTest::TearDown();
   }
@@ -120,7 +113,7 @@ class ServerFaultsTest : public SoundBankTest, public ::testing::WithParamInterf
     tap->WaitUntil(
         [&](const std::vector<Frame>& frames) {
           for (std::size_t i = 0; i < frames.size(); i++) {
-            if (IsMarked(frames, i) && MarkedMsAt(frames[i]) >= fromMs) {
+            if (CountsUpAt(frames, i, FramesPerStep) && MarkedMsAt(frames[i]) >= fromMs) {
               heard = frames[i];
               return true;
             }

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,11 +34,22 @@ struct Frame {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// Of a sound that counts up on the left by one every framesPerStep frames: true when frame i is
+// of it, counting on. PipeWire resamples, which rings a little around a sound's start; that
+// ringing does not count up.
+inline bool CountsUpAt(const std::vector<Frame>& frames, std::size_t i, int framesPerStep) {
+  const std::size_t later = 4 * static_cast<std::size_t>(framesPerStep);
+  if (frames[i].left <= 0 || i + later >= frames.size()) return false;
+  const int counted = frames[i + later].left - frames[i].left;
+  return counted >= 3 && counted <= 5;
+}
+
 // The sound servers the tests can run: PulseAudio, and PipeWire with its PulseAudio server
 // (pipewire-pulse) and session manager (wireplumber), which the game reaches the same way.
 enum class ServerKind { PulseAudio, PipeWire };
 
 inline const char* KindName(ServerKind kind) { return kind == ServerKind::PulseAudio ? "PulseAudio" : "PipeWire"; }
+inline void PrintTo(ServerKind kind, std::ostream* out) { *out << KindName(kind); }
 
 // True when this machine has the server (scripts/setup.sh installs them).
 inline bool HaveSoundServer(ServerKind kind = ServerKind::PulseAudio) {
