@@ -71,6 +71,32 @@ void PlayWhileTheServerGoesAway() {
   std::exit(0);
 }
 
+// A server that takes the connection and never answers holds nothing back either: loads and
+// plays return, and the sounds keep time.
+void LoadAndPlayAtAServerThatNeverAnswers() {
+  char pattern[] = "/tmp/sound_mute_server_XXXXXX";
+  if (!mkdtemp(pattern)) std::exit(6);
+  std::string dir = pattern;
+  MuteServer server;
+  setenv("PULSE_SERVER", server.Address().c_str(), 1);
+  if (!sound::SoundBankStart()) std::exit(2);
+  sound::SoundBank bank;
+  WriteToneWav(dir + "/a.wav", 2.0);
+  if (SoundBankLoad(bank, dir + "/a.wav") != 0) std::exit(3);
+  SoundBankPlay(bank, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  if (!bank.output->IsSilent() || bank.slots[0].player->GetPosition() < 150 * UnitsPerMs) std::exit(4);
+  SoundBankRelease(bank);
+  std::filesystem::remove_all(dir);
+  std::exit(0);
+}
+
+TEST(SoundBankServerNeverAnswers, LoadsAndPlaysWithoutWaitingForIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Nothing said yet: the sound library gives such a server half a minute.
+  EXPECT_EXIT(LoadAndPlayAtAServerThatNeverAnswers(), ::testing::ExitedWithCode(0), "^$");
+}
+
 TEST(SoundBankServerGoesAway, SoundsGoOnSilentlyWithOneNotice) {
   if (!HaveSoundServer()) GTEST_SKIP() << "no pulseaudio here (scripts/setup.sh installs it)";
   GTEST_FLAG_SET(death_test_style, "threadsafe");

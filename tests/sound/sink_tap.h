@@ -5,7 +5,10 @@
 #include <fcntl.h>
 #include <pulse/error.h>
 #include <pulse/simple.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -271,6 +274,50 @@ class SoundServer {
   pid_t pid_ = -1;              // the server the game talks to
   std::vector<pid_t> helpers_;  // PipeWire's own, in the order they were started
   pa_simple* keeper_ = nullptr;  // the listener that keeps the sink's blocks short
+};
+
+// A socket that takes every connection and never answers: a server hung for good.
+class MuteServer {
+ public:
+  MuteServer() {
+    char pattern[] = "/tmp/tk_mute_server_XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    dir_ = pattern;
+    listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (dir_ / "native").c_str());
+    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, 64) != 0) {
+      return;
+    }
+    taker_ = std::thread([this] {
+      while (!stopping_) {
+        pollfd ready{listener_, POLLIN, 0};
+        if (poll(&ready, 1, 20) <= 0) continue;
+        const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection >= 0) held_.push_back(connection);
+      }
+    });
+  }
+  ~MuteServer() {
+    stopping_ = true;
+    if (taker_.joinable()) taker_.join();
+    for (int connection : held_) close(connection);
+    if (listener_ >= 0) close(listener_);
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  MuteServer(const MuteServer&) = delete;
+  MuteServer& operator=(const MuteServer&) = delete;
+
+  std::string Address() const { return "unix:" + (dir_ / "native").string(); }
+
+ private:
+  std::filesystem::path dir_;
+  int listener_ = -1;
+  std::thread taker_;
+  std::atomic<bool> stopping_{false};
+  std::vector<int> held_;  // the taker's, until it has ended
 };
 
 // Records the sink's monitor from construction on, in 5-ms pieces, each with the time it arrived.
