@@ -27,14 +27,9 @@ const std::string BackLine = "sound: connected to the sound server; sounds play 
 const std::string NoOutputLine = "sound: the sound server has no output; sounds play silently until it has one";
 const std::string OutputBackLine = "sound: the sound server has an output again; sounds play again";
 
-bool Uniform(const e2e::Image& image) {
-  const std::uint32_t first = image.Pixel(0, 0);
-  for (int y = 0; y < image.Height(); y++) {
-    for (int x = 0; x < image.Width(); x++) {
-      if (image.Pixel(x, y) != first) return false;
-    }
-  }
-  return true;
+// The first frame: the window no longer shows one colour.
+bool Drawn(const e2e::Image& shot) {
+  return e2e::CountPixelsNotNear(shot, {0, 0, shot.Width(), shot.Height()}, shot.Pixel(0, 0), 0) > 0;
 }
 
 // The game with its marked sounds on a private server of the kind, listened to at the sink.
@@ -115,7 +110,7 @@ TEST_P(SoundServerTest, AServerStoppedAtStartHoldsBackNeitherTheFirstFrameNorThe
   // The window and its first frame come while the server is still stopped: the usual wait for a
   // window would run out long before the sound library gave up on a stopped server.
   ASSERT_TRUE(game.Launch()) << game.process.Stderr();
-  const long long shown = game.WaitForScreen([](const e2e::Image& shot) { return !Uniform(shot); }, 5000);
+  const long long shown = game.WaitForScreen(Drawn, 5000);
   ASSERT_GE(shown, 0) << "no first frame with the server stopped";
   std::printf("%s first frame %lld ms after the start, the sound server stopped\n", e2e::Timestamp().c_str(),
               shown - started);
