@@ -85,6 +85,7 @@ const std::string OutputBackLine = "sound: the sound server has an output again;
 
 class ServerFaultsTest : public SoundBankTest, public ::testing::WithParamInterface<ServerKind> {
  protected:
+  ServerFaultsTest() { connectFirst = false; }
   ServerKind WhichServer() const override { return GetParam(); }
   void SetUp() override {
     SoundBankTest::SetUp();

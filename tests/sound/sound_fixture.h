@@ -42,6 +42,14 @@ class SoundBankTest : public ::testing::Test {
     ASSERT_TRUE(server->WaitReady()) << "the private sound server did not start";
     setenv("PULSE_SERVER", server->Address().c_str(), 1);
     ASSERT_TRUE(sound::SoundBankStart());
+    if (connectFirst) {
+      // The server answers a few ms after the output opens; a sound played before that keeps time
+      // silently. These tests hear their sounds whole, so they play once it has answered.
+      bank.output = platform::MediaOutput::Open();
+      const auto deadline = SteadyClock::now() + std::chrono::seconds(10);
+      while (bank.output->IsSilent() && SteadyClock::now() < deadline) SleepMs(2);
+      ASSERT_FALSE(bank.output->IsSilent()) << "the private sound server did not answer";
+    }
     char pattern[] = "/tmp/sound_bank_test_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
@@ -66,6 +74,7 @@ class SoundBankTest : public ::testing::Test {
 
   static void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+  bool connectFirst = true;  // the bank's output opened, and answered, before the test
   std::unique_ptr<SoundServer> server;  // goes last, after the bank has let go of it
   std::filesystem::path dir;
   sound::SoundBank bank;
