@@ -38,9 +38,11 @@ void LoadAndPlayWithoutAServer() {
 
 TEST(SoundBankNoServer, LoadsAndPlaysSilentlyWithOneNotice) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // The notice exactly once for three loads and the tries again, and nothing else on stderr.
+  // The notice exactly once for three loads and the tries again, and besides it only the missing
+  // file's line.
   EXPECT_EXIT(LoadAndPlayWithoutAServer(), ::testing::ExitedWithCode(0),
-              "^sound: cannot connect to the sound server; sounds play silently until it answers\n$");
+              "^sound: cannot connect to the sound server; sounds play silently until it answers\n"
+              "sound_tests: /tmp/sound_no_server_[^/]*/missing.wav: No such file or directory\n$");
 }
 
 // The server ends while a sound plays; the game goes on playing and rewinding its sounds.
