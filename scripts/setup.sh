@@ -13,6 +13,7 @@ packages=(
   fonts-noto-cjk fonts-noto-core
   libx11-dev libxext-dev libxtst-dev
   xvfb xauth xdotool x11-utils x11-apps openbox imagemagick
+  weston xwayland libwayland-dev  # tests: a private Wayland compositor, with XWayland beside it
   moon-lander xgalaga
   lame sox procps zlib1g-dev
   dpkg-dev desktop-file-utils appstream man-db lintian
