@@ -389,9 +389,9 @@ bool InitWindowing() {
   g_setenv("NO_AT_BRIDGE", "1", FALSE);
   // We draw with cairo only; probing GL would load a software renderer of some 40 MB on first start.
   g_setenv("GDK_GL", "disable", FALSE);
-  gdk_set_allowed_backends("x11");
+  gdk_set_allowed_backends("x11,wayland");
   if (!gtk_init_check(nullptr, nullptr)) return false;
-  gdk_window_add_filter(nullptr, OnForeignDestroy, nullptr);
+  if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) gdk_window_add_filter(nullptr, OnForeignDestroy, nullptr);
   native::IgnoreErrorsOnOwnWindows();
   windowThread = std::this_thread::get_id();
   windowingStarted = true;

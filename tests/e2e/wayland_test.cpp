@@ -1,0 +1,166 @@
+// The programs on a Wayland desktop with no X server: native windows on a private weston, their
+// pictures as the compositor shows them, every game pixel an exact block at an output scale of 2.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/compositor.h"
+#include "tests/e2e/harness.h"
+#include "tests/e2e/spaceship_driver.h"
+
+namespace {
+
+std::string ShotDir() {
+  const std::string dir = std::string(TK_BIN_DIR) + "/e2e_screenshots";
+  mkdir(dir.c_str(), 0755);
+  return dir;
+}
+
+const e2e::Image& Picture(const std::string& file) {
+  static std::vector<std::pair<std::string, e2e::Image>> loaded;
+  for (const auto& [name, image] : loaded) {
+    if (name == file) return image;
+  }
+  loaded.emplace_back(file, e2e::Image::LoadPng(std::string(TK_MEDIA_DIR) + "/" + file));
+  return loaded.back().second;
+}
+
+// The rectangle shows the picture's top-left, pixel for pixel.
+bool Shows(const e2e::Image& game, const e2e::Rect& rect, const std::string& file) {
+  const e2e::Image& picture = Picture(file);
+  return picture.IsValid() && e2e::CompareRegion(game, rect, picture, 0, 0, 2).differing == 0;
+}
+
+int Count(const e2e::Image& game, const e2e::Rect& rect, bool (*test)(std::uint32_t)) {
+  int n = 0;
+  for (int y = rect.y; y < rect.y + rect.height; ++y) {
+    for (int x = rect.x; x < rect.x + rect.width; ++x) n += test(game.Pixel(x, y)) ? 1 : 0;
+  }
+  return n;
+}
+
+// What each program's first screens show, in game pixels.
+bool LandingBackground(const e2e::Image& game) { return Shows(game, {0, 0, 140, 430}, "landerback.png"); }
+bool TitleFace(std::uint32_t c) { return e2e::ColorDistance(c, 0xFF00FFBB) <= 24; }
+bool SeabedTitle(const e2e::Image& game) { return Count(game, {0, 100, 320, 160}, TitleFace) > 400; }
+bool TwelveBacks(const e2e::Image& game) {
+  for (int cell = 0; cell < 12; cell++) {
+    if (!Shows(game, {cell % 4 * 160, cell / 4 * 160, 160, 160}, "trumpback.png")) return false;
+  }
+  return true;
+}
+bool White(std::uint32_t c) { return c == 0xFFFFFFFF; }
+// White around the button (its theme's shadow may reach a few pixels out); the button drawn inside.
+bool ButtonOnWhite(const e2e::Image& game) {
+  const e2e::Rect around{146, 71, 108, 58};
+  const int whiteAround = Count(game, around, White);
+  return Count(game, {0, 0, 400, 200}, White) - whiteAround == 400 * 200 - around.width * around.height &&
+         Count(game, {150, 75, 100, 50}, White) < 100 * 50 / 2;
+}
+
+struct ProgramCase {
+  std::string name;
+  int width, height;
+  bool (*firstScreen)(const e2e::Image& game);
+  // A toolkit widget that draws itself at the device's resolution, as its text should be.
+  e2e::Rect widget;
+};
+
+const ProgramCase Programs[] = {
+    {"landinggame", 320, 480, LandingBackground, {}},
+    {"seabedlanding", 320, 480, SeabedTitle, {}},
+    {"pairsgame", 640, 480, TwelveBacks, {}},
+    {"spaceshipgame", 800, 600, spaceship_e2e::IsShipyard, {}},
+    {"testwindow", 400, 200, ButtonOnWhite, {146, 71, 108, 58}},
+};
+
+// The client area's blocks outside the widget: the bands above, below, left and right of it.
+e2e::BlockReport CheckGameBlocks(const e2e::Image& shot, const e2e::Rect& client, int scale, const e2e::Rect& widget) {
+  if (widget.width == 0) return e2e::CheckBlocks(shot, client, scale, 0);
+  const int w = client.width / scale, h = client.height / scale;
+  const e2e::Rect bands[] = {{0, 0, w, widget.y},
+                             {0, widget.y + widget.height, w, h - widget.y - widget.height},
+                             {0, widget.y, widget.x, widget.height},
+                             {widget.x + widget.width, widget.y, w - widget.x - widget.width, widget.height}};
+  e2e::BlockReport total;
+  for (const e2e::Rect& band : bands) {
+    const e2e::Rect device{client.x + band.x * scale, client.y + band.y * scale, band.width * scale, band.height * scale};
+    const e2e::BlockReport report = e2e::CheckBlocks(shot, device, scale, 0);
+    if (total.differing == 0) total.firstDiffering = report.firstDiffering;
+    total.checked += report.checked;
+    total.differing += report.differing;
+  }
+  return total;
+}
+
+std::string ProgramPath(const ProgramCase& program) {
+  return std::string(TK_BIN_DIR) + "/" + program.name + "/" + program.name;
+}
+
+struct ScaleCase {
+  ProgramCase program;
+  int scale;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* out) { *out << c.program.name << " at scale " << c.scale; }
+
+std::string CaseName(const testing::TestParamInfo<ScaleCase>& info) {
+  return info.param.program.name + "AtScale" + std::to_string(info.param.scale);
+}
+
+class NativeWayland : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(NativeWayland, ShowsItsFirstScreenAndEveryGamePixelAsOneExactBlock) {
+  const ProgramCase& program = GetParam().program;
+  const int scale = GetParam().scale;
+  e2e::CompositorOptions options;
+  options.scale = scale;
+  // Room for the largest window at twice its size with its title bar.
+  options.width = 1000;
+  options.height = 700;
+  e2e::Compositor weston(options);
+  ASSERT_TRUE(weston.IsRunning()) << weston.Log();
+  e2e::Process process;
+  ASSERT_TRUE(process.Start(ProgramPath(program), {}, TK_SOURCE_DIR, weston.Env()));
+
+  e2e::Rect client;
+  e2e::Image shot = weston.WaitForClient(program.width, program.height, 10000, &client);
+  ASSERT_TRUE(shot.IsValid()) << "no window with a client area of " << program.width << "x" << program.height
+                              << " came on the output\n"
+                              << process.Stderr();
+  // Frames go on: the first screen may still be on its way (the title zooms in).
+  e2e::Image game;
+  const bool shown = e2e::WaitUntil(
+      [&] {
+        shot = weston.Screenshot();
+        if (!shot.IsValid() || !e2e::FindClientArea(shot, program.width, program.height, scale, &client)) return false;
+        game = e2e::GamePixels(shot, client, scale);
+        return program.firstScreen(game);
+      },
+      10000, 20);
+  shot.SavePng(ShotDir() + "/wayland_" + program.name + "_scale" + std::to_string(scale) + ".png");
+  EXPECT_TRUE(shown) << program.name << " never showed its first screen in a client area at " << client.x << ","
+                     << client.y;
+  const e2e::BlockReport blocks = CheckGameBlocks(shot, client, scale, program.widget);
+  EXPECT_EQ(blocks.differing, 0) << blocks.differing << " of " << blocks.checked
+                                 << " device pixels differ from their game pixel's block; first: "
+                                 << blocks.firstDiffering;
+  EXPECT_TRUE(process.IsRunning()) << process.Stderr();
+}
+
+std::vector<ScaleCase> AllCases() {
+  std::vector<ScaleCase> cases;
+  for (int scale : {1, 2}) {
+    for (const ProgramCase& program : Programs) cases.push_back({program, scale});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProgram, NativeWayland, testing::ValuesIn(AllCases()), CaseName);
+
+}  // namespace
