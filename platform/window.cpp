@@ -15,6 +15,7 @@
 #include "platform/graphics_native.h"
 #include "platform/keys_native.h"
 #include "platform/shm_upload.h"
+#include "platform/wayland_outputs.h"
 #include "platform/window_icon_native.h"
 #include "platform/window_native.h"
 #include "platform/x_errors_native.h"
@@ -329,9 +330,36 @@ bool PutThroughSharedMemory(Window::Impl* impl, const Bitmap& picture, const std
   return true;
 }
 
+bool OnX11() { return GDK_IS_X11_DISPLAY(gdk_display_get_default()); }
+
+// As Window::Invalidate, for the region's rectangles alone (all of the client area where it is
+// empty): a paint that GTK clips to them draws, and the compositor takes in, only what changed.
+void InvalidateRegion(Window::Impl* impl, const std::vector<Rect>& region) {
+  native::WindowLink& link = *impl->link;
+  if (!link.alive) return;
+  link.pending = true;
+  if (region.empty()) gtk_widget_queue_draw(link.area);
+  for (const Rect& rect : region) gtk_widget_queue_draw_area(link.area, rect.x, rect.y, rect.width, rect.height);
+}
+
 void RaiseAndActivate(Window::Impl* impl) {
   gtk_window_present(GTK_WINDOW(impl->toplevel));
   if (impl->mapped) gdk_window_focus(gtk_widget_get_window(impl->toplevel), GDK_CURRENT_TIME);
+}
+
+bool Set(const char* variable) {
+  const char* value = g_getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// The backends GDK may open, in the order it tries them; GDK_BACKEND picks one of them. On a
+// Wayland desktop with XWayland the picture at a scale of 1 is the same either way, and X11 costs
+// less (a shared-memory put against GTK's Wayland paint, which allocates a new buffer for every
+// frame while the compositor holds the last one) and keeps the frame's centring; at a larger scale
+// only the Wayland backend's picture is sharp, as the compositor scales an X window up smoothly.
+const char* AllowedBackends() {
+  if (Set("GDK_BACKEND") || !Set("DISPLAY")) return "wayland,x11";
+  return native::LargestWaylandOutputScale() > 1 ? "wayland,x11" : "x11,wayland";
 }
 
 void RunPostQuit(int code) {
@@ -404,9 +432,9 @@ bool InitWindowing() {
   g_setenv("NO_AT_BRIDGE", "1", FALSE);
   // We draw with cairo only; probing GL would load a software renderer of some 40 MB on first start.
   g_setenv("GDK_GL", "disable", FALSE);
-  gdk_set_allowed_backends("x11,wayland");
+  gdk_set_allowed_backends(AllowedBackends());
   if (!gtk_init_check(nullptr, nullptr)) return false;
-  if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) gdk_window_add_filter(nullptr, OnForeignDestroy, nullptr);
+  if (OnX11()) gdk_window_add_filter(nullptr, OnForeignDestroy, nullptr);
   native::IgnoreErrorsOnOwnWindows();
   windowThread = std::this_thread::get_id();
   windowingStarted = true;
@@ -540,10 +568,10 @@ bool Window::Present(const Bitmap& picture, const std::vector<Rect>& region) {
   Impl* impl = impl_.get();
   impl->picture = &picture;
   if (impl->destroyed) return false;
-  // Where the display takes no shared memory, GTK's own paint draws the picture (OnDraw): no slower
-  // path of ours.
-  if (!CanPutDirectly(impl) || !PutThroughSharedMemory(impl, picture, region)) {
-    Invalidate();
+  // On Wayland, and where an X display takes no shared memory, GTK's own paint draws the picture
+  // (OnDraw) in the window's next frame: no slower path of ours.
+  if (!OnX11() || !CanPutDirectly(impl) || !PutThroughSharedMemory(impl, picture, region)) {
+    InvalidateRegion(impl, region);
     return false;
   }
   impl->drawCount++;

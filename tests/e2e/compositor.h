@@ -46,6 +46,8 @@ class Compositor {
   std::vector<std::string> SessionEnv() const;
   // XWayland only: DISPLAY and no Wayland socket, as for a program that runs on X11 alone.
   std::vector<std::string> XWaylandEnv() const;
+  // XWayland's ":N"; empty without it.
+  const std::string& XWaylandDisplay() const { return xwaylandDisplay_; }
   // What weston has written so far.
   std::string Log() const;
 

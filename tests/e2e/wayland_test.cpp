@@ -163,4 +163,56 @@ std::vector<ScaleCase> AllCases() {
 
 INSTANTIATE_TEST_SUITE_P(EveryProgram, NativeWayland, testing::ValuesIn(AllCases()), CaseName);
 
+// On a Wayland desktop with XWayland: which backend a program takes by itself, and by GDK_BACKEND.
+struct SessionCase {
+  int scale;
+  std::string backend;  // GDK_BACKEND, or empty
+  bool native;
+};
+
+void PrintTo(const SessionCase& c, std::ostream* out) {
+  *out << "scale " << c.scale << (c.backend.empty() ? "" : ", GDK_BACKEND=" + c.backend);
+}
+
+class WaylandSession : public testing::TestWithParam<SessionCase> {};
+
+TEST_P(WaylandSession, TheGameTakesTheBackendThatShowsItsPictureBest) {
+  const SessionCase& session = GetParam();
+  e2e::CompositorOptions options;
+  options.scale = session.scale;
+  options.width = 1000;
+  options.height = 700;
+  options.xwayland = true;
+  e2e::Compositor weston(options);
+  ASSERT_TRUE(weston.IsRunning()) << weston.Log();
+  std::vector<std::string> env = weston.SessionEnv();
+  if (!session.backend.empty()) env.push_back("GDK_BACKEND=" + session.backend);
+  e2e::Process game;
+  ASSERT_TRUE(game.Start(std::string(TK_BIN_DIR) + "/landinggame/landinggame", {}, TK_SOURCE_DIR, env));
+  const std::string& x = weston.XWaylandDisplay();
+  if (session.native) {
+    e2e::Rect client;
+    EXPECT_TRUE(weston.WaitForClient(320, 480, 10000, &client).IsValid())
+        << "no native window of 320x480 at scale " << session.scale << "\n"
+        << game.Stderr();
+    EXPECT_TRUE(e2e::FindWindows(x, e2e::ByClass("__TK_LANDER_WINDOW")).empty()) << "a window on XWayland as well";
+  } else {
+    EXPECT_NE(e2e::WaitForWindow(x, e2e::ByClass("__TK_LANDER_WINDOW"), 10000), 0u)
+        << "no window on XWayland\n"
+        << game.Stderr();
+  }
+  EXPECT_TRUE(game.IsRunning()) << game.Stderr();
+}
+
+// At a scale of 1 both show the same picture and X11 costs less; above it only the native one is sharp.
+const SessionCase Sessions[] = {
+    {1, "", false}, {2, "", true}, {2, "x11", false}, {1, "wayland", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(ScaleAndOverride, WaylandSession, testing::ValuesIn(Sessions),
+                         [](const testing::TestParamInfo<SessionCase>& info) {
+                           return "Scale" + std::to_string(info.param.scale) +
+                                  (info.param.backend.empty() ? std::string("") : "With_" + info.param.backend);
+                         });
+
 }  // namespace
