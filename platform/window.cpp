@@ -3,6 +3,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -136,12 +137,26 @@ void OuterSize(int clientWidth, int clientHeight, int* outerWidth, int* outerHei
   *outerHeight = clientHeight + knownFrame.top + knownFrame.bottom;
 }
 
+// The screen under the middle of the frame; the desktop where the display names none.
+Rect ScreenUnder(const Rect& frame) {
+  GdkMonitor* monitor =
+      gdk_display_get_monitor_at_point(gdk_display_get_default(), frame.x + frame.width / 2, frame.y + frame.height / 2);
+  if (!monitor) return GetDesktopRect();
+  GdkRectangle area;
+  gdk_monitor_get_geometry(monitor, &area);
+  return Rect{area.x, area.y, area.width, area.height};
+}
+
+// A copy of another window goes where it is told, on the screen or not; a centred one stays on the
+// screen, which a desktop scale can make smaller than the window.
 void PlaceFrame(Window::Impl* impl, int outerWidth, int outerHeight) {
   int x = impl->config.x, y = impl->config.y;
   if (impl->config.centred) {
     const Rect desktop = GetDesktopRect();
-    x = CentredFrameX(desktop, outerWidth);
-    y = CentredFrameY(desktop, outerHeight);
+    const Rect centred{CentredFrameX(desktop, outerWidth), CentredFrameY(desktop, outerHeight), outerWidth, outerHeight};
+    const Rect placed = KeptOnScreen(ScreenUnder(centred), centred);
+    x = placed.x;
+    y = placed.y;
   }
   gtk_window_move(GTK_WINDOW(impl->toplevel), x, y);
 }
@@ -462,6 +477,13 @@ Rect GetDesktopRect() {
 int CentredFrameX(const Rect& desktop, int outerWidth) { return (desktop.x + desktop.width) / 2 - outerWidth / 2; }
 int CentredFrameY(const Rect& desktop, int outerHeight) {
   return (desktop.y + desktop.height) / 2 - outerHeight / 2;
+}
+
+Rect KeptOnScreen(const Rect& screen, const Rect& frame) {
+  Rect kept = frame;
+  kept.x = std::max(screen.x, std::min(frame.x, screen.x + screen.width - frame.width));
+  kept.y = std::max(screen.y, std::min(frame.y, screen.y + screen.height - frame.height));
+  return kept;
 }
 
 Window::Window() : impl_(std::make_unique<Impl>()) {}
