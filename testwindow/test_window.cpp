@@ -6,6 +6,7 @@
 #include "platform/event_loop.h"
 #include "platform/message_box.h"
 #include "shell/first_frame_report.h"
+#include "shell/windowing_start.h"
 #include "testwindow/split.h"
 
 namespace testwindow {
@@ -76,7 +77,7 @@ void SplitWindow(TestWindowApp& app, std::size_t index) {
 
 int RunTestWindow(TestWindowApp& app) {
   app.reportFirstFrame = shell::FirstFrameReportWanted();
-  if (!platform::InitWindowing()) return 0;
+  if (!shell::StartWindowingOrSay(FirstTitle)) return 0;
   platform::WindowConfig config;
   config.title = FirstTitle;
   config.centred = true;
