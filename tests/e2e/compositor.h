@@ -67,7 +67,8 @@ class Compositor {
 };
 
 // The client area of the one window on the output: the window is what is neither the compositor's
-// background (magenta, which no game draws) nor a shadow over it (a darker magenta), and its client area is the bottom width x height (times the scale) of it, below the title
+// background (magenta, which no game draws) nor a shadow over it (a darker magenta), apart from a
+// pointer's few pixels, and its client area is the bottom width x height (times the scale) of it, below the title
 // bar that the program draws itself. False unless the window is exactly that wide.
 bool FindClientArea(const Image& output, int width, int height, int scale, Rect* client);
 

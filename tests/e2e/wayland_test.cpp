@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/compositor.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/pairs_deal.h"
 #include "tests/e2e/spaceship_driver.h"
 
 namespace {
@@ -30,10 +32,10 @@ const e2e::Image& Picture(const std::string& file) {
   return loaded.back().second;
 }
 
-// The rectangle shows the picture's top-left, pixel for pixel.
-bool Shows(const e2e::Image& game, const e2e::Rect& rect, const std::string& file) {
+// The rectangle shows the picture's same-sized rectangle at (fileX, fileY), pixel for pixel.
+bool Shows(const e2e::Image& game, const e2e::Rect& rect, const std::string& file, int fileX = 0, int fileY = 0) {
   const e2e::Image& picture = Picture(file);
-  return picture.IsValid() && e2e::CompareRegion(game, rect, picture, 0, 0, 2).differing == 0;
+  return picture.IsValid() && e2e::CompareRegion(game, rect, picture, fileX, fileY, 2).differing == 0;
 }
 
 int Count(const e2e::Image& game, const e2e::Rect& rect, bool (*test)(std::uint32_t)) {
@@ -214,5 +216,103 @@ INSTANTIATE_TEST_SUITE_P(ScaleAndOverride, WaylandSession, testing::ValuesIn(Ses
                            return "Scale" + std::to_string(info.param.scale) +
                                   (info.param.backend.empty() ? std::string("") : "With_" + info.param.backend);
                          });
+
+// Input reaches a native window through the compositor's seat: weston in a window of a private X
+// server, fed by that server's XTEST input.
+class WaylandInput : public testing::Test {
+ protected:
+  void Start(const std::string& program, int width, int height, std::vector<std::string> env = {}) {
+    ASSERT_TRUE(display_.IsRunning());
+    e2e::CompositorOptions options;
+    options.xDisplay = display_.Name();
+    options.width = 1000;
+    options.height = 700;
+    weston_ = std::make_unique<e2e::Compositor>(options);
+    ASSERT_TRUE(weston_->IsRunning()) << weston_->Log();
+    output_ = e2e::WaitForWindow(display_.Name(), e2e::ByClass("Weston Compositor"), 5000);
+    ASSERT_NE(output_, 0u) << "weston's output window is not on the X server";
+    const std::vector<std::string> own = weston_->Env();
+    env.insert(env.begin(), own.begin(), own.end());
+    ASSERT_TRUE(process_.Start(std::string(TK_BIN_DIR) + "/" + program + "/" + program, {}, TK_SOURCE_DIR, env));
+    width_ = width;
+    height_ = height;
+    const bool shown = weston_->WaitForClient(width, height, 10000, &client_).IsValid();
+    if (!shown) weston_->Screenshot().SavePng(ShotDir() + "/wayland_input_" + program + ".png");
+    ASSERT_TRUE(shown) << process_.Stderr();
+    ASSERT_TRUE(e2e::Focus(display_.Name(), output_));
+    // Weston takes the pointer's place when it enters its window and follows its moves from there.
+    ASSERT_TRUE(e2e::MouseMove(display_.Name(), output_, OutsideOutput.x, OutsideOutput.y));
+    ASSERT_TRUE(e2e::MouseMove(display_.Name(), output_, OffTheWindow.x, OffTheWindow.y));
+  }
+  // The client area now, in game pixels; invalid if the window is not alone on the output.
+  e2e::Image Game() const {
+    const e2e::Image shot = weston_->Screenshot();
+    e2e::Rect client;
+    if (!shot.IsValid() || !e2e::FindClientArea(shot, width_, height_, 1, &client)) return e2e::Image();
+    return e2e::GamePixels(shot, client, 1);
+  }
+  bool WaitForGame(bool (*screen)(const e2e::Image&), int timeoutMs) const {
+    return e2e::WaitUntil(
+        [&] {
+          const e2e::Image game = Game();
+          return game.IsValid() && screen(game);
+        },
+        timeoutMs, 20);
+  }
+  // Then the pointer goes off the window, so that its arrow hides none of the picture.
+  bool Click(int x, int y) {
+    return e2e::Click(display_.Name(), output_, client_.x + x, client_.y + y) &&
+           e2e::MouseMove(display_.Name(), output_, OffTheWindow.x, OffTheWindow.y);
+  }
+
+  static constexpr e2e::Rect OutsideOutput{1100, 800, 0, 0};  // on the X server, beside weston's window
+  static constexpr e2e::Rect OffTheWindow{990, 690, 0, 0};    // on the output, where no window is
+
+  e2e::VirtualDisplay display_;
+  std::unique_ptr<e2e::Compositor> weston_;
+  e2e::WindowId output_ = 0;
+  e2e::Process process_;
+  e2e::Rect client_;
+  int width_ = 0, height_ = 0;
+};
+
+constexpr unsigned PairsSeed = 4242;
+
+TEST_F(WaylandInput, AClickTurnsUpTheCardUnderThePointer) {
+  Start("pairsgame", 640, 480, {"TK_PAIRS_SEED=" + std::to_string(PairsSeed)});
+  ASSERT_TRUE(WaitForGame(TwelveBacks, 5000)) << "the board never showed twelve backs";
+  const int face = e2e::ExpectedPairsDeal(PairsSeed).value[5];
+  static int shownFace;
+  shownFace = face;
+  ASSERT_TRUE(Click(160 + 80, 160 + 80));  // cell 5: second row, second column
+  EXPECT_TRUE(WaitForGame(
+      [](const e2e::Image& game) {
+        return Shows(game, {160, 160, 160, 160}, "trumpset.png", shownFace * 160, 0) &&
+               Shows(game, {0, 0, 160, 160}, "trumpback.png");
+      },
+      5000))
+      << "cell 5 should show face " << face << " and cell 0 its back";
+}
+
+TEST_F(WaylandInput, SpaceStartsTheUnderseaGameFromItsTitle) {
+  Start("seabedlanding", 320, 480);
+  ASSERT_TRUE(WaitForGame(SeabedTitle, 5000)) << "no title";
+  // Held until a frame has seen it.
+  ASSERT_TRUE(e2e::KeyDown(display_.Name(), "space"));
+  EXPECT_TRUE(WaitForGame([](const e2e::Image& game) { return !SeabedTitle(game); }, 5000))
+      << "the title stayed while Space was held";
+  ASSERT_TRUE(e2e::KeyUp(display_.Name(), "space"));
+}
+
+TEST_F(WaylandInput, AClickBesideTheButtonOpensTheBoxAndReturnClosesIt) {
+  Start("testwindow", 400, 200);
+  ASSERT_TRUE(WaitForGame(ButtonOnWhite, 5000));
+  ASSERT_TRUE(Click(40, 40));
+  // The box opens over its window, which is no longer alone on the output.
+  EXPECT_TRUE(e2e::WaitUntil([&] { return !Game().IsValid(); }, 5000)) << "no box came up";
+  ASSERT_TRUE(e2e::Key(display_.Name(), "Return"));
+  EXPECT_TRUE(WaitForGame(ButtonOnWhite, 5000)) << "the box did not close on Return";
+  EXPECT_TRUE(process_.IsRunning()) << process_.Stderr();
+}
 
 }  // namespace

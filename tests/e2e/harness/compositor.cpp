@@ -191,16 +191,28 @@ Image Compositor::WaitForClient(int width, int height, int timeoutMs, Rect* clie
 }
 
 bool FindClientArea(const Image& output, int width, int height, int scale, Rect* client) {
-  int left = output.Width(), top = output.Height(), right = -1, bottom = -1;
+  // Rows and columns that cross the window have many of its pixels; the pointer's few do not count.
+  constexpr int PointerSize = 48;
+  std::vector<int> inRow(output.Height()), inColumn(output.Width());
   for (int y = 0; y < output.Height(); y++) {
     for (int x = 0; x < output.Width(); x++) {
       if (BackgroundOrShadow(output.Pixel(x, y))) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
+      inRow[y]++;
+      inColumn[x]++;
     }
   }
+  auto crossing = [](const std::vector<int>& counts, int* first, int* last) {
+    *first = static_cast<int>(counts.size());
+    *last = -1;
+    for (int i = 0; i < static_cast<int>(counts.size()); i++) {
+      if (counts[i] <= PointerSize) continue;
+      *first = std::min(*first, i);
+      *last = i;
+    }
+  };
+  int left = 0, right = 0, top = 0, bottom = 0;
+  crossing(inColumn, &left, &right);
+  crossing(inRow, &top, &bottom);
   const int deviceWidth = width * scale, deviceHeight = height * scale;
   if (right - left + 1 != deviceWidth || bottom - top + 1 < deviceHeight) return false;
   *client = Rect{left, bottom + 1 - deviceHeight, deviceWidth, deviceHeight};
