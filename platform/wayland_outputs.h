@@ -4,8 +4,8 @@
 
 namespace platform::native {
 
-// The largest scale of the outputs of the compositor that WAYLAND_DISPLAY names; 0 where there is
-// none to reach.
+// The largest scale of the outputs of the compositor that WAYLAND_DISPLAY names (in XDG_RUNTIME_DIR
+// unless it is a path); 0 where there is none to reach.
 int LargestWaylandOutputScale();
 
 }  // namespace platform::native

@@ -171,14 +171,16 @@ void SetClientSize(Window::Impl* impl, int width, int height) {
 void FitToRealFrame(Window::Impl* impl) {
   if (impl->framePlaced) return;
   impl->framePlaced = true;
-  GdkWindow* gdkWindow = gtk_widget_get_window(impl->toplevel);
+  // Around the client area itself: on X11 it fills the top-level window inside the window
+  // manager's frame; where GTK draws the title bar (Wayland), that window holds the bar too.
+  GdkWindow* client = gtk_widget_get_window(impl->area);
   int originX = 0, originY = 0;
-  gdk_window_get_origin(gdkWindow, &originX, &originY);
+  gdk_window_get_origin(client, &originX, &originY);
   const GdkRectangle frame = FrameRect(impl);
   const GtkBorder real = {static_cast<gint16>(originX - frame.x),
-                          static_cast<gint16>(frame.x + frame.width - originX - gdk_window_get_width(gdkWindow)),
+                          static_cast<gint16>(frame.x + frame.width - originX - gdk_window_get_width(client)),
                           static_cast<gint16>(originY - frame.y),
-                          static_cast<gint16>(frame.y + frame.height - originY - gdk_window_get_height(gdkWindow))};
+                          static_cast<gint16>(frame.y + frame.height - originY - gdk_window_get_height(client))};
   const bool frameChanged = real.left != knownFrame.left || real.right != knownFrame.right ||
                             real.top != knownFrame.top || real.bottom != knownFrame.bottom;
   knownFrame = real;
@@ -374,6 +376,9 @@ bool Set(const char* variable) {
 // only the Wayland backend's picture is sharp, as the compositor scales an X window up smoothly.
 const char* AllowedBackends() {
   if (Set("GDK_BACKEND") || !Set("DISPLAY")) return "wayland,x11";
+  // Without these there is no Wayland session to ask (and its library would complain of it).
+  const char* socket = g_getenv("WAYLAND_DISPLAY");
+  if (!Set("WAYLAND_DISPLAY") || (socket[0] != '/' && !Set("XDG_RUNTIME_DIR"))) return "x11,wayland";
   return native::LargestWaylandOutputScale() > 1 ? "wayland,x11" : "x11,wayland";
 }
 

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -312,6 +313,42 @@ TEST_F(WaylandInput, AClickBesideTheButtonOpensTheBoxAndReturnClosesIt) {
   EXPECT_TRUE(e2e::WaitUntil([&] { return !Game().IsValid(); }, 5000)) << "no box came up";
   ASSERT_TRUE(e2e::Key(display_.Name(), "Return"));
   EXPECT_TRUE(WaitForGame(ButtonOnWhite, 5000)) << "the box did not close on Return";
+  EXPECT_TRUE(process_.IsRunning()) << process_.Stderr();
+}
+
+// The longest runs of pure white in each row of the output: a test window's client area is 400 wide
+// where its button does not cross it, and its frame is not white.
+std::vector<int> WhiteRuns(const e2e::Image& output) {
+  std::vector<int> runs;
+  for (int y = 0; y < output.Height(); y++) {
+    int run = 0, longest = 0;
+    for (int x = 0; x < output.Width(); x++) {
+      run = White(output.Pixel(x, y)) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    runs.push_back(longest);
+  }
+  return runs;
+}
+
+// The compositor places both windows, so the first does not move; the copy has its client area.
+TEST_F(WaylandInput, TheSplitButtonOpensACopyOfTheSameClientSize) {
+  Start("testwindow", 400, 200);
+  ASSERT_TRUE(WaitForGame(ButtonOnWhite, 5000));
+  ASSERT_TRUE(Click(200, 100));
+  e2e::Image shot;
+  std::vector<int> runs;
+  const bool copied = e2e::WaitUntil(
+      [&] {
+        shot = weston_->Screenshot();
+        runs = WhiteRuns(shot);
+        // The copy is on top, so all its client area's rows beside the button show.
+        return std::count(runs.begin(), runs.end(), 400) >= 150;
+      },
+      5000, 20);
+  shot.SavePng(ShotDir() + "/wayland_testwindow_split.png");
+  EXPECT_TRUE(copied) << "no second client area 400 wide came up";
+  EXPECT_LE(*std::max_element(runs.begin(), runs.end()), 400) << "a client area wider than the first window's";
   EXPECT_TRUE(process_.IsRunning()) << process_.Stderr();
 }
 
