@@ -24,6 +24,12 @@ binary=$top/build/$game/$game
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec "$binary"
 fi
+# A Wayland desktop without XWayland.
+wayland_socket=${WAYLAND_DISPLAY:-}
+[ -n "$wayland_socket" ] && [ "${wayland_socket#/}" = "$wayland_socket" ] && wayland_socket=${XDG_RUNTIME_DIR:-}/$wayland_socket
+if [ -n "${WAYLAND_DISPLAY:-}" ] && [ -S "$wayland_socket" ]; then
+  exec "$binary"
+fi
 
 shots=${TK_SHOTS_DIR:-$top/screenshots}
 mkdir -p "$shots"
