@@ -2,7 +2,9 @@
 // headless weston with XWayland: how sharp the picture is at an output scale of 1 and 2, what the
 // game and the servers that show it spend on the CPU, and where the compositor puts the window.
 // Prints min / median / max over the runs.
-//   wayland_bench [--runs N] [--seconds S] [--scale S]... [PROGRAM...]
+//   wayland_bench [--runs N] [--seconds S] [--scale S]... [--gl] [PROGRAM...]
+// --gl: weston's GL renderer (software GL here, so weston's own share is no desktop's) instead of
+// pixman, which keeps a client's last buffer, so that GTK draws every frame into a new one.
 // Sharpness: the share of the client area's device pixels that differ from an exact integer copy of
 // the game's picture (each from its block's top-left; at scale 1, from the picture the game draws,
 // where a test knows it). CPU: the game, weston and (through XWayland) Xwayland together, as a share
@@ -100,9 +102,10 @@ double KnownDiffering(const e2e::Image& shot, const e2e::Rect& client, int scale
   return checked > 0 ? static_cast<double>(differing) / checked : -1;
 }
 
-Run Measure(const std::string& binDir, const Program& program, bool native, int scale, int seconds) {
+Run Measure(const std::string& binDir, const Program& program, bool native, int scale, int seconds, bool gl) {
   Run run;
   e2e::CompositorOptions options;
+  options.gl = gl;
   options.scale = scale;
   options.width = 1000;
   options.height = 700;
@@ -175,6 +178,7 @@ std::string Range(std::vector<double> values, double factor, const char* format)
 
 int main(int argc, char** argv) {
   int runs = 3, seconds = 5;
+  bool gl = false;
   std::vector<int> scales;
   std::vector<std::string> names;
   for (int i = 1; i < argc; i++) {
@@ -182,6 +186,8 @@ int main(int argc, char** argv) {
       runs = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
       seconds = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--gl") == 0) {
+      gl = true;
     } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
       scales.push_back(std::atoi(argv[++i]));
     } else {
@@ -199,7 +205,7 @@ int main(int argc, char** argv) {
         std::vector<double> differing, known, cpu, gameCpu;
         e2e::Rect client;
         for (int r = 0; r < runs; r++) {
-          const Run run = Measure(binDir, program, native, scale, seconds);
+          const Run run = Measure(binDir, program, native, scale, seconds, gl);
           differing.push_back(run.differing);
           known.push_back(run.knownDiffering);
           cpu.push_back(run.cpu);

@@ -370,10 +370,11 @@ bool Set(const char* variable) {
 }
 
 // The backends GDK may open, in the order it tries them; GDK_BACKEND picks one of them. On a
-// Wayland desktop with XWayland the picture at a scale of 1 is the same either way, and X11 costs
-// less (a shared-memory put against GTK's Wayland paint, which allocates a new buffer for every
-// frame while the compositor holds the last one) and keeps the frame's centring; at a larger scale
-// only the Wayland backend's picture is sharp, as the compositor scales an X window up smoothly.
+// Wayland desktop with XWayland the picture at a scale of 1 is the same either way, X11 costs no
+// more (its shared-memory put is cheaper than GTK's Wayland paint, which even draws each frame into
+// a new buffer where the compositor holds on to the last one) and the frame is centred; at a larger
+// scale only the Wayland backend's picture is sharp, as the compositor scales an X window up
+// smoothly, and it costs no more where the compositor copies what it is given.
 const char* AllowedBackends() {
   if (Set("GDK_BACKEND") || !Set("DISPLAY")) return "wayland,x11";
   // Without these there is no Wayland session to ask (and its library would complain of it).

@@ -27,6 +27,9 @@ struct CompositorOptions {
   int scale = 1;
   std::string xDisplay;   // empty: headless; ":N": the X11 backend, its output a window at 0,0 there
   bool xwayland = false;  // an X server for X clients on the compositor (XWaylandEnv)
+  // Its GL renderer (Mesa's software one here) instead of pixman, which holds on to a client's last
+  // buffer where GL copies it and lets it go.
+  bool gl = false;
 };
 
 class Compositor {

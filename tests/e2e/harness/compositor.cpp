@@ -101,7 +101,7 @@ Compositor::Compositor(const CompositorOptions& options) : options_(options) {
   std::ofstream(config) << WestonIni;
   std::vector<std::string> args = {
       options_.xDisplay.empty() ? "--backend=headless-backend.so" : "--backend=x11-backend.so",
-      "--use-pixman",
+      options_.gl ? "--use-gl" : "--use-pixman",
       "--width=" + std::to_string(options_.width),
       "--height=" + std::to_string(options_.height),
       "--scale=" + std::to_string(options_.scale),
