@@ -377,10 +377,12 @@ bool Set(const char* variable) {
 // scale only the Wayland backend's picture is sharp, as the compositor scales an X window up
 // smoothly, and it costs no more where the compositor copies what it is given.
 const char* AllowedBackends() {
-  if (Set("GDK_BACKEND") || !Set("DISPLAY")) return "wayland,x11";
-  // Without these there is no Wayland session to ask (and its library would complain of it).
+  // A compositor's socket is a path or lies in the runtime directory: without either there is no
+  // Wayland session, and its library would say so on stderr.
   const char* socket = g_getenv("WAYLAND_DISPLAY");
-  if (!Set("WAYLAND_DISPLAY") || (socket[0] != '/' && !Set("XDG_RUNTIME_DIR"))) return "x11,wayland";
+  if (!(socket != nullptr && socket[0] == '/') && !Set("XDG_RUNTIME_DIR")) return "x11";
+  if (Set("GDK_BACKEND") || !Set("DISPLAY")) return "wayland,x11";
+  if (!Set("WAYLAND_DISPLAY")) return "x11,wayland";
   return native::LargestWaylandOutputScale() > 1 ? "wayland,x11" : "x11,wayland";
 }
 

@@ -6,8 +6,8 @@
 #include "platform/event_loop.h"
 #include "platform/message_box.h"
 #include "shell/first_frame_report.h"
-#include "shell/windowing_start.h"
 #include "shell/start_failure.h"
+#include "shell/windowing_start.h"
 
 namespace shell {
 
