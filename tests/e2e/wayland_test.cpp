@@ -161,6 +161,7 @@ std::vector<ScaleCase> AllCases() {
   for (int scale : {1, 2}) {
     for (const ProgramCase& program : Programs) cases.push_back({program, scale});
   }
+  cases.push_back({Programs[0], 3});  // any integer scale: one game is enough to show it
   return cases;
 }
 
