@@ -5,10 +5,12 @@
 //   wayland_bench [--runs N] [--seconds S] [--scale S]... [--gl] [PROGRAM...]
 // --gl: weston's GL renderer (software GL here, so weston's own share is no desktop's) instead of
 // pixman, which keeps a client's last buffer, so that GTK draws every frame into a new one.
-// Sharpness: the share of the client area's device pixels that differ from an exact integer copy of
-// the game's picture (each from its block's top-left; at scale 1, from the picture the game draws,
-// where a test knows it). CPU: the game, weston and (through XWayland) Xwayland together, as a share
-// of one core over the seconds, after the first screen has settled.
+// TK_WAYLAND_BENCH_SHOTS=DIR saves the output that each run measured the picture on.
+// Sharpness, two ways: the share of the client area's device pixels that differ from the top-left
+// pixel of their block (above scale 1), and, where the first screen shows a known media picture, the
+// share of that picture's device pixels that do not show it. CPU: the game, weston and (through
+// XWayland) Xwayland together, and the game alone, as a share of one core over the seconds, after
+// the first screen has settled.
 #include <dirent.h>
 
 #include <algorithm>
