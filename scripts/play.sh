@@ -23,6 +23,10 @@ displayed=false
 if [ -n "${DISPLAY:-}" ] && { ! command -v xdpyinfo >/dev/null || xdpyinfo >/dev/null 2>&1; }; then
   displayed=true
 fi
+# A Wayland desktop, with XWayland or without.
+wayland_socket=${WAYLAND_DISPLAY:-}
+[ "${wayland_socket#/}" = "$wayland_socket" ] && wayland_socket=${XDG_RUNTIME_DIR:-}/$wayland_socket
+[ -n "${WAYLAND_DISPLAY:-}" ] && [ -S "$wayland_socket" ] && displayed=true
 fresh=true
 [ -x "build/$game/$game" ] && fresh=false
 if $fresh; then
@@ -46,12 +50,6 @@ echo "play: starting $game$($displayed && echo '; close its window to end')."
 
 # A program of the build tree reads media/ below the working directory.
 if $displayed; then
-  exec "$binary"
-fi
-# A Wayland desktop without XWayland.
-wayland_socket=${WAYLAND_DISPLAY:-}
-[ -n "$wayland_socket" ] && [ "${wayland_socket#/}" = "$wayland_socket" ] && wayland_socket=${XDG_RUNTIME_DIR:-}/$wayland_socket
-if [ -n "${WAYLAND_DISPLAY:-}" ] && [ -S "$wayland_socket" ]; then
   exec "$binary"
 fi
 
