@@ -19,6 +19,7 @@ headless=(
 )
 test=(
   pulseaudio pulseaudio-utils
+  pipewire pipewire-pulse wireplumber dbus-daemon  # the sound tests also run at PipeWire's server, beside PulseAudio
   gstreamer1.0-plugins-good gstreamer1.0-tools  # playbin: the plain player the sound is measured against
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-core
