@@ -45,7 +45,7 @@ if(TARGET tk_e2e_harness)
   target_link_libraries(package_tests PRIVATE tk_e2e_harness GTest::gtest GTest::gtest_main)
   list(JOIN tk_installed_programs "," tk_packaged)
   target_compile_definitions(package_tests PRIVATE TK_PACKAGE_ROOT="${tk_package_check}/root"
-    TK_PACKAGED_PROGRAMS="${tk_packaged}" TK_BIN_DIR="${CMAKE_BINARY_DIR}")
+    TK_PACKAGED_PROGRAMS="${tk_packaged}" TK_APP_ID_PREFIX="${TK_APP_ID_PREFIX}" TK_BIN_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(package_tests TEST_PREFIX "package." DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS e2e FIXTURES_REQUIRED tk_package)
 endif()

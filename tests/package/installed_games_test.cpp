@@ -75,7 +75,7 @@ int WhitePixels(const e2e::Image& shot) {
 
 // The Icon= of the program's menu entry in the package; empty when it has no entry.
 std::string LauncherIcon(const std::string& program) {
-  std::ifstream entry(Root + "/usr/share/applications/asobako.games." + program + ".desktop");
+  std::ifstream entry(Root + "/usr/share/applications/" TK_APP_ID_PREFIX "." + program + ".desktop");
   std::string line;
   while (std::getline(entry, line)) {
     if (line.rfind("Icon=", 0) == 0) return line.substr(5);
