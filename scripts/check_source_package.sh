@@ -64,7 +64,7 @@ build() {
     --customize-hook="chroot \"\$1\" setpriv --reuid=1000 --regid=1000 --clear-groups env -i PATH=/usr/bin:/bin HOME=/build TZ=$2 LC_ALL=$3 \
       DEB_BUILD_OPTIONS=parallel=$5 sh -c 'umask $4 && cd /build/$tree && dpkg-buildpackage -us -uc' >'$result/build.log' 2>&1 \
       || { echo 'dpkg-buildpackage failed' >&2; tail -n 40 '$result/build.log' >&2; exit 1; }" \
-    --customize-hook="cp \"\$1/build/\"${name}_* '$result/'" \
+    --customize-hook="find \"\$1/build\" -maxdepth 1 -type f -exec cp -t '$result' {} +" \
     bookworm /dev/null "$out/sources.list" >"$result/mmdebstrap.log" 2>&1 || {
     tail -n 40 "$result/mmdebstrap.log" >&2
     echo "check_source_package: build $1 failed (logs in $result)" >&2
@@ -78,7 +78,7 @@ changes=$out/build1/${name}_${version}_amd64.changes
 echo "built:        $(cd "$out/build1" && ls ${name}_* | paste -sd' ')"
 echo "build root:   $(wc -l <"$out/build1/installed.txt") packages (the buildd set and the Build-Depends)"
 
-lintian --pedantic --display-info --no-tag-display-limit "$changes" >"$out/lintian.log" 2>&1 || true
+lintian --pedantic --display-info --tag-display-limit 0 "$changes" >"$out/lintian.log" 2>&1 || true
 for level in E W I P X; do
   echo "lintian $level:    $(grep -c "^$level: " "$out/lintian.log" || true)"
 done
