@@ -121,7 +121,7 @@ mmdebstrap --mode=root --variant=apt --quiet --include=autopkgtest \
   --customize-hook="mkdir -p \"\$1/test\" && cp '$out/build1/'*.deb \"\$1/test/\" && tar -x -C \"\$1/test\" -f '$out/tree.tar'" \
   --customize-hook="chroot \"\$1\" sh -c 'cd /test && autopkgtest ./${name}_${version}_amd64.deb ./$tree/ -- null' >'$out/autopkgtest.log' 2>&1 || echo failed >'$out/autopkgtest.failed'" \
   bookworm /dev/null "$out/sources.list" >"$out/autopkgtest-root.log" 2>&1 || fail "the test root could not be made (see $out/autopkgtest-root.log)"
-sed -n '/^installed-games/p; /^[a-z]*: a [0-9]*x[0-9]* window/p' "$out/autopkgtest.log" | sed 's/^/              /'
+grep -E '^[a-z]+: a [0-9]+x[0-9]+ window|^installed-games ' "$out/autopkgtest.log" | sort -u | sed 's/^/              /'
 if [ -e "$out/autopkgtest.failed" ] || ! grep -q '^installed-games *PASS' "$out/autopkgtest.log"; then
   tail -n 40 "$out/autopkgtest.log" >&2
   fail "autopkgtest fails (see $out/autopkgtest.log)"

@@ -17,6 +17,7 @@ packages=(
   lame sox procps zlib1g-dev
   dpkg-dev desktop-file-utils appstream man-db lintian
   clang-14 libclang-rt-14-dev
+  debhelper mmdebstrap autopkgtest  # the Debian source package and its full check, scripts/check_source_package.sh (not in CI)
 )
 
 sudo_cmd=()
