@@ -47,6 +47,12 @@ git -C "$top" diff --quiet HEAD -- || echo "check_source_package: uncommitted ch
 name=$(cd "$top" && dpkg-parsechangelog -S Source)
 version=$(cd "$top" && dpkg-parsechangelog -S Version)
 tree=$name-$version
+# dpkg-deb clamps the files' times to the changelog's date: a date still to come would leave the
+# build times in the packages.
+if [ "$(cd "$top" && dpkg-parsechangelog -S Timestamp)" -gt "$(date +%s)" ]; then
+  echo "check_source_package: debian/changelog's newest entry is dated in the future" >&2
+  exit 1
+fi
 git -C "$top" archive --format=tar --prefix="$tree/" HEAD >"$out/tree.tar"
 
 # Builds the tree in a new root; the results go to OUT/NAME. The root's apt installs only what
@@ -75,7 +81,7 @@ build build1 UTC C.UTF-8 0022 4
 build build2 JST-9 C 0002 2
 
 changes=$out/build1/${name}_${version}_amd64.changes
-echo "built:        $(cd "$out/build1" && ls ${name}_* | paste -sd' ')"
+echo "built:        $(cd "$out/build1" && ls -- *.dsc *.tar.xz *.deb *.buildinfo *.changes | paste -sd' ')"
 echo "build root:   $(wc -l <"$out/build1/installed.txt") packages (the buildd set and the Build-Depends)"
 
 lintian --pedantic --display-info --tag-display-limit 0 "$changes" >"$out/lintian.log" 2>&1 || true
@@ -87,14 +93,22 @@ if grep -E '^[EW]: ' "$out/lintian.log" >&2; then
   fail "lintian finds errors or warnings"
 fi
 
-debs=$(cd "$out/build1" && ls ./*.deb)
-[[ $debs == *-dbgsym_* ]] || fail "no debug-symbols package"
 dpkg-deb -x "$out/build1/${name}_${version}_amd64.deb" "$out/root"
-for program in "$out"/root/usr/games/*; do
+programs=("$out"/root/usr/games/*)
+dbgsym=$out/build1/$name-dbgsym_${version}_amd64.deb
+if [ -f "$dbgsym" ]; then
+  echo "dbgsym:       $(dpkg-deb -c "$dbgsym" | grep -c '\.debug$') debug files for ${#programs[@]} programs"
+else
+  fail "no debug-symbols package"
+fi
+commented=0
+for program in "${programs[@]}"; do
   if readelf -S "$program" | grep -q '\.comment'; then
     fail "$(basename "$program") keeps its .comment section"
+    commented=$((commented + 1))
   fi
 done
+echo ".comment:     in $commented of ${#programs[@]} programs"
 for metainfo in "$out"/root/usr/share/metainfo/*.xml; do
   appstreamcli validate --pedantic --no-net "$metainfo" >"$out/appstream.log" 2>&1 || true
   echo "appstream:    $(basename "$metainfo"): $(tail -n1 "$out/appstream.log")"
@@ -103,14 +117,15 @@ for metainfo in "$out"/root/usr/share/metainfo/*.xml; do
   fi
 done
 
-for deb in $debs; do
-  sum1=$(sha256sum <"$out/build1/$deb" | cut -d' ' -f1)
-  sum2=$(sha256sum <"$out/build2/$deb" | cut -d' ' -f1)
-  echo "sha256:       ${deb#./} $sum1 / $sum2"
+# The .buildinfo files differ by design: they record each build's environment.
+for file in $(cd "$out/build1" && ls -- *.deb *.dsc *.tar.xz); do
+  sum1=$(sha256sum <"$out/build1/$file" | cut -d' ' -f1)
+  sum2=$(sha256sum <"$out/build2/$file" | cut -d' ' -f1)
+  echo "sha256:       $file $sum1 / $sum2"
   if [ "$sum1" != "$sum2" ]; then
-    diffoscope --text "$out/${deb#./}.diffoscope.txt" "$out/build1/$deb" "$out/build2/$deb" >/dev/null 2>&1 || true
-    fail "${deb#./} differs between the two builds: $out/${deb#./}.diffoscope.txt"
-    head -n 60 "$out/${deb#./}.diffoscope.txt" >&2
+    diffoscope --text "$out/$file.diffoscope.txt" "$out/build1/$file" "$out/build2/$file" >/dev/null 2>&1 || true
+    fail "$file differs between the two builds: $out/$file.diffoscope.txt"
+    head -n 60 "$out/$file.diffoscope.txt" >&2
   fi
 done
 
