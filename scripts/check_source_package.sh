@@ -97,7 +97,7 @@ dpkg-deb -x "$out/build1/${name}_${version}_amd64.deb" "$out/root"
 programs=("$out"/root/usr/games/*)
 dbgsym=$out/build1/$name-dbgsym_${version}_amd64.deb
 if [ -f "$dbgsym" ]; then
-  echo "dbgsym:       $(dpkg-deb -c "$dbgsym" | grep -c '\.debug$') debug files for ${#programs[@]} programs"
+  echo "dbgsym:       $(dpkg-deb -c "$dbgsym" | grep -c '/\.build-id/.*\.debug$') programs' debug files for ${#programs[@]} programs"
 else
   fail "no debug-symbols package"
 fi
