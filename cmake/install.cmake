@@ -28,7 +28,8 @@ set(TK_ICON_SIZES 16 22 24 32 48 64 128 256)
 # The programs find the installed media from their own folder, so a moved prefix still works.
 file(RELATIVE_PATH tk_media_from_games /prefix/${TK_GAMES_DIR} /prefix/${TK_MEDIA_INSTALL_DIR})
 file(RELATIVE_PATH tk_icons_from_games /prefix/${TK_GAMES_DIR} /prefix/share/icons/hicolor)
-target_compile_definitions(tk_platform PRIVATE TK_INSTALLED_MEDIA_FOLDER="${tk_media_from_games}"
+target_compile_definitions(tk_drawing PRIVATE TK_INSTALLED_MEDIA_FOLDER="${tk_media_from_games}")
+target_compile_definitions(tk_platform PRIVATE
   TK_INSTALLED_ICON_FOLDER="${tk_icons_from_games}" TK_INSTALLED_ICON_PREFIX="${TK_APP_ID_PREFIX}.")
 target_compile_definitions(tk_shell PRIVATE TK_PACKAGE="${TK_PACKAGE_NAME}" TK_VERSION="${TK_PACKAGE_VERSION}")
 

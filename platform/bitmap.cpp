@@ -13,7 +13,7 @@
 
 #include "platform/graphics_native.h"
 #include "platform/media_path.h"
-#include "platform/shm_upload.h"
+#include "platform/shared_pixels_native.h"
 
 namespace platform {
 

@@ -16,7 +16,7 @@
 
 #include "platform/damage.h"
 #include "platform/graphics_native.h"
-#include "platform/shm_upload.h"
+#include "platform/shared_pixels_native.h"
 
 namespace platform {
 

@@ -13,8 +13,8 @@ namespace {
 using media::Voice;
 
 // How much of a sound the server holds ahead of what it plays, which sets how often a playing
-// sound is refilled and how often the server wakes for it (40 ms cost the server half as much
-// again in a battle). A play hands the server what it can take at once, so the delay to the
+// sound is refilled and how often the server wakes for it (less ahead wakes it more in a battle).
+// A play hands the server what it can take at once, so the delay to the
 // speaker is the sink's, not this. Music, decoded as it plays, wakes the thread less often.
 constexpr pa_usec_t BufferUs = 100000;
 constexpr pa_usec_t StreamedBufferUs = 200000;

@@ -403,7 +403,7 @@ bool InitWindowing() {
   if (windowingStarted) return true;
   // No accessibility bus here; without this GTK warns about it on every start.
   g_setenv("NO_AT_BRIDGE", "1", FALSE);
-  // We draw with cairo only; probing GL would load a software renderer of some 40 MB on first start.
+  // We draw with cairo only; probing GL would load a whole software renderer on first start.
   g_setenv("GDK_GL", "disable", FALSE);
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) return false;
@@ -420,8 +420,8 @@ void LoadWindowStyle() {
   loaded = true;
   // Pango would otherwise load the font configuration on a thread of its own at the first text.
   StartText();
-  // Setting the font loads the theme as well: some 20 to 30 ms, which start-up spends while its
-  // helpers decode instead of in the first window's creation.
+  // Setting the font loads the theme as well, which start-up does here while its helpers decode
+  // instead of in the first window's creation.
   g_object_set(gtk_settings_get_default(), "gtk-font-name", UiFont, nullptr);
 }
 
