@@ -30,6 +30,7 @@ test=(
   lame sox procps zlib1g-dev
   dpkg-dev desktop-file-utils appstream man-db lintian locales
   clang-14 libclang-rt-14-dev
+  debhelper mmdebstrap autopkgtest  # the Debian source package and its full check, scripts/check_source_package.sh (not in CI)
 )
 
 packages=("${play[@]}")
