@@ -1,6 +1,7 @@
 #include "platform/event_loop.h"
 
 #include "platform/text.h"
+#include "platform/wayland_outputs.h"
 #include "platform/window_native.h"
 #include "platform/x_errors_native.h"
 
@@ -23,6 +24,27 @@ bool windowingStarted = false;
 std::thread::id windowThread;  // set once by InitWindowing, before other threads ask for it
 bool quitPosted = false;  // window thread only
 int quitCode = 0;
+
+bool Set(const char* variable) {
+  const char* value = g_getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// The backends GDK may open, in the order it tries them; GDK_BACKEND picks one of them. On a
+// Wayland desktop with XWayland the picture at a scale of 1 is the same either way, X11 costs no
+// more (its shared-memory put is cheaper than GTK's Wayland paint, which even draws each frame into
+// a new buffer where the compositor holds on to the last one) and the frame is centred; at a larger
+// scale only the Wayland backend's picture is sharp, as the compositor scales an X window up
+// smoothly, and it costs no more where the compositor copies what it is given.
+const char* AllowedBackends() {
+  // A compositor's socket is a path or lies in the runtime directory: without either there is no
+  // Wayland session, and its library would say so on stderr.
+  const char* socket = g_getenv("WAYLAND_DISPLAY");
+  if (!(socket != nullptr && socket[0] == '/') && !Set("XDG_RUNTIME_DIR")) return "x11";
+  if (Set("GDK_BACKEND") || !Set("DISPLAY")) return "wayland,x11";
+  if (!Set("WAYLAND_DISPLAY")) return "x11,wayland";
+  return native::LargestWaylandOutputScale() > 1 ? "wayland,x11" : "x11,wayland";
+}
 
 void RunPostQuit(int code) {
   quitPosted = true;
@@ -65,6 +87,8 @@ bool WindowingStarted() { return windowingStarted; }
 
 bool QuitPosted() { return quitPosted; }
 
+bool OnX11() { return GDK_IS_X11_DISPLAY(gdk_display_get_default()); }
+
 // One dispatch at a time, so that each nested loop (a box's) sees its own end, in whatever order
 // the ends come; a quit of GTK's own loop would end only the innermost one.
 void RunLoopUntil(const std::function<bool()>& done) {
@@ -81,9 +105,9 @@ bool InitWindowing() {
   g_setenv("NO_AT_BRIDGE", "1", FALSE);
   // We draw with cairo only; probing GL would load a whole software renderer on first start.
   g_setenv("GDK_GL", "disable", FALSE);
-  gdk_set_allowed_backends("x11");
+  gdk_set_allowed_backends(AllowedBackends());
   if (!gtk_init_check(nullptr, nullptr)) return false;
-  gdk_window_add_filter(nullptr, OnForeignDestroy, nullptr);
+  if (native::OnX11()) gdk_window_add_filter(nullptr, OnForeignDestroy, nullptr);
   native::IgnoreErrorsOnOwnWindows();
   windowThread = std::this_thread::get_id();
   windowingStarted = true;

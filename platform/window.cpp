@@ -3,6 +3,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -130,12 +131,26 @@ void OuterSize(int clientWidth, int clientHeight, int* outerWidth, int* outerHei
   *outerHeight = clientHeight + knownFrame.top + knownFrame.bottom;
 }
 
+// The screen under the middle of the frame; the desktop where the display names none.
+Rect ScreenUnder(const Rect& frame) {
+  GdkMonitor* monitor =
+      gdk_display_get_monitor_at_point(gdk_display_get_default(), frame.x + frame.width / 2, frame.y + frame.height / 2);
+  if (!monitor) return GetDesktopRect();
+  GdkRectangle area;
+  gdk_monitor_get_geometry(monitor, &area);
+  return Rect{area.x, area.y, area.width, area.height};
+}
+
+// A copy of another window goes where it is told, on the screen or not; a centred one stays on the
+// screen, which a desktop scale can make smaller than the window.
 void PlaceFrame(Window::Impl* impl, int outerWidth, int outerHeight) {
   int x = impl->config.x, y = impl->config.y;
   if (impl->config.centred) {
     const Rect desktop = GetDesktopRect();
-    x = CentredFrameX(desktop, outerWidth);
-    y = CentredFrameY(desktop, outerHeight);
+    const Rect centred{CentredFrameX(desktop, outerWidth), CentredFrameY(desktop, outerHeight), outerWidth, outerHeight};
+    const Rect placed = KeptOnScreen(ScreenUnder(centred), centred);
+    x = placed.x;
+    y = placed.y;
   }
   gtk_window_move(GTK_WINDOW(impl->toplevel), x, y);
 }
@@ -150,14 +165,16 @@ void SetClientSize(Window::Impl* impl, int width, int height) {
 void FitToRealFrame(Window::Impl* impl) {
   if (impl->framePlaced) return;
   impl->framePlaced = true;
-  GdkWindow* gdkWindow = gtk_widget_get_window(impl->toplevel);
+  // Around the client area itself: on X11 it fills the top-level window inside the window
+  // manager's frame; where GTK draws the title bar (Wayland), that window holds the bar too.
+  GdkWindow* client = gtk_widget_get_window(impl->area);
   int originX = 0, originY = 0;
-  gdk_window_get_origin(gdkWindow, &originX, &originY);
+  gdk_window_get_origin(client, &originX, &originY);
   const GdkRectangle frame = FrameRect(impl);
   const GtkBorder real = {static_cast<gint16>(originX - frame.x),
-                          static_cast<gint16>(frame.x + frame.width - originX - gdk_window_get_width(gdkWindow)),
+                          static_cast<gint16>(frame.x + frame.width - originX - gdk_window_get_width(client)),
                           static_cast<gint16>(originY - frame.y),
-                          static_cast<gint16>(frame.y + frame.height - originY - gdk_window_get_height(gdkWindow))};
+                          static_cast<gint16>(frame.y + frame.height - originY - gdk_window_get_height(client))};
   const bool frameChanged = real.left != knownFrame.left || real.right != knownFrame.right ||
                             real.top != knownFrame.top || real.bottom != knownFrame.bottom;
   knownFrame = real;
@@ -324,6 +341,16 @@ bool PutThroughSharedMemory(Window::Impl* impl, const Bitmap& picture, const std
   return true;
 }
 
+// As Window::Invalidate, for the region's rectangles alone (all of the client area where it is
+// empty): a paint that GTK clips to them draws, and the compositor takes in, only what changed.
+void InvalidateRegion(Window::Impl* impl, const std::vector<Rect>& region) {
+  native::WindowLink& link = *impl->link;
+  if (!link.alive) return;
+  link.pending = true;
+  if (region.empty()) gtk_widget_queue_draw(link.area);
+  for (const Rect& rect : region) gtk_widget_queue_draw_area(link.area, rect.x, rect.y, rect.width, rect.height);
+}
+
 void RaiseAndActivate(Window::Impl* impl) {
   gtk_window_present(GTK_WINDOW(impl->toplevel));
   if (impl->mapped) gdk_window_focus(gtk_widget_get_window(impl->toplevel), GDK_CURRENT_TIME);
@@ -362,6 +389,13 @@ Rect GetDesktopRect() {
 int CentredFrameX(const Rect& desktop, int outerWidth) { return (desktop.x + desktop.width) / 2 - outerWidth / 2; }
 int CentredFrameY(const Rect& desktop, int outerHeight) {
   return (desktop.y + desktop.height) / 2 - outerHeight / 2;
+}
+
+Rect KeptOnScreen(const Rect& screen, const Rect& frame) {
+  Rect kept = frame;
+  kept.x = std::max(screen.x, std::min(frame.x, screen.x + screen.width - frame.width));
+  kept.y = std::max(screen.y, std::min(frame.y, screen.y + screen.height - frame.height));
+  return kept;
 }
 
 Window::Window() : impl_(std::make_unique<Impl>()) {}
@@ -469,10 +503,10 @@ bool Window::Present(const Bitmap& picture, const std::vector<Rect>& region) {
   Impl* impl = impl_.get();
   impl->picture = &picture;
   if (impl->destroyed) return false;
-  // Where the display takes no shared memory, GTK's own paint draws the picture (OnDraw): no slower
-  // path of ours.
-  if (!CanPutDirectly(impl) || !PutThroughSharedMemory(impl, picture, region)) {
-    Invalidate();
+  // On Wayland, and where an X display takes no shared memory, GTK's own paint draws the picture
+  // (OnDraw) in the window's next frame: no slower path of ours.
+  if (!native::OnX11() || !CanPutDirectly(impl) || !PutThroughSharedMemory(impl, picture, region)) {
+    InvalidateRegion(impl, region);
     return false;
   }
   impl->drawCount++;

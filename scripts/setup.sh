@@ -10,7 +10,7 @@ play=(
   build-essential cmake pkg-config ninja-build
   libgtk-3-dev libcairo2-dev libpango1.0-dev libfontconfig-dev
   libpulse-dev libsndfile1-dev libmpg123-dev
-  libx11-dev libxext-dev
+  libx11-dev libxext-dev libwayland-dev
   fonts-noto-cjk
   x11-utils
 )
@@ -25,10 +25,12 @@ test=(
   fonts-noto-core
   libxtst-dev
   openbox
+  weston xwayland  # a private Wayland compositor, with XWayland beside it
   moon-lander xgalaga
   lame sox procps zlib1g-dev
   dpkg-dev desktop-file-utils appstream man-db lintian locales
   clang-14 libclang-rt-14-dev
+  debhelper mmdebstrap autopkgtest  # the Debian source package and its full check, scripts/check_source_package.sh (not in CI)
 )
 
 packages=("${play[@]}")

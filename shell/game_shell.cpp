@@ -1,6 +1,5 @@
 #include "shell/game_shell.h"
 
-#include <cstdio>
 #include <thread>
 
 #include "platform/bitmap.h"
@@ -8,6 +7,7 @@
 #include "platform/message_box.h"
 #include "shell/first_frame_report.h"
 #include "shell/start_failure.h"
+#include "shell/windowing_start.h"
 
 namespace shell {
 
@@ -138,10 +138,7 @@ void GameShell::Teardown() {
 // reads and decodes files, with libraries that this thread does not start meanwhile (fontconfig and
 // GTK's theme, LoadWindowStyle). false when the program must end.
 bool GameShell::StartProcess() {
-  if (!platform::InitWindowing()) {  // GTK and the locale
-    std::fprintf(stderr, "%s: cannot open the display\n", config_.title.c_str());
-    return false;
-  }
+  if (!StartWindowingOrSay(config_.title)) return false;  // GTK and the locale
   return Start(StartStep::Libraries);
 }
 
