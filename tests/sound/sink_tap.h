@@ -83,7 +83,7 @@ class SoundServer {
     } else {
       std::filesystem::create_directories(dir_ / "config/pipewire/pipewire-pulse.conf.d");
       std::ofstream config(dir_ / "config/pipewire/pipewire-pulse.conf.d/sockets.conf");
-      config << "pulse.properties = { server.address = [ \"unix:" << (dir_ / "native").string() << "\" \"unix:"
+      config << "pulse.properties = { server.address = [ \"unix:" << (dir_ / "starting").string() << "\" \"unix:"
              << (dir_ / "control").string() << "\" ] }\n";
       const std::string bus = "unix:path=" + (dir_ / "bus").string();
       helpers_.push_back(Spawn("dbus", {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + bus}));
@@ -123,11 +123,18 @@ class SoundServer {
     Launch();
   }
   // Unloads the sink, which ends every stream on it (PulseAudio) or leaves them with nowhere to
-  // play (PipeWire); true if the server did.
+  // play (PipeWire); true once the server has no sink. PipeWire's server answers the unload before
+  // PipeWire has let the sink go, and a stream made meanwhile would still be linked to it.
   bool RemoveSink() {
     Forget();
     const int module = FindModule("module-null-sink");
-    return module >= 0 && Control("unload-module " + std::to_string(module));
+    if (module < 0 || !Control("unload-module " + std::to_string(module))) return false;
+    const auto deadline = SteadyClock::now() + std::chrono::seconds(10);
+    while (HasSink()) {
+      if (SteadyClock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
   }
   bool AddSink() { return Control(SinkModule()) && Control("set-default-sink tk"); }
   // Ends every connection to Address() and takes new ones again at once, as a server restarted
@@ -150,7 +157,9 @@ class SoundServer {
   // a listener that asks for 5 ms stays on the sink for the server's whole life. The sink does
   // not rewind, because what the monitor has already sent cannot be taken back: a rewound start
   // would lose its first frames there, though a speaker would play them. PipeWire's server has
-  // no sink of its own at its start: this loads it.
+  // no sink of its own at its start: this loads it, and only then moves the game's socket to
+  // Address(), as a real server's sinks are there before the game can reach it: a game that came
+  // first would be refused its streams by the session manager.
   bool WaitReady(int timeoutMs = 10000) {
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
     const pa_sample_spec format{PA_SAMPLE_S16LE, 44100, 2};
@@ -172,7 +181,7 @@ class SoundServer {
       if (!keeper_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     while (keeper_ && SteadyClock::now() < deadline) {
-      if (SinkLatencyUs() < 50000) return true;
+      if (SinkLatencyUs() < 50000) return Open();
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -180,7 +189,7 @@ class SoundServer {
 
   // How far ahead of the clock the sink has rendered, as the server says.
   long SinkLatencyUs() const {
-    const std::string ask = "pactl -s " + Address() + " list sinks 2>/dev/null";
+    const std::string ask = "pactl -s " + ControlAddress() + " list sinks 2>/dev/null";
     FILE* out = popen(ask.c_str(), "r");
     if (!out) return -1;
     long latency = -1;
@@ -247,6 +256,20 @@ class SoundServer {
     while (!std::filesystem::exists(path) && SteadyClock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+  }
+  // The game's socket of a PipeWire server that has just started goes where the game looks.
+  bool Open() const {
+    if (kind_ != ServerKind::PipeWire || !std::filesystem::exists(dir_ / "starting")) return true;
+    return std::rename((dir_ / "starting").c_str(), (dir_ / "native").c_str()) == 0;
+  }
+  bool HasSink() const {
+    FILE* out = popen(("pactl -s " + ControlAddress() + " list sinks short 2>/dev/null").c_str(), "r");
+    if (!out) return true;
+    bool found = false;
+    char line[512];
+    while (std::fgets(line, sizeof line, out)) found = found || std::strstr(line, "\ttk\t") != nullptr;
+    pclose(out);
+    return found;
   }
   // Lets go of the keeper, whose stream the server is about to end.
   void Forget() {
