@@ -40,7 +40,7 @@ class Bitmap {
   static Bitmap FromFile(std::string_view path);
   // A blank 32-bit ARGB bitmap, every pixel transparent black.
   static Bitmap Create(int width, int height);
-  // As Create, with pixels that a window can show as they are, without a copy (Presenter), where
+  // As Create, with pixels that a window can show as they are, without a copy (Window::Present), where
   // the system has shared memory.
   static Bitmap CreateForWindow(int width, int height);
 
@@ -65,7 +65,6 @@ class Bitmap {
 
  private:
   friend class Graphics;
-  friend class Presenter;
   friend struct native::DrawingAccess;
   std::shared_ptr<native::SharedPixels> shared_;  // the pixels, for a bitmap for a window
   void* surface_ = nullptr;  // the cairo image surface (graphics_native.h)

@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <memory>
 #include <string_view>
 
 #include "platform/bitmap.h"
@@ -16,6 +17,10 @@ namespace platform::native {
 // What the drawing layer's own code reaches inside its objects: the cairo and pango handles.
 struct DrawingAccess {
   static cairo_surface_t* Surface(const Bitmap& bitmap) { return static_cast<cairo_surface_t*>(bitmap.surface_); }
+  static std::shared_ptr<SharedPixels> PixelsToShowAsIs(const Bitmap& bitmap) {
+    const bool asItIs = bitmap.shared_ && bitmap.opaque_ && bitmap.surface_ && !bitmap.locked_;
+    return asItIs ? bitmap.shared_ : nullptr;
+  }
   static PangoFontDescription* Description(const Font& font) {
     return static_cast<PangoFontDescription*>(font.description_.get());
   }
@@ -27,6 +32,11 @@ struct DrawingAccess {
 
 // The bitmap's image surface; null for one that did not load.
 inline cairo_surface_t* SurfaceOf(const Bitmap& bitmap) { return DrawingAccess::Surface(bitmap); }
+// The shared pixels of a bitmap for a window that a window can show as they are: every pixel
+// opaque, none locked; null for any other bitmap.
+inline std::shared_ptr<SharedPixels> PixelsToShowAsIs(const Bitmap& bitmap) {
+  return DrawingAccess::PixelsToShowAsIs(bitmap);
+}
 // Built once per font, so that drawing text does not rebuild it.
 inline PangoFontDescription* DescriptionOf(const Font& font) { return DrawingAccess::Description(font); }
 // The context a Graphics draws through; null for one that draws nothing.

@@ -24,6 +24,7 @@ namespace platform {
 namespace {
 
 constexpr const char* UiFont = "Noto Sans CJK JP 10";
+constexpr Argb ClassBackground = 0xFFFFFFFF;  // white, under whatever a window shows
 
 bool windowingStarted = false;
 std::thread::id windowThread;  // set once by InitWindowing, before other threads ask for it
@@ -64,8 +65,9 @@ struct Window::Impl {
   gulong afterPaintHandler = 0;
   std::shared_ptr<native::WindowLink> link = std::make_shared<native::WindowLink>();
   std::vector<std::unique_ptr<PushButton>> buttons;
-  std::unique_ptr<native::ShmUpload> upload;  // where a direct paint is composed, if the display allows
+  std::unique_ptr<native::ShmUpload> upload;  // where Present puts, if the display allows
   bool uploadTried = false;
+  const Bitmap* picture = nullptr;  // the last one given to Present: what a paint draws
 };
 
 namespace {
@@ -176,13 +178,16 @@ void FitToRealFrame(Window::Impl* impl) {
   }
 }
 
-bool CanPaintDirectly(const Window::Impl* impl);
+bool CanPutDirectly(const Window::Impl* impl);
 bool PrepareUpload(Window::Impl* impl);
 
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   auto* impl = static_cast<Window::Impl*>(data);
   FitToRealFrame(impl);
-  if (impl->config.handlers.onPaint) {
+  if (impl->picture) {
+    Graphics graphics = native::GraphicsFromNative(cr);
+    native::PaintPicture(graphics, impl->picture);
+  } else if (impl->config.handlers.onPaint) {
     Graphics graphics = native::GraphicsFromNative(cr);
     impl->config.handlers.onPaint(graphics);
   } else {
@@ -194,11 +199,12 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   impl->link->pending = false;
   if (impl->drawCount == 1) {
     // Its own connection to the display takes a millisecond or two: made while the window waits
-    // for its first frame, not when that frame is due.
+    // for its first picture, not when that is due.
     PostToWindowThread([link = impl->link] {
-      if (link->alive && CanPaintDirectly(link->impl)) PrepareUpload(link->impl);
+      if (link->alive && link->impl->picture && CanPutDirectly(link->impl)) PrepareUpload(link->impl);
     });
   }
+  if (impl->picture && impl->config.handlers.onPictureRepainted) impl->config.handlers.onPictureRepainted();
   return FALSE;  // the push buttons next
 }
 
@@ -270,11 +276,11 @@ void OnButtonClicked(GtkButton*, gpointer data) {
   if (button->owner->config.handlers.onCommand) button->owner->config.handlers.onCommand(button->id);
 }
 
-// A window whose client area is only the picture its paint handler draws can be repainted without
-// a pass of GTK's frame cycle, which costs several times the copy itself at 25 frames a second.
-// Windows with push buttons, or that wait for a paint to be on the screen, keep the full cycle.
-bool CanPaintDirectly(const Window::Impl* impl) {
-  if (!impl->config.handlers.onPaint || impl->config.handlers.onAfterPaint || !impl->buttons.empty()) return false;
+// A window whose client area is only a picture can show the next one without a pass of GTK's
+// frame cycle, which costs several times the copy itself at 25 frames a second. Windows with push
+// buttons, or that wait for a paint to be on the screen, keep the full cycle.
+bool CanPutDirectly(const Window::Impl* impl) {
+  if (impl->config.handlers.onAfterPaint || !impl->buttons.empty()) return false;
   if (impl->drawCount == 0) return false;  // the first paint also measures the frame
   // Mapped as the server has told us: a put on our own connection is never taken before GDK's map.
   GdkWindow* window = gtk_widget_get_window(impl->area);
@@ -303,23 +309,29 @@ bool PrepareUpload(Window::Impl* impl) {
   return impl->upload != nullptr;
 }
 
-// Shows the picture as it is where the present handler can, or composes it in shared memory and
-// puts it on the window in one request, with no copy between and no wait for the server; false
-// where the display cannot take it.
-bool PaintThroughSharedMemory(Window::Impl* impl, const std::vector<Rect>& region) {
+// Puts the picture's region on the window from its own shared pixels where it is opaque (over the
+// white background it is then itself), or else composes all of it in our shared memory and puts
+// that in one request; no copy between, no wait for the server. false where the display cannot
+// take it.
+bool PutThroughSharedMemory(Window::Impl* impl, const Bitmap& picture, const std::vector<Rect>& region) {
   if (!PrepareUpload(impl)) return false;
-  if (impl->config.handlers.onPresent) {
-    Presenter presenter(impl->upload.get(), region);
-    if (impl->config.handlers.onPresent(presenter)) return true;
+  if (const auto pixels = native::PixelsToShowAsIs(picture);
+      pixels && impl->upload->PutShared(pixels, native::SurfaceOf(picture), region)) {
+    return true;
   }
   cairo_t* composed = cairo_create(impl->upload->Begin());
   {
     Graphics graphics = native::GraphicsFromNative(composed);
-    impl->config.handlers.onPaint(graphics);
+    native::PaintPicture(graphics, &picture);
   }
   cairo_destroy(composed);
   impl->upload->Put();
   return true;
+}
+
+void RaiseAndActivate(Window::Impl* impl) {
+  gtk_window_present(GTK_WINDOW(impl->toplevel));
+  if (impl->mapped) gdk_window_focus(gtk_widget_get_window(impl->toplevel), GDK_CURRENT_TIME);
 }
 
 void RunPostQuit(int code) {
@@ -355,12 +367,15 @@ GdkFilterReturn OnForeignDestroy(GdkXEvent* raw, GdkEvent*, gpointer) {
 
 }  // namespace
 
-bool Presenter::ShowOpaque(const Bitmap& bitmap) {
-  if (!bitmap.shared_ || !bitmap.opaque_ || !native::SurfaceOf(bitmap) || bitmap.locked_) return false;
-  return upload_->PutShared(bitmap.shared_, native::SurfaceOf(bitmap), region_ ? *region_ : std::vector<Rect>{});
-}
-
 namespace native {
+
+void PaintPicture(Graphics& graphics, const Bitmap* picture) {
+  if (picture && SurfaceOf(*picture)) {
+    graphics.ClearAndDrawImage(ClassBackground, *picture, 0, 0);
+  } else {
+    graphics.Clear(ClassBackground);
+  }
+}
 
 bool OnWindowThread() { return std::this_thread::get_id() == windowThread; }
 
@@ -521,13 +536,13 @@ void Window::Invalidate() {
   gtk_widget_queue_draw(link.area);
 }
 
-bool Window::PaintNow() { return PaintNow(std::vector<Rect>{}); }
-
-bool Window::PaintNow(const std::vector<Rect>& region) {
+bool Window::Present(const Bitmap& picture, const std::vector<Rect>& region) {
   Impl* impl = impl_.get();
+  impl->picture = &picture;
   if (impl->destroyed) return false;
-  // Where the display takes no shared memory, GTK's own paint does it: no slower path of ours.
-  if (!CanPaintDirectly(impl) || !PaintThroughSharedMemory(impl, region)) {
+  // Where the display takes no shared memory, GTK's own paint draws the picture (OnDraw): no slower
+  // path of ours.
+  if (!CanPutDirectly(impl) || !PutThroughSharedMemory(impl, picture, region)) {
     Invalidate();
     return false;
   }
@@ -553,7 +568,7 @@ void Window::SetPosition(int x, int y) {
   impl->config.x = x;
   impl->config.y = y;
   gtk_window_move(GTK_WINDOW(impl->toplevel), x, y);
-  Present();
+  RaiseAndActivate(impl);
 }
 
 void Window::AddPushButton(int id, const std::string& text, int x, int y, int width, int height) {
@@ -568,13 +583,6 @@ void Window::AddPushButton(int id, const std::string& text, int x, int y, int wi
 }
 
 bool Window::IsDestroyed() const { return impl_->destroyed; }
-
-void Window::Present() {
-  Impl* impl = impl_.get();
-  if (impl->destroyed) return;
-  gtk_window_present(GTK_WINDOW(impl->toplevel));
-  if (impl->mapped) gdk_window_focus(gtk_widget_get_window(impl->toplevel), GDK_CURRENT_TIME);
-}
 
 int RunMessageLoop() {
   native::RunLoopUntil([] { return false; });

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/bitmap.h"
 #include "platform/geometry.h"
 #include "platform/graphics.h"
-#include "platform/presenter.h"
+
 namespace platform {
 
 namespace native {
@@ -17,9 +18,11 @@ struct WindowAccess;
 
 struct WindowHandlers {
   std::function<void()> onCreate;                  // once, inside Create, before it shows
-  std::function<void(Graphics&)> onPaint;          // paints the whole client area
-  // Tried first by PaintNow: true when it has shown the whole picture.
-  std::function<bool(Presenter&)> onPresent;
+  // Paints the whole client area, for a window that draws itself instead of showing pictures.
+  std::function<void(Graphics&)> onPaint;
+  // After the window system's own paint has drawn the picture given to Present: an expose, or a
+  // Present that could not put it at once.
+  std::function<void()> onPictureRepainted;
   std::function<void()> onAfterPaint;              // after a painted frame has reached the display
   std::function<void(int vk)> onKeyDown;           // also for auto-repeat; never with Alt held, never F10
   std::function<void(int vk)> onKeyUp;
@@ -68,14 +71,15 @@ class Window {
   // Marks the client area for painting without erasing, and returns: the paint comes later from
   // the loop, never from inside this call. Requests before the next paint make one paint.
   void Invalidate();
-  // Puts the picture on the window now from shared memory, without erasing: the present handler's,
-  // or the paint handler's composed there. A window that cannot be painted so (not on the screen
-  // yet, push buttons, an after-paint handler, a display without shared memory) is marked for
-  // painting instead; false then.
-  bool PaintNow();
-  // As PaintNow, for a picture that has changed only in the region (client pixels; empty: anywhere):
-  // the present handler shows only that part.
-  bool PaintNow(const std::vector<Rect>& region);
+  // Shows the picture over the white class background and returns: only the region's rectangles
+  // (client pixels) where it changed only there, all of it where the region is empty. It goes out
+  // at once from shared memory, with no wait for the server: from its own pixels where it is an
+  // opaque bitmap for a window of the client's size, composed otherwise. A window that cannot be
+  // put on so (not on the screen yet, push buttons, an after-paint handler, a display without
+  // shared memory) is marked for painting instead, and its next paint draws the picture: false
+  // then. The window keeps the picture, and repaints it whenever the window system asks, until the
+  // next Present: it must outlive the window or that call.
+  bool Present(const Bitmap& picture, const std::vector<Rect>& region = {});
   // Returns once the display server has put everything painted so far on the screen.
   void AwaitShown();
   // Outer frame in screen coordinates.
@@ -84,7 +88,6 @@ class Window {
   void SetPosition(int x, int y);
   void AddPushButton(int id, const std::string& text, int x, int y, int width, int height);
   bool IsDestroyed() const;
-  void Present();
   struct Impl;
 
  private:

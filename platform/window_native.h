@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/bitmap.h"
+#include "platform/graphics.h"
 #include "platform/window.h"
 
 namespace platform::native {
@@ -24,6 +26,11 @@ struct WindowLink;
 std::shared_ptr<WindowLink> LinkOf(const Window& window);
 // On the window thread: the window, or null once it has been destroyed.
 Window* LinkedWindow(const WindowLink& link);
+
+// What a window's paint draws of the picture that Present gave it (null: none yet): the picture
+// over the white class background, at the client's top-left. The one place that would scale it
+// for a window of a scale above 1.
+void PaintPicture(Graphics& graphics, const Bitmap* picture);
 
 // The window's top-level GTK window; null once it has been destroyed.
 GtkWindow* Toplevel(const Window& window);

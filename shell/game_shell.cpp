@@ -6,7 +6,6 @@
 #include "platform/bitmap.h"
 #include "platform/event_loop.h"
 #include "platform/message_box.h"
-#include "platform/presenter.h"
 #include "shell/first_frame_report.h"
 
 namespace shell {
@@ -36,7 +35,6 @@ bool CheckImages(GameShell& shell) {
 }
 
 void PaintWindow(GameShell& shell, platform::Graphics& graphics) {
-  const ShellParams& config = *shell.config;
   if (shell.hooks.paint) {
     shell.hooks.paint(shell, graphics);
     // A game that paints itself shows its first frame in its first paint.
@@ -44,12 +42,20 @@ void PaintWindow(GameShell& shell, platform::Graphics& graphics) {
       shell.reportFirstFrame = false;
       PrintFirstFrameReport();
     }
-  } else if (config.hasBackBuffer) {
-    PaintBackBuffer(shell, graphics);
   } else {
     graphics.Clear(ClassBackground);
   }
 }
+
+void ReportFirstFrameOnce(GameShell& shell) {
+  if (shell.reportFirstFrame && shell.framesDrawn > 0) {
+    shell.reportFirstFrame = false;
+    PrintFirstFrameReport();
+  }
+}
+
+// The animated programs: their window shows the back buffer that the frames draw into.
+bool ShowsBackBuffer(const GameShell& shell) { return shell.config->hasBackBuffer && !shell.hooks.paint; }
 
 std::function<void(int, int)> MouseHandler(GameShell& shell, const std::function<bool(int, int)>& handler) {
   if (!handler) return nullptr;
@@ -75,9 +81,12 @@ platform::WindowConfig MakeWindowConfig(GameShell& shell) {
   window.clientHeight = config.clientHeight;
   window.centred = true;
   platform::WindowHandlers& handlers = window.handlers;
-  handlers.onPaint = [&shell](platform::Graphics& graphics) { PaintWindow(shell, graphics); };
-  if (config.hasBackBuffer && !shell.hooks.paint) {
-    handlers.onPresent = [&shell](platform::Presenter& presenter) { return PresentBackBuffer(shell, presenter); };
+  if (ShowsBackBuffer(shell)) {
+    // The window paints the back buffer itself; a frame that it could not put at once is on the
+    // screen with that paint.
+    handlers.onPictureRepainted = [&shell] { ReportFirstFrameOnce(shell); };
+  } else {
+    handlers.onPaint = [&shell](platform::Graphics& graphics) { PaintWindow(shell, graphics); };
   }
   if (shell.hooks.afterPaint) {
     handlers.onAfterPaint = [&shell] { shell.hooks.afterPaint([&shell] { PauseAndRepaint(shell); }); };
@@ -172,19 +181,11 @@ int detail::RunBoundShell(GameShell& shell) {
 
 bool CreateGameWindow(GameShell& shell) {
   shell.window = platform::Window::Create(MakeWindowConfig(shell));
-  return shell.window != nullptr;
+  if (!shell.window) return false;
+  // From its first paint, before the first frame: the blank buffer over white.
+  if (ShowsBackBuffer(shell)) shell.window->Present(shell.backBuffer);
+  return true;
 }
-
-namespace {
-
-void ReportFirstFrameOnce(GameShell& shell) {
-  if (shell.reportFirstFrame && shell.framesDrawn > 0) {
-    shell.reportFirstFrame = false;
-    PrintFirstFrameReport();
-  }
-}
-
-}  // namespace
 
 FrameInput FrameInputOf(GameShell& shell) { return FrameInput{shell.keyTable, shell.images, shell.backBuffer}; }
 
@@ -202,24 +203,10 @@ void FrameTick(GameShell& shell) {
   if (!shell.window || requests.unchanged) return;
   // The frame goes to the screen in this same wake-up; where the window cannot take it yet, its
   // next paint shows it.
-  if (shell.window->PaintNow(requests.damage) && shell.reportFirstFrame) {
+  if (shell.window->Present(shell.backBuffer, requests.damage) && shell.reportFirstFrame) {
     shell.window->AwaitShown();  // once: the report names a frame the server has put on the screen
     ReportFirstFrameOnce(shell);
   }
-}
-
-void PaintBackBuffer(GameShell& shell, platform::Graphics& graphics) {
-  if (shell.backBuffer.GetStatus() == platform::Status::Ok) {
-    graphics.ClearAndDrawImage(ClassBackground, shell.backBuffer, 0, 0);
-  } else {
-    graphics.Clear(ClassBackground);
-  }
-  ReportFirstFrameOnce(shell);
-}
-
-bool PresentBackBuffer(GameShell& shell, platform::Presenter& presenter) {
-  // Over the white background an opaque frame is itself: shown as it is, without the compose.
-  return presenter.ShowOpaque(shell.backBuffer);
 }
 
 bool StartFrameClock(GameShell& shell, std::uint32_t periodMs) {

@@ -11,7 +11,6 @@
 #include "platform/bitmap.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
-#include "platform/presenter.h"
 #include "platform/timer_queue.h"
 #include "platform/window.h"
 #include "shell/key_table.h"
@@ -81,7 +80,7 @@ struct GameShellConfig : ShellParams {
   FrameRequests (*frameBody)(Game&, const FrameInput&, platform::Graphics&) = nullptr;
   // Once per end screen, returnDelayMs after its first frame asked for it.
   void (*returnToStart)(Game&) = nullptr;
-  // Paints the window instead of PaintBackBuffer (pairsgame).
+  // Paints the window, which then shows no back buffer (pairsgame).
   void (*paint)(const Game&, const GameShell&, platform::Graphics&) = nullptr;
   // Once a paint is on the display, for a game without a frame clock; pauseAndRepaint holds the
   // thread on that picture for afterPaintPauseMs, then asks for a repaint.
@@ -188,17 +187,14 @@ int RunGameShell(GameShell& shell, Game& game, const GameShellConfig<Game>& conf
 // The window the shell opens, with handlers that route to the hooks.
 platform::WindowConfig MakeWindowConfig(GameShell& shell);
 
-// The centred window of shell.config with the shell's handlers, into shell.window; false on failure.
+// The centred window of shell.config with the shell's handlers, into shell.window, showing the back
+// buffer of an animated program; false on failure.
 bool CreateGameWindow(GameShell& shell);
 // What the shell gives its frame body this tick.
 FrameInput FrameInputOf(GameShell& shell);
 // One call of the periodic frame callback: takes the time, applies the guard, runs the frame body on
 // the back buffer, puts the frame on the window and carries out what the frame asked for.
 void FrameTick(GameShell& shell);
-// The paint handler of the animated programs: the back buffer over the white class background.
-void PaintBackBuffer(GameShell& shell, platform::Graphics& graphics);
-// The way of showing the back buffer as it is where it is opaque; false: PaintBackBuffer.
-bool PresentBackBuffer(GameShell& shell, platform::Presenter& presenter);
 // Creates the timer queue and the periodic tick (first call as soon as the guard lets it draw);
 // false on failure.
 bool StartFrameClock(GameShell& shell, std::uint32_t periodMs);

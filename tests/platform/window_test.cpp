@@ -2,7 +2,6 @@
 #include "platform/event_loop.h"
 #include "platform/graphics.h"
 #include "platform/message_box.h"
-#include "platform/presenter.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
@@ -49,22 +48,20 @@ void PumpFor(int ms) {
   Pump([] { return false; }, ms);
 }
 
-// A window whose present handler shows one opaque bitmap for a window, counting its puts, and
-// whose paint handler paints that bitmap.
+// One opaque bitmap for a window that a window shows, counting the window system's repaints of it.
 struct ShownBitmap {
   platform::Bitmap bitmap = platform::Bitmap::CreateForWindow(400, 200);
-  int shown = 0;  // puts so far
+  int shown = 0;      // Presents that put it on the window at once
+  int repainted = 0;  // paints of it by the window itself
 
   explicit ShownBitmap(platform::Argb colour) { platform::Graphics(platform::Graphics::FromImage(bitmap)).Clear(colour); }
   void Handle(platform::WindowConfig& config) {
-    config.handlers.onPresent = [this](platform::Presenter& presenter) {
-      const bool ok = presenter.ShowOpaque(bitmap);
-      if (ok) shown++;
-      return ok;
-    };
-    config.handlers.onPaint = [this](platform::Graphics& graphics) {
-      graphics.ClearAndDrawImage(0xFFFFFFFF, bitmap, 0, 0);
-    };
+    config.handlers.onPictureRepainted = [this] { repainted++; };
+  }
+  bool Present(platform::Window& window, const std::vector<platform::Rect>& region = {}) {
+    const bool ok = window.Present(bitmap, region);
+    if (ok) shown++;
+    return ok;
   }
 };
 
@@ -94,7 +91,7 @@ class WindowTest : public testing::Test {
     if (id == 0) return 0;
     const platform::Argb colour = picture.bitmap.GetPixel(200, 100);
     const bool shown = Pump([&] {
-      if (picture.shown < puts) window_->PaintNow();
+      if (picture.shown < puts) picture.Present(*window_);
       return picture.shown >= puts && e2e::Screenshot(Display().Name(), id).Pixel(200, 100) == colour;
     });
     return shown ? id : 0;
@@ -548,38 +545,26 @@ TEST_F(WindowTest, ClosingDestroysTheWindowAndPostedQuitEndsTheLoop) {
   EXPECT_EQ(platform::RunMessageLoop(), 7);
 }
 
-// A window repaints itself straight from a bitmap for a window when it is opaque; a translucent one
-// is painted over the white background instead, since the display would show its alpha as black.
-TEST_F(WindowTest, AnOpaqueBitmapIsShownAsItIsAndATranslucentOneIsPaintedOverWhite) {
+// A window shows a bitmap for a window straight from its pixels when it is opaque (the tests of the
+// server's reads below hold it to that); a translucent one, or a plain bitmap, is composed over the
+// white background, since the display would show its alpha as black.
+TEST_F(WindowTest, APictureIsShownOverTheWhiteBackground) {
   struct Case {
     platform::Argb clear;
-    bool shown;
+    bool forWindow;
     std::uint32_t onScreen;
   };
-  const Case cases[] = {{0xFF2040C0, true, 0xFF2040C0}, {0x80102060, false, 0xFF878FAF}};
+  const Case cases[] = {
+      {0xFF2040C0, true, 0xFF2040C0}, {0x80102060, true, 0xFF878FAF}, {0x80102060, false, 0xFF878FAF}};
   for (const Case& c : cases) {
-    platform::Bitmap bitmap = platform::Bitmap::CreateForWindow(400, 200);
+    platform::Bitmap bitmap =
+        c.forWindow ? platform::Bitmap::CreateForWindow(400, 200) : platform::Bitmap::Create(400, 200);
     platform::Graphics(platform::Graphics::FromImage(bitmap)).Clear(c.clear);
-    platform::WindowConfig config = Config();
-    std::atomic<int> shown{0}, painted{0};
-    config.handlers.onPresent = [&](platform::Presenter& presenter) {
-      const bool ok = presenter.ShowOpaque(bitmap);
-      if (ok) shown++;
-      return ok;
-    };
-    config.handlers.onPaint = [&](platform::Graphics& graphics) {
-      graphics.ClearAndDrawImage(0xFFFFFFFF, bitmap, 0, 0);
-      painted++;
-    };
-    const e2e::WindowId id = Open(config);
+    const e2e::WindowId id = Open(Config());
     ASSERT_NE(id, 0u);
-    const int paintedBefore = painted;
-    window_->PaintNow();
-    ASSERT_TRUE(Pump([&] { return shown > 0 || painted > paintedBefore; }));
-    EXPECT_EQ(shown > 0, c.shown) << e2e::ColorText(c.clear);
-    // Asked for again while waiting, as frames are: a paint may meet a window the server has yet to show.
+    // Given again while waiting, as frames are: a put may meet a window the server has yet to show.
     EXPECT_TRUE(Pump([&] {
-      window_->PaintNow();
+      window_->Present(bitmap);
       return e2e::Screenshot(Display().Name(), id).Pixel(200, 100) == c.onScreen;
     }))
         << e2e::ColorText(c.clear) << " shows as " << e2e::ColorText(e2e::Screenshot(Display().Name(), id).Pixel(200, 100));
@@ -588,11 +573,10 @@ TEST_F(WindowTest, AnOpaqueBitmapIsShownAsItIsAndATranslucentOneIsPaintedOverWhi
   }
 }
 
-// A still screen is put once; when another window has covered it, the expose repaints it from the
-// paint handler, with no put of a new frame.
+// A still screen is put once; when another window has covered it, the window repaints it itself on
+// the expose, with no Present of a new frame.
 TEST_F(WindowTest, AShownPictureComesBackAfterTheWholeWindowWasCovered) {
   ShownBitmap picture(0xFF2040C0);
-  const int& shown = picture.shown;
   const e2e::WindowId id = OpenAndPut(picture, 1);
   ASSERT_NE(id, 0u) << "the picture was not put on the window";
 
@@ -612,10 +596,10 @@ TEST_F(WindowTest, AShownPictureComesBackAfterTheWholeWindowWasCovered) {
   XDestroyWindow(other, cover);
   XSync(other, False);
   XCloseDisplay(other);
-  const int putsBefore = shown;
+  const int repaintsBefore = picture.repainted;
   EXPECT_TRUE(Pump([&] { return e2e::Screenshot(Display().Name(), id).Pixel(200, 100) == 0xFF2040C0u; }, 5000))
       << "the uncovered window shows " << e2e::ColorText(e2e::Screenshot(Display().Name(), id).Pixel(200, 100));
-  EXPECT_EQ(shown, putsBefore) << "the picture came back by a put, not by the expose";
+  EXPECT_GT(picture.repainted, repaintsBefore) << "the expose did not repaint the picture";
 }
 
 // The display server reads a shown bitmap after the put has gone; a frame drawn into it before that
@@ -624,15 +608,12 @@ TEST_F(WindowTest, AShownPictureComesBackAfterTheWholeWindowWasCovered) {
 TEST_F(WindowTest, DrawingIntoAShownBitmapWaitsUntilTheServerHasReadIt) {
   ShownBitmap picture(0xFF2040C0);
   platform::Bitmap& bitmap = picture.bitmap;
-  const int& shown = picture.shown;
   // Twice: the second put also reads the server's answer to the attach, which a held server would hold up.
   ASSERT_NE(OpenAndPut(picture, 2), 0u) << "the opaque bitmap was not shown as it is";
 
   windowtest::HeldServer held(Display().Name());
   ASSERT_TRUE(held.Held());
-  const int before = shown;
-  ASSERT_TRUE(window_->PaintNow());
-  ASSERT_EQ(shown, before + 1);  // sent, but not read while the server is held
+  ASSERT_TRUE(picture.Present(*window_));  // sent, but not read while the server is held
   held.LetGoAfter(300);
   platform::Graphics graphics = platform::Graphics::FromImage(bitmap);
   EXPECT_TRUE(held.Released()) << "a frame began in pixels that the server had still to read";
@@ -642,15 +623,12 @@ TEST_F(WindowTest, DrawingIntoAShownBitmapWaitsUntilTheServerHasReadIt) {
 // A picture that changed only in a few rectangles: only those reach the window.
 TEST_F(WindowTest, OnlyTheRectanglesOfARegionReachTheWindow) {
   ShownBitmap picture(0xFF2040C0);
-  const int& shown = picture.shown;
   const e2e::WindowId id = OpenAndPut(picture, 2);
   ASSERT_NE(id, 0u) << "the opaque bitmap was not shown as it is";
   constexpr platform::Argb Before = 0xFF2040C0, After = 0xFFC04020;
   platform::Graphics(platform::Graphics::FromImage(picture.bitmap)).Clear(After);
   const std::vector<platform::Rect> region{{16, 32, 48, 16}, {300, 100, 32, 64}};
-  const int before = shown;
-  ASSERT_TRUE(window_->PaintNow(region));
-  ASSERT_EQ(shown, before + 1);
+  ASSERT_TRUE(picture.Present(*window_, region));
   ASSERT_TRUE(Pump([&] { return e2e::Screenshot(Display().Name(), id).Pixel(331, 163) == After; }))
       << "the region's last rectangle never reached the window";
   const e2e::Image shot = e2e::Screenshot(Display().Name(), id);
@@ -674,7 +652,7 @@ TEST_F(WindowTest, DrawingAfterARegionPutWaitsUntilTheServerHasReadIt) {
   windowtest::HeldServer held(Display().Name());
   ASSERT_TRUE(held.Held());
   const std::vector<platform::Rect> region{{0, 0, 16, 16}, {100, 100, 64, 32}, {380, 180, 20, 20}};
-  ASSERT_TRUE(window_->PaintNow(region));
+  ASSERT_TRUE(picture.Present(*window_, region));
   held.LetGoAfter(300);
   platform::Graphics graphics = platform::Graphics::FromImage(picture.bitmap);
   EXPECT_TRUE(held.Released()) << "a frame began in pixels that the server had still to read";

@@ -3,34 +3,37 @@
 #include "platform/bitmap.h"
 #include "platform/brush.h"
 #include "platform/graphics.h"
-#include "shell/game_shell.h"
+#include "platform/window_native.h"
 
 namespace {
 
-// What the window would show after PaintBackBuffer, read from an offscreen stand-in for the window.
-platform::Bitmap PaintOnce(shell::GameShell& shell) {
+// What a window's paint shows of a picture, read from an offscreen stand-in for the window.
+platform::Bitmap PaintOnce(const platform::Bitmap* picture) {
   platform::Bitmap window = platform::Bitmap::Create(4, 4);
   platform::Graphics graphics = platform::Graphics::FromImage(window);
   graphics.Clear(0xFF000000);  // whatever was on screen before
-  shell::PaintBackBuffer(shell, graphics);
+  platform::native::PaintPicture(graphics, picture);
   return window;
 }
 
-TEST(PaintBackBuffer, BeforeTheFirstFrameTheWhiteBackgroundShows) {
-  shell::GameShell shell;
-  shell.backBuffer = platform::Bitmap::Create(4, 4);
-  EXPECT_EQ(PaintOnce(shell).GetPixel(2, 2), 0xFFFFFFFFu);
+TEST(PaintPicture, WithoutAPictureOrWithABlankOrUnloadedOneTheWhiteBackgroundShows) {
+  const platform::Bitmap blank = platform::Bitmap::Create(4, 4);
+  const platform::Bitmap unloaded;
+  const struct {
+    const char* name;
+    const platform::Bitmap* picture;
+  } cases[] = {{"none yet", nullptr}, {"blank", &blank}, {"unloaded", &unloaded}};
+  for (const auto& c : cases) EXPECT_EQ(PaintOnce(c.picture).GetPixel(2, 2), 0xFFFFFFFFu) << c.name;
 }
 
-TEST(PaintBackBuffer, FrameIsBlendedOverWhite) {
-  shell::GameShell shell;
-  shell.backBuffer = platform::Bitmap::Create(4, 4);
+TEST(PaintPicture, APictureIsBlendedOverWhite) {
+  platform::Bitmap picture = platform::Bitmap::Create(4, 4);
   {
-    platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
+    platform::Graphics graphics = platform::Graphics::FromImage(picture);
     graphics.FillRectangle(platform::SolidBrush(0xFF00FF00), 0, 0, 2, 4);  // opaque green left half
     graphics.FillRectangle(platform::SolidBrush(0x80FF0000), 2, 0, 2, 4);  // half-transparent red right half
   }
-  const platform::Bitmap window = PaintOnce(shell);
+  const platform::Bitmap window = PaintOnce(&picture);
   EXPECT_EQ(window.GetPixel(0, 0), 0xFF00FF00u);
   // Half red over white: red stays full, green and blue about half.
   const platform::Argb blended = window.GetPixel(3, 3);
