@@ -95,6 +95,10 @@ std::string DistanceText(float distance) {
 
 void DrawBackdrop(const BattleView& view, platform::Graphics& graphics) {
   graphics.DrawImage(view.background, 0, 0);
+  DrawShipBody(view, graphics);
+}
+
+void DrawShipBody(const BattleView& view, platform::Graphics& graphics) {
   graphics.DrawImage(view.shipBody, ShipBodyOffset.x, ShipBodyOffset.y);
 }
 
@@ -130,8 +134,9 @@ void DrawParticles(const BattleState& battle, platform::Graphics& graphics) {
 std::vector<platform::Rect> BattleDraw(const ShipData& ship, const BattleState& battle, const BattleView& view,
                                        platform::Graphics& graphics, BattleCanvas* canvas) {
   if (canvas) {
-    canvas->sprites.Begin(graphics, ClientWidth, ClientHeight,
-                          [&view](platform::Graphics& scene) { DrawBackdrop(view, scene); });
+    // Only the ship body's square of the backdrop is kept apart; the rest is the background's own.
+    const platform::Rect body{ShipBodyOffset.x, ShipBodyOffset.y, view.shipBody.GetWidth(), view.shipBody.GetHeight()};
+    canvas->sprites.Begin(graphics, view.background, body, [&view](platform::Graphics& over) { DrawShipBody(view, over); });
   } else {
     DrawBackdrop(view, graphics);
   }
