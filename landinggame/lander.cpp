@@ -14,4 +14,18 @@ shell::FrameRequests LanderFrame(LanderGame& game, const shell::FrameInput& inpu
   return {};
 }
 
+bool LanderProgramEarlySteps(LanderProgram& program, shell::GameShell& shell) {
+  return LanderEarlySteps(program.game, shell);
+}
+
+shell::FrameRequests LanderProgramFrame(LanderProgram& program, const shell::FrameInput& input,
+                                        platform::Graphics& graphics) {
+  Update(program.game, input.keys);
+  shell::FrameRequests requests;
+  const std::optional<std::vector<platform::Rect>> put = DrawChanged(program.game, ViewOf(input.images), graphics, program.canvas);
+  requests.unchanged = !put;
+  if (put) requests.damage = *put;
+  return requests;
+}
+
 }  // namespace landinggame

@@ -3,8 +3,8 @@
 
 namespace {
 
-shell::GameShellConfig<landinggame::LanderGame> LanderConfig() {
-  shell::GameShellConfig<landinggame::LanderGame> config;
+shell::GameShellConfig<landinggame::LanderProgram> LanderConfig() {
+  shell::GameShellConfig<landinggame::LanderProgram> config;
   config.className = "__TK_LANDER_WINDOW";
   config.title = "着陸ゲーム";
   config.clientWidth = 320;
@@ -13,8 +13,8 @@ shell::GameShellConfig<landinggame::LanderGame> LanderConfig() {
   config.hasKeyTable = true;
   config.hasBackBuffer = true;
   config.tickPeriodMs = 40;
-  config.earlySteps = landinggame::LanderEarlySteps;
-  config.frameBody = landinggame::LanderFrame;
+  config.earlySteps = landinggame::LanderProgramEarlySteps;
+  config.frameBody = landinggame::LanderProgramFrame;
   return config;
 }
 
@@ -22,8 +22,8 @@ shell::GameShellConfig<landinggame::LanderGame> LanderConfig() {
 
 int main() {
   // The program's one game and one shell, for the whole run.
-  static landinggame::LanderGame game;
+  static landinggame::LanderProgram game;
   static shell::GameShell gameShell;
-  static const shell::GameShellConfig<landinggame::LanderGame> config = LanderConfig();
+  static const shell::GameShellConfig<landinggame::LanderProgram> config = LanderConfig();
   return shell::RunGameShell(gameShell, game, config);
 }
