@@ -25,6 +25,8 @@ shell::FrameRequests LanderProgramFrame(LanderProgram& program, const shell::Fra
   const std::optional<std::vector<platform::Rect>> put = DrawChanged(program.game, ViewOf(input.images), graphics, program.canvas);
   requests.unchanged = !put;
   if (put) requests.damage = *put;
+  // Once the ship stands still after the flight, nothing it shows changes again.
+  requests.stillForGood = !put && program.game.landerState != Flying;
   return requests;
 }
 

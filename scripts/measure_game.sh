@@ -553,6 +553,9 @@ if [ -n "$peer" ]; then
   awk 'FILENAME == ARGV[1] && $2 == "both" { g[$1] = $3 } FILENAME == ARGV[2] && $2 == "both" { p[$1] = $3 }
     END { for (r in g) if (p[r] > 0) printf "%s ratio %.3f\n", r, g[r] / p[r] }' "$work/results" "$work/peer_results" >"$work/pairs"
   row ratio "game / peer, with X servers:" "$work/pairs"
+  awk 'FILENAME == ARGV[1] && $2 == "share" { g[$1] = $3 } FILENAME == ARGV[2] && $2 == "share" { p[$1] = $3 }
+    END { for (r in g) if (p[r] > 0) printf "%s ratio %.3f\n", r, g[r] / p[r] }' "$work/results" "$work/peer_results" >"$work/cpu_pairs"
+  row ratio "  cpu alone:" "$work/cpu_pairs"
   [ -s "$work/mp_pairs" ] && row ratio "  per megapixel shown:" "$work/mp_pairs"
 fi
 if [ -s "$work/other_stderr" ]; then

@@ -199,6 +199,11 @@ void FrameTick(GameShell& shell) {
   }
   shell.framesDrawn++;
   if (requests.returnWanted) ArmReturnTimer(shell);
+  // A still screen costs nothing: the window repaints its last picture by itself.
+  if (requests.stillForGood && shell.timerQueue && shell.frameTimer != 0) {
+    shell.timerQueue->DeleteTimer(shell.frameTimer);
+    shell.frameTimer = 0;
+  }
   // The screen already shows that picture, and an expose repaints it from the back buffer.
   if (!shell.window || requests.unchanged) return;
   // The frame goes to the screen in this same wake-up; where the window cannot take it yet, its

@@ -33,6 +33,7 @@ struct FrameInput {
 // What a frame asks of the shell besides the picture it drew; the shell acts on it after the frame.
 struct FrameRequests {
   bool unchanged = false;     // nothing drawn: the screen shows the back buffer already, nothing is put
+  bool stillForGood = false;  // the picture never changes again: the frame clock stops
   bool returnWanted = false;  // an end screen: the return comes returnDelayMs after the first such frame
   // The only back-buffer pixels the frame changed, to be put; empty: the whole frame.
   std::vector<platform::Rect> damage;

@@ -65,4 +65,20 @@ TEST(FrameClock, NoFrameRunsOnceTheClockIsGone) {
   EXPECT_EQ(f.frames, before) << "a frame ran after teardown deleted the clock";
 }
 
+TEST(FrameClock, AFrameWhosePictureStaysForGoodIsTheLastOne) {
+  ClockFixture f;
+  f.shell.hooks.frameBody = [&f](const shell::FrameInput&, platform::Graphics&) {
+    f.frames++;
+    shell::FrameRequests requests;
+    requests.stillForGood = f.frames == 3;
+    return requests;
+  };
+  ASSERT_TRUE(shell::StartFrameClock(f.shell, 10));
+  testloop::RunUntil([&] { return f.frames >= 3; }, 10s);
+  testloop::RunFor(150ms);
+  EXPECT_EQ(f.frames, 3) << "frames ran on after one asked the clock to stop";
+  EXPECT_EQ(f.shell.frameTimer, 0u);
+  f.shell.timerQueue.reset();
+}
+
 }  // namespace
