@@ -24,6 +24,7 @@ file(RELATIVE_PATH tk_media_from_games /prefix/${TK_GAMES_DIR} /prefix/${TK_MEDI
 file(RELATIVE_PATH tk_icons_from_games /prefix/${TK_GAMES_DIR} /prefix/share/icons/hicolor)
 target_compile_definitions(tk_platform PRIVATE TK_INSTALLED_MEDIA_FOLDER="${tk_media_from_games}"
   TK_INSTALLED_ICON_FOLDER="${tk_icons_from_games}" TK_INSTALLED_ICON_PREFIX="${TK_APP_ID_PREFIX}.")
+target_compile_definitions(tk_shell PRIVATE TK_PACKAGE="${TK_PACKAGE_NAME}" TK_VERSION="${TK_PACKAGE_VERSION}")
 
 # One row per program: its name, and whether it gets a menu entry (with icons and metadata).
 # A program whose folder is not built yet is left out.

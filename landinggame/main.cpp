@@ -1,3 +1,4 @@
+#include "landinggame/about.h"
 #include "landinggame/lander.h"
 #include "shell/game_shell.h"
 
@@ -20,7 +21,8 @@ shell::GameShellConfig<landinggame::LanderProgram> LanderConfig() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (const auto exitCode = shell::ReadCommandLine(argc, argv, landinggame::About)) return *exitCode;
   // The program's one game and one shell, for the whole run.
   static landinggame::LanderProgram game;
   static shell::GameShell gameShell;

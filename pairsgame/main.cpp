@@ -1,3 +1,4 @@
+#include "pairsgame/about.h"
 #include "pairsgame/view.h"
 #include "pairsgame/rules.h"
 #include "pairsgame/start_up.h"
@@ -22,7 +23,8 @@ shell::GameShellConfig<pairs::PairsGame> PairsConfig() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (const auto exitCode = shell::ReadCommandLine(argc, argv, pairs::About)) return *exitCode;
   // The program's one game and one shell, for the whole run.
   static pairs::PairsGame game;
   static shell::GameShell gameShell;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -13,14 +14,15 @@
 namespace platform {
 
 const char* const InstalledMediaFolder = TK_INSTALLED_MEDIA_FOLDER;
+const char* const MediaFolderVariable = "ASOBAKO_MEDIA_DIR";
 
 namespace {
 
 constexpr std::string_view MediaPrefix = "media/";
 
-bool Exists(const std::string& path) {
+bool IsFolder(const std::string& path) {
   struct stat info {};
-  return stat(path.c_str(), &info) == 0;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // "media/" and then names only: no empty, "." or ".." part can lead out of the media folder.
@@ -43,6 +45,11 @@ std::string FolderOf(std::string_view path) {
   return std::string(path.substr(0, slash == 0 ? 1 : slash));
 }
 
+std::string Below(std::string_view workingDir, const std::string& path) {
+  if (workingDir.empty() || path.empty() || path[0] == '/') return path;
+  return std::string(workingDir) + "/" + path;
+}
+
 }  // namespace
 
 std::string SelfExePath() {
@@ -53,26 +60,41 @@ std::string SelfExePath() {
   return path;
 }
 
-std::string FindMediaFile(std::string_view path, std::string_view exePath, std::string_view workingDir) {
+MediaRoot FindMediaRoot(std::string_view variable, std::string_view exePath) {
+  if (!variable.empty()) return MediaRoot{MediaSource::Variable, std::string(variable)};
+  // The program's own location, which the kernel gives, tells an installed program from one of
+  // the build tree, whose folder has no installed media beside it.
+  const std::string programFolder = FolderOf(exePath);
+  if (!programFolder.empty() && programFolder[0] == '/') {
+    const std::string installed = programFolder + "/" + InstalledMediaFolder;
+    if (IsFolder(installed)) {
+      char* folded = realpath(installed.c_str(), nullptr);
+      MediaRoot root{MediaSource::Installed, folded ? folded : installed};
+      std::free(folded);
+      return root;
+    }
+  }
+  return MediaRoot{};
+}
+
+std::string FindMediaFile(std::string_view path, const MediaRoot& root, std::string_view workingDir) {
   std::string converted(path);
   for (char& c : converted) {
     if (c == '\\') c = '/';
   }
-  std::string local = converted;
-  if (!workingDir.empty() && !converted.empty() && converted[0] != '/') {
-    local = std::string(workingDir) + "/" + converted;
-  }
-  if (!IsPlainMediaName(converted) || Exists(local)) return local;
-  const std::string programFolder = FolderOf(exePath);
-  if (programFolder.empty()) return local;
-  const std::string installed = programFolder + "/" + InstalledMediaFolder + "/" +
-                                converted.substr(MediaPrefix.size());
-  return Exists(installed) ? installed : local;
+  if (!IsPlainMediaName(converted)) return Below(workingDir, converted);
+  return Below(workingDir, root.folder + "/" + converted.substr(MediaPrefix.size()));
 }
 
-std::string ResolveMediaPath(std::string_view path) {
-  static const std::string exePath = SelfExePath();
-  return FindMediaFile(path, exePath);
+const MediaRoot& ProgramMediaRoot() {
+  static const MediaRoot root = [] {
+    // Not for a program running with more rights than its user's.
+    const char* variable = secure_getenv(MediaFolderVariable);
+    return FindMediaRoot(variable ? variable : "", SelfExePath());
+  }();
+  return root;
 }
+
+std::string ResolveMediaPath(std::string_view path) { return FindMediaFile(path, ProgramMediaRoot()); }
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "platform/event_loop.h"
 #include "platform/graphics_native.h"
 #include "platform/keys_native.h"
+#include "platform/program_name.h"
 #include "platform/shm_upload.h"
 #include "platform/window_icon_native.h"
 #include "platform/window_native.h"
@@ -462,7 +463,8 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
   gtk_window_set_title(gtkWindow, config.title.c_str());
   gtk_window_set_resizable(gtkWindow, FALSE);
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  gtk_window_set_wmclass(gtkWindow, config.className.c_str(), config.className.c_str());
+  const std::string& instance = WindowInstanceName().empty() ? config.className : WindowInstanceName();
+  gtk_window_set_wmclass(gtkWindow, instance.c_str(), config.className.c_str());
   G_GNUC_END_IGNORE_DEPRECATIONS
   native::SetWindowIcon(gtkWindow);
 

@@ -47,11 +47,12 @@ std::vector<std::string> FindWindowIconFiles(std::string_view exePath, std::stri
   const fs::path exe(exePath);
   const std::string program = exe.filename().string();
   if (program.empty()) return {};
-  const fs::path tree = fs::path(workingDir.empty() ? "." : workingDir) / "data/icons";
-  std::vector<std::string> files = FilesInSizeFolders(tree, program + ".png");
+  // An installed program shows its installed icons, whatever the working directory holds.
+  const fs::path theme = exe.parent_path() / InstalledIconFolder;
+  std::vector<std::string> files = FilesInSizeFolders(theme, fs::path("apps") / (InstalledIconPrefix + program + ".png"));
   if (files.empty()) {
-    const fs::path theme = exe.parent_path() / InstalledIconFolder;
-    files = FilesInSizeFolders(theme, fs::path("apps") / (InstalledIconPrefix + program + ".png"));
+    const fs::path tree = fs::path(workingDir.empty() ? "." : workingDir) / "data/icons";
+    files = FilesInSizeFolders(tree, program + ".png");
   }
   return files;
 }

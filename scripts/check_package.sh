@@ -3,7 +3,7 @@
 #   scripts/check_package.sh BUILD_DIR OUT_DIR
 # OUT_DIR gets the .deb and root/, the unpacked package. The menu entries must pass
 # desktop-file-validate and name an installed program and icons; the metadata must pass appstreamcli;
-# the manual pages must format without warnings; the licence and changelog must be where Debian wants
+# the manual pages must format without warnings under C, C.UTF-8 and ja_JP.UTF-8; the licence and changelog must be where Debian wants
 # them; lintian --pedantic, when installed, must find no error and no warning (what it says at the
 # info and pedantic levels is printed). Prints the package's size, dependencies and entries.
 set -euo pipefail
@@ -57,14 +57,23 @@ for metainfo in "$root"/usr/share/metainfo/*.metainfo.xml; do
   }
 done
 
+# The pages are read in a terminal without Japanese letters, in one with, and in a Japanese one; the
+# last is made here (from the locales package) when the system has not generated it.
+man_locales=(C C.UTF-8 ja_JP.UTF-8)
+mkdir -p "$out/locales"
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; then
+  localedef -i ja_JP -f UTF-8 "$out/locales/ja_JP.UTF-8" >/dev/null 2>&1 || fail "cannot make the locale ja_JP.UTF-8 (scripts/setup.sh --test installs locales)"
+fi
 for program in "$root"/usr/games/*; do
   page=$root/usr/share/man/man6/$(basename "$program").6.gz
   if [ ! -f "$page" ]; then
     fail "$(basename "$program") has no manual page"
     continue
   fi
-  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null || true)
-  [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+  for locale in "${man_locales[@]}"; do
+    warnings=$(LOCPATH=$out/locales LANG=$locale LC_ALL=$locale MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null || true)
+    [ -z "$warnings" ] || fail "$(basename "$page") under $locale: $warnings"
+  done
 done
 
 doc=$root/usr/share/doc/$(dpkg-deb -f "$deb" Package)

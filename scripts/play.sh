@@ -1,27 +1,51 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds one game and starts it: scripts/play.sh [GAME]
-# GAME is landinggame (the default), seabedlanding, pairsgame, testwindow or spaceshipgame.
+# Installs what playing needs, builds the games and starts one: scripts/play.sh [GAME]
+# GAME is seabedlanding (the default), landinggame, pairsgame, testwindow or spaceshipgame.
 # Without a display the game runs for a few seconds under a virtual one and screenshots are saved.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-game=${1:-landinggame}
+game=${1:-seabedlanding}
 case "$game" in
   landinggame|seabedlanding|pairsgame|testwindow|spaceshipgame) ;;
-  *) echo "play: unknown game '$game' (landinggame, seabedlanding, pairsgame, testwindow, spaceshipgame)" >&2; exit 2 ;;
+  *) echo "play: unknown game '$game' (seabedlanding, landinggame, pairsgame, testwindow, spaceshipgame)" >&2; exit 2 ;;
 esac
 cd "$top"
 source scripts/lib.sh
-bash scripts/setup.sh >/dev/null
-bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -- help >/dev/null
-if ! build_has_target build "$game"; then
-  echo "play: $game is not part of this build yet" >&2
-  exit 1
+mkdir -p build
+log=$top/build/play.log
+: >"$log"
+# Shows what the quiet step said when it fails.
+quietly() {
+  "$@" >>"$log" 2>&1 || { tail -n 30 "$log" >&2; echo "play: '$*' failed; its whole output is in $log" >&2; exit 1; }
+}
+
+displayed=false
+if [ -n "${DISPLAY:-}" ] && { ! command -v xdpyinfo >/dev/null || xdpyinfo >/dev/null 2>&1; }; then
+  displayed=true
 fi
-cmake --build build --target "$game" >/dev/null
+fresh=true
+[ -x "build/$game/$game" ] && fresh=false
+if $fresh; then
+  echo "play: the first run installs the packages to build and play the games, then builds all five;"
+  echo "play: that takes some 2 to 5 minutes (mostly the download), later runs a few seconds."
+fi
+echo "play: checking the packages (scripts/setup.sh$($displayed || echo ' --headless'))..."
+if $displayed; then quietly bash scripts/setup.sh; else quietly bash scripts/setup.sh --headless; fi
+grep '^setup: installing' "$log" | sed 's/^setup: /play: /' || true
+# All of them, so that the package step ((cd build && cpack -G DEB)) works after this too. A tree
+# that scripts/test.sh configured keeps its tests.
+options=()
+[ -f build/CMakeCache.txt ] || options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF)
+echo "play: building the games into build/ (output in $log)..."
+quietly bash scripts/build.sh build "${options[@]}"
 binary=$top/build/$game/$game
 
-# The games read media/ below the working directory.
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+# What the game's own --help says of its controls and goal, before its window opens.
+echo "play: starting $game$($displayed && echo '; close its window to end')."
+"$binary" --help | sed -n 's/^\(Controls\|Goal\): /  \1: /p'
+
+# A program of the build tree reads media/ below the working directory.
+if $displayed; then
   exec "$binary"
 fi
 

@@ -1,23 +1,43 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, run and test.
+# Installs the Debian packages the project needs: scripts/setup.sh [--headless] [--test]
+#   (none)      what building and playing the games need
+#   --headless  and what playing them without a display needs (a virtual display, screenshots)
+#   --test      and what testing, measuring and packaging add (scripts/test.sh uses it)
 # Idempotent and non-interactive; runs as root or through sudo.
 set -euo pipefail
 
-packages=(
+play=(
   build-essential cmake pkg-config ninja-build
   libgtk-3-dev libcairo2-dev libpango1.0-dev libfontconfig-dev
   libpulse-dev libsndfile1-dev libmpg123-dev
+  libx11-dev libxext-dev
+  fonts-noto-cjk
+  x11-utils
+)
+headless=(
+  xvfb xauth xdotool x11-apps imagemagick
+)
+test=(
   pulseaudio pulseaudio-utils
   gstreamer1.0-plugins-good gstreamer1.0-tools  # playbin: the plain player the sound is measured against
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk fonts-noto-core
-  libx11-dev libxext-dev libxtst-dev
-  xvfb xauth xdotool x11-utils x11-apps openbox imagemagick
+  fonts-noto-core
+  libxtst-dev
+  openbox
   moon-lander xgalaga
   lame sox procps zlib1g-dev
-  dpkg-dev desktop-file-utils appstream man-db lintian
+  dpkg-dev desktop-file-utils appstream man-db lintian locales
   clang-14 libclang-rt-14-dev
 )
+
+packages=("${play[@]}")
+for option in "$@"; do
+  case "$option" in
+    --headless) packages+=("${headless[@]}") ;;
+    --test) packages+=("${headless[@]}" "${test[@]}") ;;
+    *) echo "setup: unknown option '$option' (--headless, --test)" >&2; exit 2 ;;
+  esac
+done
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -25,8 +45,9 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 missing=()
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 for p in "${packages[@]}"; do
-  if [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)" != "install ok installed" ]; then
+  if ! grep -qx "$p install ok installed" <<<"$installed"; then
     missing+=("$p")
   fi
 done

@@ -1,3 +1,4 @@
+#include "seabedlanding/about.h"
 #include "seabedlanding/program.h"
 #include "shell/game_shell.h"
 
@@ -26,7 +27,8 @@ shell::GameShellConfig<seabed::SeabedProgram> SeabedConfig() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (const auto exitCode = shell::ReadCommandLine(argc, argv, seabed::About)) return *exitCode;
   // The program's one game and one shell, for the whole run.
   static seabed::SeabedProgram program;
   static shell::GameShell gameShell;

@@ -7,6 +7,7 @@
 #include "platform/event_loop.h"
 #include "platform/message_box.h"
 #include "shell/first_frame_report.h"
+#include "shell/start_failure.h"
 
 namespace shell {
 
@@ -25,8 +26,9 @@ std::vector<platform::Bitmap> ReadImages(const ShellParams& config) {
 // Looks at the images, all loaded, in load order; false after the box for the first failure.
 bool CheckImages(GameShell& shell) {
   const ShellParams& config = *shell.config;
-  for (const platform::Bitmap& image : shell.images) {
-    if (image.GetStatus() != platform::Status::Ok) {
+  for (std::size_t i = 0; i < shell.images.size(); ++i) {
+    if (shell.images[i].GetStatus() != platform::Status::Ok) {
+      ReportPictureFailure(config.images[i], shell.images[i].GetStatus());
       platform::ShowMessageBox(nullptr, ImageFailureText, config.title);
       return false;
     }

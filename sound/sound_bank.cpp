@@ -3,8 +3,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/media_fault.h"
 #include "platform/media_path.h"
 #include "platform/message_box.h"
+#include "platform/program_name.h"
 
 namespace sound {
 
@@ -13,7 +15,9 @@ namespace {
 const char* const LoadErrorText = "ファイル読み込みエラー";
 const char* const LoadErrorCaption = "Do ZudovoReri Rediro";
 
-void ShowLoadError(const SoundBank& bank) {
+void ShowLoadError(const SoundBank& bank, std::string_view path) {
+  const std::string file = platform::ResolveMediaPath(path);
+  platform::PrintError(file, platform::SoundFault(file));
   if (bank.showError) {
     bank.showError(LoadErrorText, LoadErrorCaption);
   } else {
@@ -56,7 +60,7 @@ std::int32_t SoundBankLoad(SoundBank& bank, std::string_view path) {
       prefetched.valid() ? platform::MediaPlayer::Open(bank.output, prefetched.get())
                          : platform::MediaPlayer::Open(bank.output, platform::ResolveMediaPath(path));
   if (!player) {
-    ShowLoadError(bank);
+    ShowLoadError(bank, path);
     return -1;
   }
   std::int32_t index = bank.soundCount;

@@ -100,6 +100,7 @@ bool DataLineReader::NextLine(std::string& line) {
     if (c == '\n') break;
     line.push_back(static_cast<char>(c));
   }
+  if (taken > 0) ++lineNumber_;
   return taken > 0;
 }
 

@@ -23,6 +23,8 @@ class DataLineReader {
   bool NextDataLine(std::string& line);
   // The end came from a read error, not from the end of the file.
   bool ReadFailed() const;
+  // Lines given so far, the one just given counted.
+  std::int32_t LineNumber() const { return lineNumber_; }
 
  private:
   int GetChar();
@@ -31,6 +33,7 @@ class DataLineReader {
     void operator()(std::FILE* file) const { std::fclose(file); }
   };
   std::unique_ptr<std::FILE, Closer> file_;
+  std::int32_t lineNumber_ = 0;
 };
 
 struct ScanValue {

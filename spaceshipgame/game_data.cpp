@@ -1,6 +1,7 @@
 #include "spaceshipgame/game_data.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "spaceshipgame/data_lines.h"
@@ -8,6 +9,16 @@
 namespace spaceship {
 
 namespace {
+
+// Takes down where a reader stopped and why; every call gives false, the readers' failure.
+struct FaultNote {
+  DataFault* fault;  // none: nobody asked
+  const std::string& file;
+  bool Stop(const DataLineReader& reader, std::string reason) const {
+    if (fault) *fault = DataFault{file, reader.IsOpen() ? reader.LineNumber() : 0, std::move(reason)};
+    return false;
+  }
+};
 
 bool ScanCount(const std::string& line, std::int32_t& count) {
   ScanValue value;
@@ -17,18 +28,21 @@ bool ScanCount(const std::string& line, std::int32_t& count) {
 }
 
 // One block: the vertex count, then that many vertices; the outline moved onto the ship body.
-bool ReadAreaOutline(DataLineReader& reader, Polygon& region) {
+bool ReadAreaOutline(DataLineReader& reader, Polygon& region, const FaultNote& note) {
   std::string line;
   std::int32_t count = 0;
-  if (!reader.NextDataLine(line) || !ScanCount(line, count)) return false;
-  if (count < 3 || count > MaxVertices) return false;
+  if (!reader.NextDataLine(line)) return note.Stop(reader, "ends before all nine areas");
+  if (!ScanCount(line, count)) return note.Stop(reader, "expected a vertex count");
+  if (count < 3 || count > MaxVertices) {
+    return note.Stop(reader, "a vertex count of 3 to " + std::to_string(MaxVertices) + " expected");
+  }
   Polygon outline;
   outline.count = count;
   for (std::int32_t v = 0; v < count; ++v) {
     ScanValue xy[2];
-    if (!reader.NextDataLine(line)) return false;
+    if (!reader.NextDataLine(line)) return note.Stop(reader, "ends inside an area's vertices");
     const ScanResult result = ScanLine(line, "%f,%f", xy, 2);
-    if (result.conversions < 2 || !result.fits) return false;
+    if (result.conversions < 2 || !result.fits) return note.Stop(reader, "expected 2 numbers");
     outline.points[v] = platform::PointF{xy[0].f, xy[1].f};
   }
   platform::Matrix move;
@@ -37,28 +51,30 @@ bool ReadAreaOutline(DataLineReader& reader, Polygon& region) {
   return true;
 }
 
-bool ReadAreaOutlines(ShipData& ship, const std::string& path) {
+bool ReadAreaOutlines(ShipData& ship, const std::string& path, DataFault* fault) {
+  const FaultNote note{fault, path};
   DataLineReader reader(path);
-  if (!reader.IsOpen()) return false;
+  if (!reader.IsOpen()) return note.Stop(reader, "");
   for (ShipArea& area : ship.ShipAreas) {
-    if (!ReadAreaOutline(reader, area.areaRegion)) return false;
+    if (!ReadAreaOutline(reader, area.areaRegion, note)) return false;
     area.areaBounds = Bounds(area.areaRegion);
   }
   return true;
 }
 
 // One pattern block; its steps are kept only when the block is complete.
-bool ReadPattern(DataLineReader& reader, const std::string& countLine, std::vector<PatternStep>& pattern) {
+bool ReadPattern(DataLineReader& reader, const std::string& countLine, std::vector<PatternStep>& pattern,
+                 const FaultNote& note) {
   std::int32_t count = 0;
-  if (!ScanCount(countLine, count) || count < 0) return false;
+  if (!ScanCount(countLine, count) || count < 0) return note.Stop(reader, "expected a step count");
   // Grown line by line: the count is not trusted for an allocation before its lines are there.
   std::vector<PatternStep> steps;
   std::string line;
   for (std::int32_t s = 0; s < count; ++s) {
     ScanValue values[2];
-    if (!reader.NextDataLine(line)) return false;
+    if (!reader.NextDataLine(line)) return note.Stop(reader, "ends inside a pattern's steps");
     const ScanResult result = ScanLine(line, "%d,%d", values, 2);
-    if (result.conversions < 2 || !result.fits) return false;
+    if (result.conversions < 2 || !result.fits) return note.Stop(reader, "expected 2 numbers");
     steps.push_back(PatternStep{values[0].i, static_cast<float>(values[1].i), -1});
     if (s > 0) steps[s - 1].next = s;
   }
@@ -66,16 +82,17 @@ bool ReadPattern(DataLineReader& reader, const std::string& countLine, std::vect
   return true;
 }
 
-bool ReadEnemyPatterns(GameSettings& settings, const std::string& path) {
+bool ReadEnemyPatterns(GameSettings& settings, const std::string& path, DataFault* fault) {
+  const FaultNote note{fault, path};
   settings.patternCount = 0;
   DataLineReader reader(path);
-  if (!reader.IsOpen()) return false;
+  if (!reader.IsOpen()) return note.Stop(reader, "");
   std::string line;
   while (settings.patternCount < MaxPatterns && reader.NextDataLine(line)) {
-    if (!ReadPattern(reader, line, settings.EnemyPatterns[settings.patternCount])) return false;
+    if (!ReadPattern(reader, line, settings.EnemyPatterns[settings.patternCount], note)) return false;
     ++settings.patternCount;
   }
-  return !reader.ReadFailed();
+  return !reader.ReadFailed() || note.Stop(reader, "read error");
 }
 
 void GrowEnemyMap(GameSettings& settings) {
@@ -86,27 +103,31 @@ void GrowEnemyMap(GameSettings& settings) {
   settings.mapCapacity = capacity;
 }
 
-bool ReadEnemyMap(GameSettings& settings, const std::string& path) {
+bool ReadEnemyMap(GameSettings& settings, const std::string& path, const std::string& patternPath,
+                  DataFault* fault) {
+  const FaultNote note{fault, path};
   settings.mapCount = 0;
   settings.mapCapacity = MapCapacityStep;
   settings.EnemyMap = std::make_unique<MapEntry[]>(MapCapacityStep);
   DataLineReader reader(path);
-  if (!reader.IsOpen()) return false;
+  if (!reader.IsOpen()) return note.Stop(reader, "");
   float lastY = 0.0f;  // carried to a line without y; none before the first full line
   std::string line;
   while (settings.mapCount < MaxMapEntries && reader.NextDataLine(line)) {
     ScanValue values[5];
     const ScanResult result = ScanLine(line, "%d,%d,%d,%d,%d", values, 5);
-    if (result.conversions < 4 || !result.fits) return false;
+    if (result.conversions < 4 || !result.fits) return note.Stop(reader, "expected 4 numbers");
     const std::int32_t pattern = values[1].i;
-    if (pattern < 0 || pattern >= settings.patternCount || settings.EnemyPatterns[pattern].empty()) return false;
+    if (pattern < 0 || pattern >= settings.patternCount || settings.EnemyPatterns[pattern].empty()) {
+      return note.Stop(reader, "pattern " + std::to_string(pattern) + " is not in " + patternPath);
+    }
     if (result.conversions == 5) lastY = static_cast<float>(values[4].i);
     settings.EnemyMap[settings.mapCount] = MapEntry{values[0].i, pattern, static_cast<float>(values[2].i),
                                                     static_cast<float>(values[3].i), lastY};
     ++settings.mapCount;
     if (settings.mapCount == settings.mapCapacity) GrowEnemyMap(settings);
   }
-  return !reader.ReadFailed();
+  return !reader.ReadFailed() || note.Stop(reader, "read error");
 }
 
 }  // namespace
@@ -115,7 +136,7 @@ DataFilePaths DataFilesIn(const std::string& folder) {
   return DataFilePaths{folder + "/starshippart.txt", folder + "/enemypattern.txt", folder + "/enemymap.txt"};
 }
 
-std::int32_t LoadShipAreas(ShipData& ship, const DataFilePaths& files) {
+std::int32_t LoadShipAreas(ShipData& ship, const DataFilePaths& files, DataFault* fault) {
   ship.PanelOrigin = PixelPoint{100, 100};
   for (int i = 0; i < PaletteCellCount; ++i) {
     const platform::Rect cell = PaletteCellRect(ship.PanelOrigin, i);
@@ -123,7 +144,7 @@ std::int32_t LoadShipAreas(ShipData& ship, const DataFilePaths& files) {
                                                             static_cast<float>(cell.width),
                                                             static_cast<float>(cell.height)});
   }
-  if (!ReadAreaOutlines(ship, files.shipParts)) return -1;
+  if (!ReadAreaOutlines(ship, files.shipParts, fault)) return -1;
   for (ShipArea& area : ship.ShipAreas) {
     area.partKind = NoPart;
     area.partRegion = RectanglePolygon(platform::RectF{-20.0f, -16.0f, 64.0f, 32.0f});
@@ -135,11 +156,11 @@ std::int32_t LoadShipAreas(ShipData& ship, const DataFilePaths& files) {
 }
 
 std::int32_t LoadGameSettings(GameSettings& settings, ShipData& ship, BattleState& battle,
-                              const DataFilePaths& files) {
+                              const DataFilePaths& files, DataFault* fault) {
   // Tables still held from an earlier load are released, not overwritten.
   FreeGameSettings(settings);
-  if (!ReadEnemyPatterns(settings, files.enemyPatterns)) return -1;
-  if (!ReadEnemyMap(settings, files.enemyMap)) return -1;
+  if (!ReadEnemyPatterns(settings, files.enemyPatterns, fault)) return -1;
+  if (!ReadEnemyMap(settings, files.enemyMap, files.enemyPatterns, fault)) return -1;
   ResetBattle(ship, battle);
   settings.settingsLoaded = true;
   return 0;

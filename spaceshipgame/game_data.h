@@ -12,11 +12,19 @@ namespace spaceship {
 // The three files by their own names in another folder.
 DataFilePaths DataFilesIn(const std::string& folder);
 
-// Reads the nine area outlines and builds the shipyard's layout; 0 on success, -1 on failure.
-std::int32_t LoadShipAreas(ShipData& ship, const DataFilePaths& files = {});
+// Where a load stopped and why, for the line on stderr beside its box.
+struct DataFault {
+  std::string file;
+  std::int32_t line = 0;  // of the file as read; 0: not at a line (the file could not be opened)
+  std::string reason;     // empty when the file could not be opened
+};
+
+// Reads the nine area outlines and builds the shipyard's layout; 0 on success, -1 on failure, with
+// where and why in fault when one is given.
+std::int32_t LoadShipAreas(ShipData& ship, const DataFilePaths& files = {}, DataFault* fault = nullptr);
 // Reads the patterns and the map, then resets the battle; 0 on success, -1 on failure.
 std::int32_t LoadGameSettings(GameSettings& settings, ShipData& ship, BattleState& battle,
-                              const DataFilePaths& files = {});
+                              const DataFilePaths& files = {}, DataFault* fault = nullptr);
 // Releases the pattern steps and the map; the counts go to 0 with them.
 void FreeGameSettings(GameSettings& settings);
 // The start of every battle: all areas intact and idle, no enemies, shots or effects.

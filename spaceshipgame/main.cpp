@@ -1,4 +1,5 @@
 #include "shell/game_shell.h"
+#include "spaceshipgame/about.h"
 #include "spaceshipgame/spaceship_game.h"
 
 namespace {
@@ -31,7 +32,8 @@ shell::GameShellConfig<spaceship::SpaceshipGame> SpaceshipConfig() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (const auto exitCode = shell::ReadCommandLine(argc, argv, spaceship::About)) return *exitCode;
   // The program's one game and one shell, for the whole run.
   static spaceship::SpaceshipGame game;
   static shell::GameShell gameShell;

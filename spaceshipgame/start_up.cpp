@@ -2,8 +2,12 @@
 
 #include <cstddef>
 #include <random>
+#include <string>
 
+#include "platform/media_fault.h"
 #include "platform/message_box.h"
+#include "platform/program_name.h"
+#include "spaceshipgame/data_lines.h"
 #include "spaceshipgame/game_data.h"
 #include "spaceshipgame/spaceship_game.h"
 
@@ -21,6 +25,14 @@ void ShowStartUpBox(const SpaceshipGame& game, const char* text) {
   } else {
     platform::ShowMessageBox(nullptr, text, GameTitle);
   }
+}
+
+// The line on stderr that goes with a data file's box.
+void ReportDataFault(const DataFault& fault) {
+  std::string reason = fault.reason.empty() ? platform::FileFault(fault.file, MaxDataFileBytes) : fault.reason;
+  if (reason.empty()) reason = "cannot be read";
+  if (fault.line > 0) reason = "line " + std::to_string(fault.line) + ": " + reason;
+  platform::PrintError(fault.file, reason);
 }
 
 }  // namespace
@@ -62,12 +74,15 @@ bool SpaceshipEarlySteps(SpaceshipGame& game, shell::GameShell& shell) {
 
 bool LoadGameData(SpaceshipGame& game) {
   SpaceshipRules& rules = game.rules;
-  if (LoadShipAreas(rules.ship, rules.files) != 0) {
+  DataFault fault;
+  if (LoadShipAreas(rules.ship, rules.files, &fault) != 0) {
+    ReportDataFault(fault);
     ShowStartUpBox(game, ShipAreasFailureText);
     return false;
   }
   game.view.paths = BuildShipPaths(rules.ship);
-  if (LoadGameSettings(rules.settings, rules.ship, rules.battle, rules.files) != 0) {
+  if (LoadGameSettings(rules.settings, rules.ship, rules.battle, rules.files, &fault) != 0) {
+    ReportDataFault(fault);
     ShowStartUpBox(game, SettingsFailureText);
     return false;
   }

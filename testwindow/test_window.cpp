@@ -1,6 +1,7 @@
 #include "testwindow/test_window.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 #include "platform/event_loop.h"
@@ -76,7 +77,10 @@ void SplitWindow(TestWindowApp& app, std::size_t index) {
 
 int RunTestWindow(TestWindowApp& app) {
   app.reportFirstFrame = shell::FirstFrameReportWanted();
-  if (!platform::InitWindowing()) return 0;
+  if (!platform::InitWindowing()) {
+    std::fprintf(stderr, "%s: cannot open the display\n", FirstTitle);
+    return 0;
+  }
   platform::WindowConfig config;
   config.title = FirstTitle;
   config.centred = true;

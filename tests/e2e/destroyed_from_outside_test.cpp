@@ -97,7 +97,8 @@ TEST(DestroyedFromOutsideBox, EndsTheProgramAsIfDismissed) {
       },
       5000);
   EXPECT_EQ(game.WaitForExit(0), 0) << game.Stderr();
-  EXPECT_EQ(StrayOutput(game.Stderr()), "");
+  // Only the box's own line.
+  EXPECT_EQ(StrayOutput(game.Stderr()), "landinggame: media/landerbase.png: No such file or directory\n");
   EXPECT_FALSE(sawGameWindow) << "the game window came after the box";
   fs::remove_all(root);
 }

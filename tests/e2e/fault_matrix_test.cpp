@@ -2,8 +2,9 @@
 // program shows the box it should within 2 s of its start, never opens its game window, and ends
 // with 0 once the box is dismissed; where what is left is still a usable file, it starts as with the
 // whole one. One case per program, file and fault, each on a display and in a working directory of
-// its own (media/ holds links to the real files and the spoilt one). Each runs with the start-order
-// interposer, whose reports count as stray output.
+// its own (media/ holds links to the real files and the spoilt one). A box comes with exactly one
+// line on stderr that names the program and the file. Each runs with the start-order interposer,
+// whose reports count as stray output.
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
@@ -409,6 +410,29 @@ std::string StrayOutput(const e2e::Process& game) {
   return stray.empty() ? "" : "printed on stderr: " + stray;
 }
 
+// The box's one line on stderr, "program: .../media/file: reason", and nothing else stray; "" when so.
+std::string FailureLine(const Case& c, const e2e::Process& game) {
+  std::istringstream lines(game.Stderr());
+  std::string line, others;
+  int named = 0;
+  const std::string program = c.program->name + ": ";
+  // A map naming a pattern that a spoilt pattern file lost names both files.
+  const std::string file = "media/" + c.file->name;
+  while (std::getline(lines, line)) {
+    if (line.empty() || line == "sound: no audio output device; sounds play silently") continue;
+    const std::size_t reason = line.find(": ", program.size());
+    if (line.rfind(program, 0) == 0 && line.find(file) != std::string::npos && reason != std::string::npos &&
+        reason + 2 < line.size()) {
+      ++named;
+    } else {
+      others += line + "\n";
+    }
+  }
+  if (!others.empty()) return "printed on stderr: " + others;
+  if (named != 1) return std::to_string(named) + " lines \"" + program + "..." + file + ": REASON\" on stderr, not 1";
+  return "";
+}
+
 // Plays the case as a player would; empty when the program did what it should, else what went wrong.
 std::string RunCase(const Case& c, long long* boxMs) {
   e2e::VirtualDisplay display;
@@ -496,7 +520,7 @@ std::string RunCase(const Case& c, long long* boxMs) {
            std::to_string(shown.Width()) + "x" + std::to_string(shown.Height()) + " against " +
            std::to_string(expected.Width()) + "x" + std::to_string(expected.Height()) + ")";
   }
-  return StrayOutput(game);
+  return FailureLine(c, game);
 }
 
 class FaultMatrix : public ::testing::TestWithParam<Case> {};

@@ -1,11 +1,13 @@
 // The Debian package as a player gets it: each program of the unpacked package, started from a
-// folder without media, finds the installed media, paints its first frame, shows its menu entry's
-// icon and ends with 0 when closed.
+// folder whose media/ holds another game's files, reads the installed media, paints its first frame,
+// shows its menu entry's icon, carries its own instance name that the entry's StartupWMClass names,
+// and ends with 0 when closed.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -73,14 +75,30 @@ int WhitePixels(const e2e::Image& shot) {
   return shot.Width() * shot.Height() - e2e::CountPixelsNotNear(shot, all, 0xFFFFFFFFu, 8);
 }
 
-// The Icon= of the program's menu entry in the package; empty when it has no entry.
-std::string LauncherIcon(const std::string& program) {
+// A field of the program's menu entry in the package ("Icon"); empty when it has no entry.
+std::string LauncherField(const std::string& program, const std::string& field) {
   std::ifstream entry(Root + "/usr/share/applications/asobako.games." + program + ".desktop");
   std::string line;
   while (std::getline(entry, line)) {
-    if (line.rfind("Icon=", 0) == 0) return line.substr(5);
+    if (line.rfind(field + "=", 0) == 0) return line.substr(field.size() + 1);
   }
   return {};
+}
+
+bool HasLauncher(const std::string& program) {
+  return fs::exists(Root + "/usr/share/applications/asobako.games." + program + ".desktop");
+}
+
+// What xprop says of the window's WM_CLASS: WM_CLASS(STRING) = "instance", "class".
+std::string XpropClass(const std::string& display, e2e::WindowId window) {
+  const std::string command = "DISPLAY=" + display + " xprop -id " + std::to_string(window) + " WM_CLASS 2>&1";
+  std::string said;
+  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) said += buffer;
+    pclose(pipe);
+  }
+  return said;
 }
 
 // Colours compared as drawn: a faint pixel's colour is rounded more when loaded than when shown.
@@ -103,7 +121,7 @@ int PixelsUnlike(const e2e::Image& a, const e2e::Image& b) {
 // Each picture of the window's icon is the package's icon of that size for the program's menu entry;
 // a program without an entry keeps the default.
 void ExpectLauncherIcon(const std::string& program, const std::string& display, e2e::WindowId window) {
-  const std::string icon = LauncherIcon(program);
+  const std::string icon = LauncherField(program, "Icon");
   const std::vector<e2e::Image> shown = e2e::GetWindowIcons(display, window);
   if (icon.empty()) {
     EXPECT_TRUE(shown.empty()) << program << " has no menu entry but its window has " << shown.size() << " icon pictures";
@@ -122,25 +140,29 @@ void ExpectLauncherIcon(const std::string& program, const std::string& display, 
 
 class InstalledGameTest : public ::testing::TestWithParam<InstalledGame> {};
 
-TEST_P(InstalledGameTest, StartsFromAFolderWithoutMediaPaintsAndEndsWithZero) {
+TEST_P(InstalledGameTest, ReadsItsInstalledMediaFromAnyFolderPaintsAndEndsWithZero) {
   const InstalledGame& game = GetParam();
   ASSERT_GT(game.width, 0) << game.program << " is packaged but this test has no row for it";
   const std::string program = Root + "/usr/games/" + game.program;
   ASSERT_TRUE(fs::exists(program)) << program << " is not in the package";
 
-  const fs::path empty = fs::temp_directory_path() / ("tk_package_" + game.program + "_" + std::to_string(getpid()));
-  fs::remove_all(empty);
-  fs::create_directories(empty);
+  // Every installed media name there, holding something else: read, any of them would end in a box.
+  const fs::path foreign = fs::temp_directory_path() / ("tk_package_" + game.program + "_" + std::to_string(getpid()));
+  fs::remove_all(foreign);
+  fs::create_directories(foreign / "media");
+  for (const fs::directory_entry& entry : fs::directory_iterator(Media)) {
+    std::ofstream(foreign / "media" / entry.path().filename()) << "another game's file\n";
+  }
   e2e::VirtualDisplay display;
   ASSERT_TRUE(display.IsRunning());
   e2e::Process process;
-  ASSERT_TRUE(process.Start(program, {}, empty.string(), {display.Env()}));
+  ASSERT_TRUE(process.Start(program, {}, foreign.string(), {display.Env()}));
 
   e2e::WindowQuery query;
   query.name = game.title;
   query.className = game.className;
   const e2e::WindowId window = e2e::WaitForWindow(display.Name(), query, 15000);
-  ASSERT_NE(window, 0u) << game.program << " showed no game window (a box about missing media?); stderr: "
+  ASSERT_NE(window, 0u) << game.program << " showed no game window (a box about the foreign media?); stderr: "
                         << process.Stderr();
 
   e2e::Image picture;
@@ -169,11 +191,17 @@ TEST_P(InstalledGameTest, StartsFromAFolderWithoutMediaPaintsAndEndsWithZero) {
                        << comparison.maxDifference << ")";
   if (!painted) shot.SavePng(std::string(TK_BIN_DIR) + "/package_" + game.program + ".png");
   ExpectLauncherIcon(game.program, display.Name(), window);
+  // A dock matches the window to its launcher by the instance name; the class stays the game's own.
+  EXPECT_EQ(XpropClass(display.Name(), window),
+            "WM_CLASS(STRING) = \"" + game.program + "\", \"" + game.className + "\"\n");
+  if (HasLauncher(game.program)) {
+    EXPECT_EQ(LauncherField(game.program, "StartupWMClass"), game.program) << game.program << "'s menu entry";
+  }
 
   ASSERT_TRUE(e2e::CloseWindow(display.Name(), window));
   EXPECT_EQ(process.WaitForExit(10000), 0) << game.program << " after its window was closed; stderr: "
                                            << process.Stderr();
-  fs::remove_all(empty);
+  fs::remove_all(foreign);
 }
 
 INSTANTIATE_TEST_SUITE_P(Package, InstalledGameTest, ::testing::ValuesIn(PackagedGames()),

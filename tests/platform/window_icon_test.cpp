@@ -1,5 +1,5 @@
-// Window icon lookup: the tree's data/icons below the working directory first, then the installed
-// theme found from the program's path; sizes smallest first.
+// Window icon lookup: the installed theme found from the program's path first, then the tree's
+// data/icons below the working directory; sizes smallest first.
 
 #include <gtest/gtest.h>
 
@@ -37,23 +37,23 @@ class WindowIconTest : public InstallTreeTest {
   std::string theme_;
 };
 
-TEST_F(WindowIconTest, TreeIconsSmallestFirst) {
+TEST_F(WindowIconTest, TreeIconsSmallestFirstWithoutAnInstalledTheme) {
   for (const char* size : {"256x256", "16x16", "48x48", "128x128"}) Touch(Tree(size));
   Touch(Tree("32x32", "pairsgame"));
   EXPECT_EQ(Found(), (std::vector<std::string>{Tree("16x16"), Tree("48x48"), Tree("128x128"), Tree("256x256")}));
 }
 
-TEST_F(WindowIconTest, InstalledThemeWhenTheTreeHasNone) {
+TEST_F(WindowIconTest, InstalledThemeSmallestFirst) {
   for (const char* size : {"64x64", "22x22"}) Touch(Installed(size));
   Touch(Installed("32x32", "pairsgame"));
   Touch(Tree("48x48", "pairsgame"));
   EXPECT_EQ(Found(), (std::vector<std::string>{Installed("22x22"), Installed("64x64")}));
 }
 
-TEST_F(WindowIconTest, TreeBeforeInstalled) {
+TEST_F(WindowIconTest, AnInstalledProgramKeepsItsInstalledIconsWhateverTheWorkingDirectoryHolds) {
   Touch(Installed("48x48"));
   Touch(Tree("24x24"));
-  EXPECT_EQ(Found(), (std::vector<std::string>{Tree("24x24")}));
+  EXPECT_EQ(Found(), (std::vector<std::string>{Installed("48x48")}));
 }
 
 TEST_F(WindowIconTest, NoneWithoutPicturesOrProgram) {

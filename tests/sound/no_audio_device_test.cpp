@@ -48,9 +48,10 @@ void LoadAndPlayWithoutAServer() {
 
 TEST(SoundBankNoServer, LoadsAndPlaysSilentlyWithOneNotice) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // The notice exactly once for three loads, and nothing else on stderr.
+  // The notice exactly once for three loads, and besides it only the missing file's line.
   EXPECT_EXIT(LoadAndPlayWithoutAServer(), ::testing::ExitedWithCode(0),
-              "^sound: no audio output device; sounds play silently\n$");
+              "^sound: no audio output device; sounds play silently\n"
+              "sound_tests: /tmp/sound_no_server_[^/]*/missing.wav: No such file or directory\n$");
 }
 
 // The server ends while a sound plays; the game goes on playing and rewinding its sounds.
