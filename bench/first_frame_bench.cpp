@@ -1,9 +1,13 @@
 // Time from exec to the first frame a player sees, measured from outside: each program is started
 // on a private X server with a window manager, as on a desktop, and its window is watched until its
 // content is no longer one colour (the white background before the first frame is). Prints
-// min / median / max over the runs for each program. With --load, busy loops keep every core but
-// one working (or N cores) the whole time, as a parallel build would.
-//   first_frame_bench [--runs N] [--bin-dir DIR] [--load [N]] [PROGRAM...]   (DIR: another build tree)
+// min / median / max over the runs for each program. The sound server the programs find is
+// chosen: none (the default: whatever the machine has), a working private one, the same stopped
+// (SIGSTOP) for the whole measurement, or a socket that takes connections and never answers. With
+// --load, busy loops keep every core but one working (or N cores) the whole time, as a parallel
+// build would.
+//   first_frame_bench [--runs N] [--bin-dir DIR] [--sound none|working|stopped|mute] [--load [N]]
+//   [PROGRAM...]   (DIR: another build tree, to compare)
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -14,11 +18,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/sound/sink_tap.h"
 
 namespace {
 
@@ -45,11 +51,13 @@ bool Uniform(const e2e::Image& image) {
 
 // Milliseconds from the exec to a window of the program that shows more than one colour; -1 if none
 // within the time.
-double FirstFrameMs(const e2e::VirtualDisplay& display, const std::string& binDir, const Program& program) {
+double FirstFrameMs(const e2e::VirtualDisplay& display, const std::string& binDir, const Program& program,
+                    const std::vector<std::string>& env) {
   e2e::Process game;
+  std::vector<std::string> fullEnv = {display.Env()};
+  fullEnv.insert(fullEnv.end(), env.begin(), env.end());
   const long long start = e2e::NowMs();
-  if (!game.Start(binDir + "/" + program.name + "/" + program.name, {}, TK_SOURCE_DIR,
-                  {display.Env()})) {
+  if (!game.Start(binDir + "/" + program.name + "/" + program.name, {}, TK_SOURCE_DIR, fullEnv)) {
     return -1;
   }
   e2e::WindowQuery query = e2e::ByClass(program.windowClass);
@@ -106,6 +114,7 @@ class BusyLoops {
 int main(int argc, char** argv) {
   int runs = 10;
   std::string binDir = TK_BIN_DIR;
+  std::string sound = "none";
   std::vector<std::string> wanted;
   int load = 0;
   for (int i = 1; i < argc; i++) {
@@ -116,6 +125,8 @@ int main(int argc, char** argv) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--bin-dir") == 0 && i + 1 < argc) {
       binDir = argv[++i];
+    } else if (std::strcmp(argv[i], "--sound") == 0 && i + 1 < argc) {
+      sound = argv[++i];
     } else {
       wanted.push_back(argv[i]);
     }
@@ -125,21 +136,40 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "first_frame_bench: no X server with a window manager\n");
     return 1;
   }
-  // Started after the display, so that the loops are children of this process alone.
+  std::unique_ptr<soundtest::SoundServer> server;
+  std::unique_ptr<soundtest::MuteServer> mute;
+  std::vector<std::string> env;
+  if (sound == "working" || sound == "stopped") {
+    server = std::make_unique<soundtest::SoundServer>();
+    if (!server->WaitReady()) {
+      std::fprintf(stderr, "first_frame_bench: the private sound server did not start\n");
+      return 1;
+    }
+    if (sound == "stopped") server->Pause();
+    env.push_back("PULSE_SERVER=" + server->Address());
+  } else if (sound == "mute") {
+    mute = std::make_unique<soundtest::MuteServer>();
+    env.push_back("PULSE_SERVER=" + mute->Address());
+  } else if (sound != "none") {
+    std::fprintf(stderr, "first_frame_bench: --sound is none, working, stopped or mute\n");
+    return 1;
+  }
+  // Started after the display and the sound server, so that the loops are children of this process alone.
   const BusyLoops busy(load);
-  std::printf("exec to the first window content that is not one colour, ms (min / median / max of %d runs)", runs);
+  std::printf("exec to the first window content that is not one colour, ms (min / median / max of %d runs), "
+              "sound server: %s", runs, sound.c_str());
   if (busy.Count() > 0) std::printf(", %d of %u cores kept busy", busy.Count(), std::thread::hardware_concurrency());
   std::printf("\n");
   bool primed = false;
   for (const Program& program : Programs) {
     if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), program.name) == wanted.end()) continue;
     // The first GTK program on a display sets up its visuals once; a desktop has long done so.
-    if (!primed) FirstFrameMs(display, binDir, program);
+    if (!primed) FirstFrameMs(display, binDir, program, env);
     primed = true;
     std::vector<double> times;
     int missed = 0;
     for (int run = 0; run < runs; run++) {
-      const double ms = FirstFrameMs(display, binDir, program);
+      const double ms = FirstFrameMs(display, binDir, program, env);
       if (ms < 0) {
         missed++;
       } else {
@@ -156,5 +186,6 @@ int main(int argc, char** argv) {
     if (missed > 0) std::printf("  (%d runs without a frame)", missed);
     std::printf("\n");
   }
+  if (server) server->Resume();
   return 0;
 }

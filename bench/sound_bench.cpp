@@ -1,7 +1,7 @@
 // Figures for the sound bank, on a private sound server of its own: what the games' six sounds
 // cost the process in memory and threads, their load time, the caller's time for a frame that
-// restarts nine sounds, the delay from a play to its first samples at the sink's monitor, and the
-// CPU time of an idle and of a playing output.
+// restarts nine sounds, the delay from a play to its first samples at the sink's monitor, the
+// CPU time of an idle and of a playing output, and what a hundred drops of the server leave behind.
 
 #include <unistd.h>
 
@@ -125,6 +125,74 @@ void PrintDelays(const char* what, const std::vector<double>& delays) {
 }
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+long OpenDescriptors() {
+  long count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) count++;
+  return count;
+}
+
+constexpr int Drops = 100;
+
+// A long sound plays while the server is killed and started again, and then while the server
+// drops the connection, a hundred times each: when the sound is heard again, and the process's
+// threads and descriptors before and after.
+void MeasureDrops(soundtest::SoundServer& server, const std::filesystem::path& scratch) {
+  sound::SoundBank bank;
+  soundtest::WriteToneWav(scratch / "drops.wav", 300.0);
+  if (SoundBankLoad(bank, (scratch / "drops.wav").string()) != 0) return;
+  SoundBankPlay(bank, 0);
+  SleepMs(300);
+  long threads = SettledThreads();
+  long descriptors = OpenDescriptors();
+  std::vector<double> heard;
+  for (int drop = 0; drop < Drops; drop++) {
+    server.Kill();
+    const auto started = Clock::now();
+    server.Restart();
+    if (!server.WaitReady()) break;
+    soundtest::SinkTap tap(server.ControlAddress());
+    std::size_t first = 0;
+    const bool sounded = tap.WaitUntil([&](const std::vector<soundtest::Frame>& frames) {
+      for (std::size_t i = 0; i < frames.size(); i++) {
+        if (!Silent(frames[i])) {
+          first = i;
+          return true;
+        }
+      }
+      return false;
+    });
+    if (!sounded) break;
+    heard.push_back(Ms(tap.ArrivalOf(first) - started));
+  }
+  if (heard.size() < Drops) std::printf("server killed and started again: no sound after drop %zu\n", heard.size() + 1);
+  if (!heard.empty()) {
+    const Stats s = Summary(heard);
+    std::printf("server killed and started again %zu times while a sound plays: heard at the new server's monitor "
+                "median %.0f ms, range %.0f-%.0f ms after its start (target 3000 ms); threads %ld -> %ld, "
+                "descriptors %ld -> %ld\n",
+                heard.size(), s.median, s.low, s.high, threads, SettledThreads(), descriptors, OpenDescriptors());
+  }
+
+  threads = SettledThreads();
+  descriptors = OpenDescriptors();
+  std::vector<double> back;
+  for (int drop = 0; drop < Drops; drop++) {
+    if (!server.DropClients()) break;
+    const auto dropped = Clock::now();
+    while (!bank.output->IsSilent() && Clock::now() - dropped < std::chrono::seconds(10)) SleepMs(1);
+    while (bank.output->IsSilent() && Clock::now() - dropped < std::chrono::seconds(10)) SleepMs(1);
+    if (bank.output->IsSilent()) break;
+    back.push_back(Ms(Clock::now() - dropped));
+  }
+  if (!back.empty()) {
+    const Stats s = Summary(back);
+    std::printf("connection dropped by the server %zu times: connected again median %.0f ms, range %.0f-%.0f ms "
+                "after the drop; threads %ld -> %ld, descriptors %ld -> %ld\n",
+                back.size(), s.median, s.low, s.high, threads, SettledThreads(), descriptors, OpenDescriptors());
+  }
+  SoundBankRelease(bank);
+}
 
 }  // namespace
 
@@ -266,6 +334,7 @@ int main() {
               Ms(Clock::now() - start));
 
   SoundBankRelease(bank);
+  MeasureDrops(server, scratch);
   std::filesystem::remove_all(scratch);
   return 0;
 }

@@ -21,7 +21,7 @@ constexpr int AreaPoints[9][2] = {{559, 292}, {478, 292}, {483, 233}, {483, 351}
 
 struct Bench {
   shell::GameShell shell;
-  std::unique_ptr<spaceship::SpaceshipGame> game = std::make_unique<spaceship::SpaceshipGame>();
+  std::unique_ptr<spaceship::SpaceshipProgram> program = std::make_unique<spaceship::SpaceshipProgram>();
   bool loaded = true;
 
   Bench() {
@@ -30,24 +30,24 @@ struct Bench {
       loaded = loaded && shell.images.back().GetStatus() == platform::Status::Ok;
     }
     shell.backBuffer = platform::Bitmap::Create(800, 600);
-    spaceship::CreateFonts(*game);
-    spaceship::BindImages(*game, shell);
-    game->rules.files = spaceship::DataFilesIn(TK_MEDIA_DIR);
-    game->view.showBox = [](const std::string&, const std::string&) {};
-    loaded = loaded && spaceship::LoadGameData(*game);
+    spaceship::CreateFonts(*program);
+    spaceship::BindImages(*program, shell);
+    program->game.files = spaceship::DataFilesIn(TK_MEDIA_DIR);
+    program->view.showBox = [](const std::string&, const std::string&) {};
+    loaded = loaded && spaceship::LoadGameData(*program);
   }
   // One frame as the tick runs it, the context on the back buffer included.
   void Frame() {
     platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
-    spaceship::SpaceshipFrame(*game, shell::FrameInputOf(shell), graphics);
+    spaceship::SpaceshipFrame(*program, shell::FrameInputOf(shell), graphics);
     benchmark::ClobberMemory();
   }
   // A part of every kind in turn in each of the nine areas.
   void FitOut() {
     for (int a = 0; a < 9; ++a) {
-      spaceship::OnLButtonDown(*game, 144, 178 + 76 * (a % 3));
-      spaceship::OnLButtonUp(*game, AreaPoints[a][0], AreaPoints[a][1]);
-      loaded = loaded && game->rules.ship.ShipAreas[a].partKind == a % 3;
+      spaceship::OnLButtonDown(*program, 144, 178 + 76 * (a % 3));
+      spaceship::OnLButtonUp(*program, AreaPoints[a][0], AreaPoints[a][1]);
+      loaded = loaded && program->game.ship.ShipAreas[a].partKind == a % 3;
     }
   }
 };
@@ -69,9 +69,9 @@ void BM_ShipyardDragging(benchmark::State& state) {
   REQUIRE_MEDIA(b);
   b.FitOut();
   REQUIRE_MEDIA(b);
-  spaceship::OnLButtonDown(*b.game, 144, 330);
-  spaceship::OnMouseMove(*b.game, AreaPoints[5][0], AreaPoints[5][1]);
-  if (b.game->rules.drag.hoveredArea != 5) {
+  spaceship::OnLButtonDown(*b.program, 144, 330);
+  spaceship::OnMouseMove(*b.program, AreaPoints[5][0], AreaPoints[5][1]);
+  if (b.program->game.drag.hoveredArea != 5) {
     state.SkipWithError("the drag is not over the port wing");
     return;
   }
@@ -82,13 +82,13 @@ void BM_ShipyardDragging(benchmark::State& state) {
 void BM_MouseMoveWhileDragging(benchmark::State& state) {
   Bench b;
   REQUIRE_MEDIA(b);
-  spaceship::OnLButtonDown(*b.game, 144, 178);
+  spaceship::OnLButtonDown(*b.program, 144, 178);
   int i = 0;
   for (auto _ : state) {
     // Across the ship and off it: the area test runs through all nine outlines when none holds the point.
     const int* p = AreaPoints[i % 9];
-    spaceship::OnMouseMove(*b.game, i % 2 == 0 ? p[0] : 750, i % 2 == 0 ? p[1] : 550);
-    benchmark::DoNotOptimize(b.game->rules.drag.hoveredArea);
+    spaceship::OnMouseMove(*b.program, i % 2 == 0 ? p[0] : 750, i % 2 == 0 ? p[1] : 550);
+    benchmark::DoNotOptimize(b.program->game.drag.hoveredArea);
     i++;
   }
 }
@@ -99,7 +99,7 @@ void BM_EndScreen(benchmark::State& state) {
   b.FitOut();
   const std::int32_t screen = static_cast<std::int32_t>(state.range(0));
   for (auto _ : state) {
-    b.game->rules.ScreenState = screen;
+    b.program->game.ScreenState = screen;
     b.Frame();
   }
   state.SetLabel(screen == spaceship::GameOver ? "game over" : "mission clear");
@@ -109,12 +109,12 @@ void BM_BattleFrame(benchmark::State& state) {
   Bench b;
   REQUIRE_MEDIA(b);
   b.FitOut();
-  spaceship::LaunchBattle(*b.game);
+  spaceship::LaunchBattle(*b.program);
   for (auto _ : state) {
-    if (b.game->rules.ScreenState != spaceship::Battle) {
+    if (b.program->game.ScreenState != spaceship::Battle) {
       state.PauseTiming();
-      spaceship::LoadGameSettings(b.game->rules.settings, b.game->rules.ship, b.game->rules.battle, b.game->rules.files);
-      spaceship::LaunchBattle(*b.game);
+      spaceship::LoadGameSettings(b.program->game.settings, b.program->game.ship, b.program->game.battle, b.program->game.files);
+      spaceship::LaunchBattle(*b.program);
       state.ResumeTiming();
     }
     b.Frame();

@@ -1,20 +1,26 @@
 # Installed like a distribution's games: the programs in games/, their media in
 # share/games/asobako/media, and for each game a menu entry, icons, AppStream metadata and a manual page.
-set(TK_PACKAGE_NAME asobako)
-set(TK_PACKAGE_VERSION 0.1.0)
-set(TK_RELEASE_DATE 2026-12-21)
+include(${CMAKE_CURRENT_LIST_DIR}/debian_metadata.cmake)
 # Optional fields: left out of the package and the metadata while unset.
 set(TK_HOMEPAGE "" CACHE STRING "The project's web home, named in the package and the metadata")
 set(TK_SCREENSHOTS_URL "" CACHE STRING "Where the metadata's screenshots (docs/*.png) are served; empty: HOMEPAGE/docs")
-# Debian requires a maintainer; the default is well formed but can never be mistaken for a real one.
-set(TK_MAINTAINER "The ${TK_PACKAGE_NAME} developers <${TK_PACKAGE_NAME}@maintainer.invalid>" CACHE STRING
+# Software centres take screenshots only from web URLs. Until the project serves its captures
+# somewhere, the metadata names them below a host of the reserved .invalid domain: the form is right
+# and no stranger's server can ever answer for it.
+set(tk_screenshots_unserved https://screenshots.asobako.invalid)
+# Debian requires a maintainer; debian/control's is well formed but can never be mistaken for a real one.
+set(TK_MAINTAINER "${TK_CONTROL_MAINTAINER}" CACHE STRING
   "The package's maintainer, as Name <address>")
 set(tk_screenshots ${TK_SCREENSHOTS_URL})
 if(NOT tk_screenshots AND TK_HOMEPAGE)
   set(tk_screenshots ${TK_HOMEPAGE}/docs)
+elseif(NOT tk_screenshots)
+  set(tk_screenshots ${tk_screenshots_unserved})
 endif()
-# Desktop-entry, metadata and icon names: PREFIX.PROGRAM.
-set(TK_APP_ID_PREFIX ${TK_PACKAGE_NAME}.games)
+# Desktop-entry, metadata and icon names: PREFIX.PROGRAM, reverse-DNS as AppStream wants them, on
+# the domain the project would publish under. The IDs of 0.1.0 (asobako.games.PROGRAM) are named
+# as replaced in the metadata.
+set(TK_APP_ID_PREFIX org.${TK_PACKAGE_NAME})
 set(TK_GAMES_DIR games)
 set(TK_MEDIA_INSTALL_DIR share/games/${TK_PACKAGE_NAME}/media)
 set(TK_ICON_SIZES 16 22 24 32 48 64 128 256)
@@ -22,7 +28,8 @@ set(TK_ICON_SIZES 16 22 24 32 48 64 128 256)
 # The programs find the installed media from their own folder, so a moved prefix still works.
 file(RELATIVE_PATH tk_media_from_games /prefix/${TK_GAMES_DIR} /prefix/${TK_MEDIA_INSTALL_DIR})
 file(RELATIVE_PATH tk_icons_from_games /prefix/${TK_GAMES_DIR} /prefix/share/icons/hicolor)
-target_compile_definitions(tk_platform PRIVATE TK_INSTALLED_MEDIA_FOLDER="${tk_media_from_games}"
+target_compile_definitions(tk_drawing PRIVATE TK_INSTALLED_MEDIA_FOLDER="${tk_media_from_games}")
+target_compile_definitions(tk_platform PRIVATE
   TK_INSTALLED_ICON_FOLDER="${tk_icons_from_games}" TK_INSTALLED_ICON_PREFIX="${TK_APP_ID_PREFIX}.")
 target_compile_definitions(tk_shell PRIVATE TK_PACKAGE="${TK_PACKAGE_NAME}" TK_VERSION="${TK_PACKAGE_VERSION}")
 
@@ -41,19 +48,19 @@ file(MAKE_DIRECTORY ${tk_staged})
 
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/media/ DESTINATION ${TK_MEDIA_INSTALL_DIR})
 
-# The licence in Debian's machine-readable form, and the changelog compressed as Debian's are.
+# The licence in Debian's machine-readable form, and the changelog compressed as Debian's are: the
+# Debian source package's own files.
 set(PACKAGE ${TK_PACKAGE_NAME})
 set(VERSION ${TK_PACKAGE_VERSION})
-set(MAINTAINER ${TK_MAINTAINER})
-set(SOURCE_FIELD "")
+file(READ ${tk_debian}/copyright tk_copyright)
 if(TK_HOMEPAGE)
-  set(SOURCE_FIELD "\nSource: ${TK_HOMEPAGE}")
+  string(REGEX REPLACE "(\nUpstream-Name: [^\n]*)" "\\1\nSource: ${TK_HOMEPAGE}" tk_copyright "${tk_copyright}")
 endif()
-configure_file(${tk_data}/doc/copyright.in ${tk_staged}/copyright @ONLY)
-configure_file(${tk_data}/doc/changelog.in ${tk_staged}/changelog @ONLY)
+file(CONFIGURE OUTPUT ${tk_staged}/copyright CONTENT "${tk_copyright}" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tk_debian}/copyright)
 add_custom_command(OUTPUT ${tk_staged}/changelog.gz
-  COMMAND sh -c "gzip -9n < '${tk_staged}/changelog' > '${tk_staged}/changelog.gz'"
-  DEPENDS ${tk_staged}/changelog VERBATIM)
+  COMMAND sh -c "gzip -9n < '${tk_debian}/changelog' > '${tk_staged}/changelog.gz'"
+  DEPENDS ${tk_debian}/changelog VERBATIM)
 add_custom_target(tk_changelog ALL DEPENDS ${tk_staged}/changelog.gz)
 install(FILES ${tk_staged}/copyright ${tk_staged}/changelog.gz DESTINATION share/doc/${TK_PACKAGE_NAME})
 
@@ -86,7 +93,7 @@ foreach(i RANGE 0 ${tk_last} 2)
     continue()
   endif()
   set(app_id ${TK_APP_ID_PREFIX}.${program})
-  foreach(source ${tk_data}/applications/${program}.desktop.in ${tk_data}/metainfo/${program}.metainfo.xml.in)
+  foreach(source ${tk_data}/applications/${app_id}.desktop.in ${tk_data}/metainfo/${app_id}.metainfo.xml.in)
     if(NOT EXISTS ${source})
       message(FATAL_ERROR "${program} has a menu entry but no ${source}")
     endif()
@@ -96,24 +103,21 @@ foreach(i RANGE 0 ${tk_last} 2)
   install(CODE "
     set(EXEC \"\${CMAKE_INSTALL_PREFIX}/${TK_GAMES_DIR}/${program}\")
     set(ICON \"${app_id}\")
-    configure_file(\"${tk_data}/applications/${program}.desktop.in\" \"${tk_staged}/${app_id}.desktop\" @ONLY)
+    configure_file(\"${tk_data}/applications/${app_id}.desktop.in\" \"${tk_staged}/${app_id}.desktop\" @ONLY)
     file(INSTALL \"${tk_staged}/${app_id}.desktop\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/applications\")
   ")
 
   set(APP_ID ${app_id})
   set(HOMEPAGE ${TK_HOMEPAGE})
   set(SCREENSHOTS ${tk_screenshots})
-  set(RELEASE_DATE ${TK_RELEASE_DATE})
-  # The home page and the screenshots below it are left out while unset.
-  file(READ ${tk_data}/metainfo/${program}.metainfo.xml.in metainfo)
+  set(RELEASES "${TK_RELEASES_XML}")
+  # The home page is left out while unset.
+  file(READ ${tk_data}/metainfo/${app_id}.metainfo.xml.in metainfo)
   if(NOT HOMEPAGE)
     string(REGEX REPLACE "\n *<url type=\"homepage\">@HOMEPAGE@</url>" "" metainfo "${metainfo}")
   endif()
-  if(NOT SCREENSHOTS)
-    string(REGEX REPLACE "\n *<screenshots>.*</screenshots>" "" metainfo "${metainfo}")
-  endif()
   file(CONFIGURE OUTPUT ${tk_staged}/${app_id}.metainfo.xml CONTENT "${metainfo}" @ONLY)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tk_data}/metainfo/${program}.metainfo.xml.in)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tk_data}/metainfo/${app_id}.metainfo.xml.in)
   install(FILES ${tk_staged}/${app_id}.metainfo.xml DESTINATION share/metainfo)
 
   foreach(size ${TK_ICON_SIZES})

@@ -4,29 +4,20 @@ set(CPACK_PACKAGE_NAME ${TK_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${TK_PACKAGE_VERSION})
 set(CPACK_PACKAGE_VENDOR "The ${TK_PACKAGE_NAME} developers")
 set(CPACK_PACKAGE_CONTACT ${TK_MAINTAINER})
-# CPack puts the summary first; each line stays within the 80 columns a package list shows.
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "five small desktop games: landing, undersea, cards and a spaceship")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Small games in fixed-size windows, each with its own art and sound:
- - landinggame, Landing Game (着陸ゲーム): land a small craft softly on a pad;
- - seabedlanding, Undersea Landing Game (海底着陸ゲーム): the same flight
-   under the sea, with music, rippling water, smoke and an iris;
- - pairsgame, Concentration (神経衰弱): find six pairs among twelve cards;
- - spaceshipgame, Spaceship Game (スペースシップゲーム): fit weapons to a
-   frigate in the shipyard, then watch it fight waves of enemies alone;
- - testwindow (テストウィンドウ): a window whose button splits it in two,
-   installed without a menu entry.
-The texts of the games are in Japanese.")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The summary and description are debian/control's.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${TK_PACKAGE_SUMMARY})
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION ${TK_PACKAGE_DESCRIPTION})
+set(CPACK_DEBIAN_PACKAGE_SECTION ${TK_PACKAGE_SECTION})
+set(CPACK_DEBIAN_PACKAGE_PRIORITY ${TK_PACKAGE_PRIORITY})
 if(TK_HOMEPAGE)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TK_HOMEPAGE})
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # Libraries from the programs' own links (the sound server's client, the decoders); then what
-# they only load at run time: a font with Japanese glyphs.
+# debian/control names beside them: what they only load at run time, a font with Japanese glyphs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-japanese-gothic")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${TK_PACKAGE_DEPENDS}")
 # The menu entries are written at install time with the installed programs' paths: DESTDIR keeps
 # the prefix /usr while the files go to CPack's staging folder.
 set(CPACK_SET_DESTDIR ON)
@@ -45,7 +36,7 @@ if(TARGET tk_e2e_harness)
   target_link_libraries(package_tests PRIVATE tk_e2e_harness GTest::gtest GTest::gtest_main)
   list(JOIN tk_installed_programs "," tk_packaged)
   target_compile_definitions(package_tests PRIVATE TK_PACKAGE_ROOT="${tk_package_check}/root"
-    TK_PACKAGED_PROGRAMS="${tk_packaged}" TK_BIN_DIR="${CMAKE_BINARY_DIR}")
+    TK_PACKAGED_PROGRAMS="${tk_packaged}" TK_APP_ID_PREFIX="${TK_APP_ID_PREFIX}" TK_BIN_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(package_tests TEST_PREFIX "package." DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS e2e FIXTURES_REQUIRED tk_package)
 endif()

@@ -7,6 +7,7 @@
 
 #include "fuzz/data_files.h"
 #include "spaceshipgame/battle.h"
+#include "spaceshipgame/game_data.h"
 #include "spaceshipgame/view.h"
 
 namespace {
@@ -38,16 +39,11 @@ void FitShip(spaceship::ShipData& ship, const std::string& fit) {
     const char c = fit.empty() ? static_cast<char>('0' + n % 3) : n < static_cast<int>(fit.size()) ? fit[n] : '-';
     if (c < '0' || c > '2') continue;
     spaceship::ShipArea& area = ship.ShipAreas[n];
-    const platform::RectF& bounds = area.areaBounds;
+    const spaceship::Box& bounds = area.areaBounds;
     const float x = static_cast<float>(static_cast<int>(bounds.x + bounds.width * 0.5f));
     const float y = static_cast<float>(static_cast<int>(bounds.y + bounds.height * 0.5f));
     if (!spaceship::Contains(area.areaRegion, x, y)) continue;
-    platform::Matrix move;
-    move.Translate(x - area.partX, y - area.partY);
-    area.partRegion = spaceship::Transformed(area.partRegion, move);
-    area.partKind = c - '0';
-    area.partX = x;
-    area.partY = y;
+    spaceship::PlacePart(area, c - '0', x, y);
   }
   spaceship::RebuildShields(ship);  // the launch
 }

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (result != 0) return 0;
   data_fuzz::RequireShipOutlines(ship);
   for (const spaceship::ShipArea& area : ship.ShipAreas) {
-    const platform::RectF& bounds = area.areaBounds;
+    const spaceship::Box& bounds = area.areaBounds;
     spaceship::Contains(area.areaRegion, bounds.x + bounds.width * 0.5f, bounds.y + bounds.height * 0.5f);
   }
   return 0;

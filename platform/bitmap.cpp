@@ -3,69 +3,114 @@
 #include "platform/bitmap.h"
 
 #include <cairo.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "platform/graphics_native.h"
+#include "platform/live_objects.h"
 #include "platform/media_path.h"
-#include "platform/shm_upload.h"
+#include "platform/shared_pixels_native.h"
 
 namespace platform {
 
 namespace {
 
-// No picture the games draw comes near this; a larger one would be decoded whole into memory.
-constexpr std::uint32_t MaxImageSide = 8192;
+// The games' largest pictures are 960 pixels wide (the card set) and 800 x 600 in all (the spaceship
+// backdrop). A picture may have about twice that side and four times that area: anything larger is
+// refused from its header, before a pixel is decoded.
+constexpr std::uint32_t MaxImageSide = 2048;
+constexpr std::uint64_t MaxImagePixels = std::uint64_t{2048} * 1024;
+
+constexpr std::size_t PngHeadBytes = 24;  // the signature and the start of the header chunk
 
 std::uint32_t BigEndian32(const unsigned char* bytes) {
   return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
          std::uint32_t{bytes[3]};
 }
 
-// The signature and the header chunk that every PNG starts with: the size it claims, read before
-// anything is decoded. Cairo reports some files that are no PNG at all as out of memory; this
-// tells them apart too.
-bool ReadPngSize(const std::string& path, std::uint32_t* width, std::uint32_t* height) {
+// Every PNG starts with its signature and its header chunk, which gives the size. Cairo reports
+// some files that are no PNG at all as out of memory; this tells them apart too.
+bool ReadPngSize(const unsigned char* head, std::uint32_t* width, std::uint32_t* height) {
   static const unsigned char Start[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-  unsigned char head[24] = {};
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  std::size_t got = std::fread(head, 1, sizeof head, file);
-  std::fclose(file);
-  if (got != sizeof head || std::memcmp(head, Start, sizeof Start) != 0) return false;
+  if (std::memcmp(head, Start, sizeof Start) != 0) return false;
   *width = BigEndian32(head + 16);
   *height = BigEndian32(head + 20);
   return true;
 }
 
-// Cairo keeps only one pixel format for drawing with alpha; PNGs without alpha come in as RGB24.
+// What the decoder reads: the head that was checked, as it was read, then the rest of the same open
+// file, never more than the file held when it was opened.
+struct PngStream {
+  int fd = -1;
+  const unsigned char* head = nullptr;
+  std::size_t headLeft = 0;
+  std::int64_t fileLeft = 0;
+};
+
+cairo_status_t ReadPngStream(void* closure, unsigned char* data, unsigned int length) {
+  auto* stream = static_cast<PngStream*>(closure);
+  const std::size_t fromHead = std::min<std::size_t>(stream->headLeft, length);
+  std::memcpy(data, stream->head, fromHead);
+  stream->head += fromHead;
+  stream->headLeft -= fromHead;
+  data += fromHead;
+  length -= static_cast<unsigned int>(fromHead);
+  if (length > stream->fileLeft) return CAIRO_STATUS_READ_ERROR;
+  while (length > 0) {
+    const ssize_t got = read(stream->fd, data, length);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return CAIRO_STATUS_READ_ERROR;
+    data += got;
+    length -= static_cast<unsigned int>(got);
+    stream->fileLeft -= got;
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// Cairo keeps only one pixel format for drawing with alpha; PNGs without alpha come in as RGB24,
+// whose pixels are the same 32-bit words with the top byte unused. That byte is made opaque in
+// place and the same memory taken as ARGB32, so the picture is never held twice.
 cairo_surface_t* ToArgb32(cairo_surface_t* surface) {
   if (cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) return surface;
-  cairo_surface_t* converted = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(surface),
-                                                          cairo_image_surface_get_height(surface));
-  if (cairo_surface_status(converted) == CAIRO_STATUS_SUCCESS) {
-    cairo_t* cr = cairo_create(converted);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  unsigned char* const data = cairo_image_surface_get_data(surface);
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < width; ++x) row[x] |= 0xFF000000u;
   }
+  cairo_surface_t* argb = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride);
+  static cairo_user_data_key_t pixelsKey;
+  if (cairo_surface_status(argb) == CAIRO_STATUS_SUCCESS &&
+      cairo_surface_set_user_data(argb, &pixelsKey, surface, [](void* held) {
+        cairo_surface_destroy(static_cast<cairo_surface_t*>(held));
+      }) == CAIRO_STATUS_SUCCESS) {
+    return argb;
+  }
+  cairo_surface_destroy(argb);
   cairo_surface_destroy(surface);
-  return converted;
+  return nullptr;
 }
+
+Status OpenFailure(int error) { return error == ENOENT || error == ENOTDIR ? Status::FileNotFound : Status::UnknownImageFormat; }
 
 }  // namespace
 
 Bitmap::Bitmap() = default;
 
 Bitmap::~Bitmap() {
-  if (surface_) cairo_surface_destroy(native::SurfaceOf(*this));
+  if (!surface_) return;
+  cairo_surface_destroy(native::SurfaceOf(*this));
+  native::NoteReleased(LiveKind::Surface);
 }
 
 Bitmap::Bitmap(Bitmap&& other) noexcept
@@ -78,7 +123,10 @@ Bitmap::Bitmap(Bitmap&& other) noexcept
 
 Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
   if (this != &other) {
-    if (surface_) cairo_surface_destroy(native::SurfaceOf(*this));
+    if (surface_) {
+      cairo_surface_destroy(native::SurfaceOf(*this));
+      native::NoteReleased(LiveKind::Surface);
+    }
     shared_ = std::move(other.shared_);
     surface_ = std::exchange(other.surface_, nullptr);
     status_ = std::exchange(other.status_, Status::GenericError);
@@ -91,26 +139,43 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
 
 Bitmap Bitmap::FromFile(std::string_view path) {
   Bitmap bitmap;
-  std::string resolved = ResolveMediaPath(path);
-  struct stat info {};
-  if (resolved.empty() || stat(resolved.c_str(), &info) != 0) {
+  const std::string resolved = ResolveMediaPath(path);
+  if (resolved.empty()) {
     bitmap.status_ = Status::FileNotFound;
     return bitmap;
   }
-  if (!S_ISREG(info.st_mode)) {
+  // One open file for the check and the decode; non-blocking, so that a FIFO cannot hold the open.
+  const int fd = open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    bitmap.status_ = OpenFailure(errno);
+    return bitmap;
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     bitmap.status_ = Status::UnknownImageFormat;
     return bitmap;
   }
+  unsigned char head[PngHeadBytes] = {};
   std::uint32_t width = 0, height = 0;
-  if (!ReadPngSize(resolved, &width, &height)) {
+  if (info.st_size < static_cast<off_t>(sizeof head) || pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head) ||
+      !ReadPngSize(head, &width, &height)) {
     bitmap.status_ = Status::UnknownImageFormat;
     return bitmap;
   }
-  if (width > MaxImageSide || height > MaxImageSide) {
+  if (width > MaxImageSide || height > MaxImageSide || std::uint64_t{width} * height > MaxImagePixels) {
     bitmap.status_ = Status::OutOfMemory;
     return bitmap;
   }
-  cairo_surface_t* surface = cairo_image_surface_create_from_png(resolved.c_str());
+  PngStream stream{fd, head, sizeof head, static_cast<std::int64_t>(info.st_size) - static_cast<std::int64_t>(sizeof head)};
+  if (lseek(fd, sizeof head, SEEK_SET) != static_cast<off_t>(sizeof head)) {
+    bitmap.status_ = Status::UnknownImageFormat;
+    return bitmap;
+  }
+  cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(ReadPngStream, &stream);
   cairo_status_t status = cairo_surface_status(surface);
   if (status != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
@@ -120,12 +185,11 @@ Bitmap Bitmap::FromFile(std::string_view path) {
   }
   const bool opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
   surface = ToArgb32(surface);
-  status = cairo_surface_status(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    bitmap.status_ = native::FromCairo(status);
+  if (!surface) {
+    bitmap.status_ = Status::OutOfMemory;
     return bitmap;
   }
+  native::NoteCreated(LiveKind::Surface);
   bitmap.surface_ = surface;
   bitmap.status_ = Status::Ok;
   bitmap.opaque_ = opaque;
@@ -149,6 +213,7 @@ Bitmap Bitmap::Create(int width, int height) {
   std::memset(cairo_image_surface_get_data(surface), 0,
               static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) * static_cast<std::size_t>(height));
   cairo_surface_mark_dirty(surface);
+  native::NoteCreated(LiveKind::Surface);
   bitmap.surface_ = surface;
   bitmap.status_ = Status::Ok;
   return bitmap;
@@ -173,6 +238,7 @@ Bitmap Bitmap::CreateForWindow(int width, int height) {
     return Create(width, height);
   }
   Bitmap bitmap;
+  native::NoteCreated(LiveKind::Surface);
   bitmap.shared_ = std::move(pixels);
   bitmap.surface_ = surface;
   bitmap.status_ = Status::Ok;

@@ -7,7 +7,8 @@
 
 namespace platform {
 
-// Starts the windowing layer on the X11 backend; false when no display can be opened. It sets
+// Starts the windowing layer on the X11 or the Wayland backend (window.cpp says which comes first
+// where both are there); false when no display can be opened. It sets
 // environment variables and the locale, so it comes before any helper thread exists.
 bool InitWindowing();
 // The font configuration, GTK's theme and the boxes' and buttons' font, on the window thread; the

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/graphics_native.h"
+#include "platform/live_objects.h"
 
 namespace {
 
@@ -48,15 +49,20 @@ bool SameGlyph(const PangoGlyphInfo& info, unsigned glyph, int width, int xOffse
 GlyphText::GlyphText(const Font& font, std::string_view characters) : font_(font) {
   Decode(characters, &characters_);
   line_ = pango_glyph_string_new();
+  native::NoteCreated(LiveKind::GlyphRun);
 }
 
 GlyphText::~GlyphText() {
   Forget();
   pango_glyph_string_free(Line(line_));
+  native::NoteReleased(LiveKind::GlyphRun);
 }
 
 void GlyphText::Forget() {
-  if (face_) g_object_unref(face_);
+  if (face_) {
+    g_object_unref(face_);
+    native::NoteReleased(LiveKind::FontReference);
+  }
   face_ = nullptr;
   glyphs_.clear();
   usable_ = false;
@@ -86,7 +92,10 @@ bool GlyphText::Prepare(Graphics& graphics) {
   PangoLayoutLine* line = fits ? pango_layout_get_line_readonly(layout, 0) : nullptr;
   for (GSList* runs = line ? line->runs : nullptr; fits && runs; runs = runs->next) {
     const auto* run = static_cast<const PangoGlyphItem*>(runs->data);
-    if (!face_) face_ = g_object_ref(run->item->analysis.font);
+    if (!face_) {
+      face_ = g_object_ref(run->item->analysis.font);
+      native::NoteCreated(LiveKind::FontReference);
+    }
     if (run->item->analysis.font != Face(face_) || run->item->analysis.level != 0 ||
         run->glyphs->num_glyphs != run->item->num_chars) {
       fits = false;
@@ -113,6 +122,7 @@ bool GlyphText::Prepare(Graphics& graphics) {
     }
   }
   g_object_unref(layout);
+  native::NoteReleased(LiveKind::TextLayout);
   for (std::size_t i = 0; fits && i < characters_.size(); i++) {
     double alone = 0;
     PangoLayout* single = native::CreateTextLayout(cr, Encode({characters_[i]}), font_, RectF{}, nullptr,
@@ -125,6 +135,7 @@ bool GlyphText::Prepare(Graphics& graphics) {
                      glyphs_[i].yOffset) &&
            static_cast<double>(pango_layout_get_baseline(single)) / PANGO_SCALE == baseline_ && alone == originX_;
     g_object_unref(single);
+    native::NoteReleased(LiveKind::TextLayout);
   }
   usable_ = fits && face_ != nullptr;
   return usable_;

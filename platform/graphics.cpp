@@ -16,7 +16,8 @@
 
 #include "platform/damage.h"
 #include "platform/graphics_native.h"
-#include "platform/shm_upload.h"
+#include "platform/live_objects.h"
+#include "platform/shared_pixels_native.h"
 
 namespace platform {
 
@@ -88,6 +89,7 @@ Graphics::Graphics(void* context, bool owned) : cr_(context), owned_(owned) {
     cr_ = nullptr;
     return;
   }
+  native::NoteCreated(LiveKind::DrawingContext);
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   base_[0] = m.xx;
@@ -127,6 +129,7 @@ Graphics::~Graphics() {
   // pixels leaves them opaque. Where that tells nothing, the pixels are read, while still in cache.
   if (rescanned_) rescanned_->opaque_ = knownOpaque_ || EveryPixelOpaque(cairo_get_target(cr));
   cairo_destroy(cr);
+  native::NoteReleased(LiveKind::DrawingContext);
 }
 
 Graphics::Graphics(Graphics&& other) noexcept
@@ -506,9 +509,11 @@ Status Graphics::DrawImagePointRect(const Bitmap& image, int x, int y, int srcX,
   // A sub-surface keeps the filter from sampling the neighbouring sprites under a transform.
   cairo_surface_t* part = cairo_surface_create_for_rectangle(native::SurfaceOf(image), left, top, right - left,
                                                              bottom - top);
+  native::NoteCreated(LiveKind::Surface);
   PrepareShape();
   PaintImage(part, image.IsOpaque(), destX, destY, right - left, bottom - top);
   cairo_surface_destroy(part);
+  native::NoteReleased(LiveKind::Surface);
   return native::FromCairo(cairo_status(cr));
 }
 

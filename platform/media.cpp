@@ -122,7 +122,7 @@ void MediaPlayer::SetPosition(std::int64_t position100ns) {
 
 std::int64_t MediaPlayer::GetPosition() const {
   MediaLock hold(impl_->Output());
-  return impl_->voice->position * 10000000 / impl_->voice->rate;
+  return MediaOutput::Impl::Position(*impl_->voice) * 10000000 / impl_->voice->rate;
 }
 
 bool MediaPlayer::IsRunning() const {

@@ -19,15 +19,17 @@ void MediaShutdown();
 // hands each playing sound's samples to the server as the server asks for them.
 class MediaOutput {
  public:
-  // Connects to the sound server; with none, an output on which every sound plays silently,
-  // without any thread, and the player is told once.
+  // Starts connecting to the sound server and returns at once. Until it answers, and while it is
+  // gone, sounds go on silently by the clock, so that once it is there again they are heard from
+  // where they have got to; its own thread tries again and again for as long as the output lives,
+  // and tells the player once when sound goes and once when it comes back.
   static std::shared_ptr<MediaOutput> Open();
   // Ends the connection and its thread; the players keep it alive until they are gone.
   ~MediaOutput();
   MediaOutput(const MediaOutput&) = delete;
   MediaOutput& operator=(const MediaOutput&) = delete;
 
-  // No server takes the sounds (there was none, or it went away).
+  // No server takes the sounds now (none has answered yet, or it went away).
   bool IsSilent() const;
 
   struct Impl;
@@ -77,7 +79,8 @@ class MediaPlayer {
   void Stop();
   // Position in 100-ns units from the start; it reads back at once as set.
   void SetPosition(std::int64_t position100ns);
-  // Samples handed to the server since the start, in 100-ns units.
+  // Samples handed to the server since the start, or reached by the clock while no server plays
+  // them, in 100-ns units.
   std::int64_t GetPosition() const;
   bool IsRunning() const;
   // True when the sound was decoded whole at load, false when it is decoded as it plays.

@@ -3,6 +3,7 @@
 
 #include <mpg123.h>
 #include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
 #include <sndfile.h>
 
 #include <cstdint>
@@ -59,10 +60,17 @@ struct Voice {
   int rate = 44100;
   std::unique_ptr<SoundFile> stream;  // decoded as it plays; null when decoded whole
 
+  MediaOutput::Impl* output = nullptr;  // set when a player adds it
+
   // Under the output's lock.
-  pa_stream* server = nullptr;   // the voice's stream on the server; null on a silent output
+  pa_stream* server = nullptr;   // the voice's stream on the server; null while there is none
+  bool serverPlayed = false;     // the stream got ready once: it did not fail for want of a sink
   bool running = false;
-  std::int64_t position = 0;     // frames handed to the server since the start
+  // Frames handed to the server since the start; while it runs with no stream to play it, the
+  // frame it had reached at pacedSince, from which the clock takes it on (paced).
+  std::int64_t position = 0;
+  bool paced = false;
+  pa_usec_t pacedSince = 0;
   bool streamAtEnd = false;      // the file has given its last frame
   std::vector<std::int16_t> chunk;  // decoded as it plays: the frames on their way to the server
 };
@@ -73,10 +81,12 @@ namespace platform {
 
 struct MediaOutput::Impl {
   ~Impl();
-  bool Connect();
+  // Starts connecting, on the caller's thread, and the server thread that carries the connection
+  // on from there; false when there can be no such thread.
+  bool Start();
 
   // Every voice's state and every call on the server go under this lock: the server thread's own
-  // lock when there is a server, else a plain one.
+  // lock when there is one, else a plain one.
   void Lock();
   void Unlock();
 
@@ -85,17 +95,38 @@ struct MediaOutput::Impl {
   void Run(media::Voice& voice);
   void Stop(media::Voice& voice);
   void SetPosition(media::Voice& voice, std::int64_t frame);
+  // Where the voice is now, in frames: also while the clock paces it.
+  static std::int64_t Position(const media::Voice& voice);
+
+  // The rest runs on the server thread (or, before it starts, on the one that starts it).
+  void Connect();
+  void OnConnected();
+  void OnDisconnected();
+  // A stream for the voice; a running voice plays on it as soon as it is ready.
+  void ConnectVoice(media::Voice& voice);
+  void DropStream(media::Voice& voice);
+  // The next try of what failed, after the back-off.
+  void RetryLater();
+  static void OnRetry(pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv, void* data);
   // Hands the server as much of a running voice as it asks for.
   static void Fill(media::Voice& voice);
-
   static void OnContextState(pa_context* context, void* data);
   static void OnStreamState(pa_stream* stream, void* data);
   static void OnWrite(pa_stream* stream, std::size_t bytes, void* data);
 
-  pa_threaded_mainloop* loop = nullptr;  // owned; null on a silent output
-  pa_context* context = nullptr;         // owned
-  bool silent = true;                    // under the lock
-  std::mutex silentLock;                 // the lock of a silent output
+  // What the player was last told on standard error.
+  enum class Told { Playing, NoServer, Lost, NoOutput };
+
+  pa_threaded_mainloop* loop = nullptr;  // owned; null when there is no server thread
+  std::mutex silentLock;                 // the lock when there is none
+  // Under the lock.
+  pa_context* context = nullptr;  // owned; the connection, or the last try at one
+  bool connected = false;         // the context is ready
+  std::vector<media::Voice*> voices;  // every player's, in the order they were added
+  pa_time_event* retry = nullptr;     // owned; armed while a try waits
+  bool retryArmed = false;
+  pa_usec_t backoffUs = 0;
+  Told told = Told::Playing;
 };
 
 // Holds the output's lock for a scope.

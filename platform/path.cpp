@@ -4,6 +4,7 @@
 
 #include "platform/path.h"
 #include "platform/graphics_native.h"
+#include "platform/live_objects.h"
 
 namespace platform {
 
@@ -14,9 +15,15 @@ namespace {
 struct Scratch {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
   cairo_t* cr = cairo_create(surface);
+  Scratch() {
+    NoteCreated(LiveKind::Surface);
+    NoteCreated(LiveKind::DrawingContext);
+  }
   ~Scratch() {
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
+    NoteReleased(LiveKind::DrawingContext);
+    NoteReleased(LiveKind::Surface);
   }
 };
 
@@ -51,8 +58,10 @@ void AppendPath(cairo_t* cr, const Path& path) {
 
 void CopyPathFrom(cairo_t* cr, Path* path) {
   cairo_path_t* copy = cairo_copy_path(cr);
+  NoteCreated(LiveKind::PathCopy);
   if (copy->status != CAIRO_STATUS_SUCCESS) {
     cairo_path_destroy(copy);
+    NoteReleased(LiveKind::PathCopy);
     return;
   }
   std::vector<Path::Segment> segments;
@@ -75,6 +84,7 @@ void CopyPathFrom(cairo_t* cr, Path* path) {
     }
   }
   cairo_path_destroy(copy);
+  NoteReleased(LiveKind::PathCopy);
   path->AppendSegments(segments);
 }
 

@@ -54,12 +54,6 @@ struct Attachment {
 
 }  // namespace
 
-// The put whose reading the pixels wait for.
-struct SharedPixels::Fence {
-  ShmUpload::Impl* upload = nullptr;  // none pending when null
-  unsigned long serial = 0;
-};
-
 struct ShmUpload::Impl {
   // A connection of its own: the completions of its puts are read when the next picture begins,
   // so they never wake the window thread's loop, which watches only GDK's connection.
@@ -76,8 +70,8 @@ struct ShmUpload::Impl {
   // Closing the connection lets the server finish reading.
   ~Impl() {
     for (Attachment& attachment : shown) {
-      if (auto pixels = attachment.pixels.lock(); pixels && pixels->fence->upload == this) {
-        pixels->fence->upload = nullptr;
+      if (auto pixels = attachment.pixels.lock(); pixels && pixels->fence.upload == this) {
+        pixels->fence.upload = nullptr;
       }
       if (attachment.attached) XShmDetach(display, &attachment.segment);
       if (attachment.image) {
@@ -205,6 +199,18 @@ void ShmUpload::Put() {
   XFlush(s.display);
 }
 
+namespace {
+
+// The wait that a put leaves in the pixels' fence.
+void AwaitPut(void* upload, unsigned long serial) {
+  const ShmUpload::Impl& s = *static_cast<const ShmUpload::Impl*>(upload);
+  s.ReadReplies();
+  // Only when the server is far behind: a frame period has normally passed since that put.
+  if (static_cast<long>(LastKnownRequestProcessed(s.display) - serial) < 0) XSync(s.display, False);
+}
+
+}  // namespace
+
 bool ShmUpload::PutShared(const std::shared_ptr<SharedPixels>& pixels, cairo_surface_t* surface,
                           const std::vector<Rect>& region) {
   if (!pixels || !surface || cairo_image_surface_get_width(surface) != impl_->width ||
@@ -256,46 +262,16 @@ bool ShmUpload::PutShared(const std::shared_ptr<SharedPixels>& pixels, cairo_sur
     const Rect& part = parts[i];
     const bool last = i + 1 == parts.size();
     // The server reads the puts in order: the completion of the last says that all are read.
-    if (last) pixels->fence->serial = NextRequest(s.display);
+    if (last) pixels->fence.serial = NextRequest(s.display);
     XShmPutImage(s.display, s.drawable, s.gc, attachment->image, part.x, part.y, part.x, part.y,
                  static_cast<unsigned>(part.width), static_cast<unsigned>(part.height), last ? True : False);
   }
-  pixels->fence->upload = &s;
+  pixels->fence.upload = &s;
+  pixels->fence.await = AwaitPut;
   XFlush(s.display);
   return true;
 }
 
-std::shared_ptr<SharedPixels> SharedPixels::Create(std::size_t bytes) {
-  if (bytes == 0) return nullptr;
-  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (id < 0) return nullptr;
-  void* data = shmat(id, nullptr, 0);
-  // Gone once every process that attached it has let go, a crash included; the display server can
-  // still attach a segment so marked (a Linux rule).
-  shmctl(id, IPC_RMID, nullptr);
-  if (data == reinterpret_cast<void*>(-1)) return nullptr;
-  auto pixels = std::make_shared<SharedPixels>();
-  pixels->id = id;
-  pixels->data = static_cast<unsigned char*>(data);
-  pixels->fence = std::make_unique<Fence>();
-  return pixels;
-}
-
-SharedPixels::~SharedPixels() {
-  if (data) shmdt(data);
-}
-
 void ShmUpload::AwaitServer() { XSync(impl_->display, False); }
-
-void AwaitDisplayReads(SharedPixels& pixels) {
-  ShmUpload::Impl* upload = pixels.fence->upload;
-  if (!upload) return;
-  upload->ReadReplies();
-  // Only when the server is far behind: a frame period has normally passed since that put.
-  if (static_cast<long>(LastKnownRequestProcessed(upload->display) - pixels.fence->serial) < 0) {
-    XSync(upload->display, False);
-  }
-  pixels.fence->upload = nullptr;
-}
 
 }  // namespace platform::native

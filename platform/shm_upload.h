@@ -10,28 +10,9 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/shared_pixels_native.h"
 
 namespace platform::native {
-
-// A bitmap's pixels in memory that the display server can read as well, so that a window can show
-// them without a copy. The server reads them some time after a put: whoever writes them first waits
-// for it (AwaitDisplayReads).
-struct SharedPixels {
-  // Zeroed memory of that size, or null where the system gives no shared memory.
-  static std::shared_ptr<SharedPixels> Create(std::size_t bytes);
-  SharedPixels() = default;
-  ~SharedPixels();
-  SharedPixels(const SharedPixels&) = delete;
-  SharedPixels& operator=(const SharedPixels&) = delete;
-
-  struct Fence;
-  int id = -1;
-  unsigned char* data = nullptr;
-  std::unique_ptr<Fence> fence;
-};
-
-// Returns once no put of the pixels is waiting for the server to read them.
-void AwaitDisplayReads(SharedPixels& pixels);
 
 class ShmUpload {
  public:

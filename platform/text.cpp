@@ -15,6 +15,7 @@
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/graphics_native.h"
+#include "platform/live_objects.h"
 #include "platform/path.h"
 
 namespace platform {
@@ -75,7 +76,10 @@ struct TextContexts {
   std::array<HintContext, Count> hints{};
   ~TextContexts() {
     for (HintContext& hint : hints) {
-      if (hint.context) g_object_unref(hint.context);
+      if (hint.context) {
+        g_object_unref(hint.context);
+        native::NoteReleased(LiveKind::TextContext);
+      }
       if (hint.scratch) cairo_font_options_destroy(hint.scratch);
     }
   }
@@ -87,6 +91,7 @@ HintContext& ThreadHintContext(TextRenderingHint hint) {
   HintContext& entry = text.hints[static_cast<std::size_t>(index >= 0 && index < TextContexts::Count ? index : 0)];
   if (!entry.context) {
     entry.context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    native::NoteCreated(LiveKind::TextContext);
     // Han characters shared with Chinese take their Japanese forms.
     pango_context_set_language(entry.context, pango_language_from_string("ja"));
     cairo_font_options_t* options = OptionsFor(hint);
@@ -151,6 +156,7 @@ PangoLayout* CreateTextLayout(cairo_t* cr, std::string_view text, const Font& fo
                               const StringFormat* format, TextRenderingHint hint, double* originX) {
   PangoContext* context = TextContextFor(cr, hint);
   PangoLayout* result = pango_layout_new(context);
+  NoteCreated(LiveKind::TextLayout);
   pango_layout_set_font_description(result, native::DescriptionOf(font));
   PangoAttrList* attributes = TypesettingAttributes(font.EmSize());
   pango_layout_set_attributes(result, attributes);
@@ -205,7 +211,11 @@ Font::Font(const FontFamily& family, float emSizePixels, FontStyle style)
   double size = UsableFontSize(emSizePixels) ? emSizePixels : 1.0;
   pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
   pango_font_description_set_weight(description, style == FontStyle::Bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  description_.reset(description, pango_font_description_free);
+  native::NoteCreated(LiveKind::FontDescription);
+  description_.reset(description, [](void* held) {
+    pango_font_description_free(static_cast<PangoFontDescription*>(held));
+    native::NoteReleased(LiveKind::FontDescription);
+  });
 }
 
 namespace {
@@ -238,6 +248,7 @@ class TextLayoutCache {
     victim->layout = native::CreateTextLayout(cr, text, font, layout, format, hint, originX);
     victim->text.assign(text);
     victim->font = pango_font_description_copy(native::DescriptionOf(font));
+    native::NoteCreated(LiveKind::FontDescription);
     victim->width = width;
     victim->alignment = alignment;
     victim->hint = hint;
@@ -257,8 +268,14 @@ class TextLayoutCache {
     double originOffset = 0;
     std::uint64_t lastUse = 0;
     void Clear() {
-      if (layout) g_object_unref(layout);
-      if (font) pango_font_description_free(font);
+      if (layout) {
+        g_object_unref(layout);
+        native::NoteReleased(LiveKind::TextLayout);
+      }
+      if (font) {
+        pango_font_description_free(font);
+        native::NoteReleased(LiveKind::FontDescription);
+      }
       layout = nullptr;
       font = nullptr;
     }
@@ -321,6 +338,7 @@ void Path::AddString(std::string_view text, const FontFamily& family, FontStyle 
   cairo_move_to(cr, originX, box.y);
   pango_cairo_layout_path(cr, pango);
   g_object_unref(pango);
+  native::NoteReleased(LiveKind::TextLayout);
   native::CopyPathFrom(cr, this);
   cairo_new_path(cr);
 }

@@ -3,6 +3,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "platform/keys_native.h"
 #include "platform/program_name.h"
 #include "platform/shm_upload.h"
+#include "platform/wayland_outputs.h"
 #include "platform/window_icon_native.h"
 #include "platform/window_native.h"
 #include "platform/x_errors_native.h"
@@ -136,12 +138,26 @@ void OuterSize(int clientWidth, int clientHeight, int* outerWidth, int* outerHei
   *outerHeight = clientHeight + knownFrame.top + knownFrame.bottom;
 }
 
+// The screen under the middle of the frame; the desktop where the display names none.
+Rect ScreenUnder(const Rect& frame) {
+  GdkMonitor* monitor =
+      gdk_display_get_monitor_at_point(gdk_display_get_default(), frame.x + frame.width / 2, frame.y + frame.height / 2);
+  if (!monitor) return GetDesktopRect();
+  GdkRectangle area;
+  gdk_monitor_get_geometry(monitor, &area);
+  return Rect{area.x, area.y, area.width, area.height};
+}
+
+// A copy of another window goes where it is told, on the screen or not; a centred one stays on the
+// screen, which a desktop scale can make smaller than the window.
 void PlaceFrame(Window::Impl* impl, int outerWidth, int outerHeight) {
   int x = impl->config.x, y = impl->config.y;
   if (impl->config.centred) {
     const Rect desktop = GetDesktopRect();
-    x = CentredFrameX(desktop, outerWidth);
-    y = CentredFrameY(desktop, outerHeight);
+    const Rect centred{CentredFrameX(desktop, outerWidth), CentredFrameY(desktop, outerHeight), outerWidth, outerHeight};
+    const Rect placed = KeptOnScreen(ScreenUnder(centred), centred);
+    x = placed.x;
+    y = placed.y;
   }
   gtk_window_move(GTK_WINDOW(impl->toplevel), x, y);
 }
@@ -156,14 +172,16 @@ void SetClientSize(Window::Impl* impl, int width, int height) {
 void FitToRealFrame(Window::Impl* impl) {
   if (impl->framePlaced) return;
   impl->framePlaced = true;
-  GdkWindow* gdkWindow = gtk_widget_get_window(impl->toplevel);
+  // Around the client area itself: on X11 it fills the top-level window inside the window
+  // manager's frame; where GTK draws the title bar (Wayland), that window holds the bar too.
+  GdkWindow* client = gtk_widget_get_window(impl->area);
   int originX = 0, originY = 0;
-  gdk_window_get_origin(gdkWindow, &originX, &originY);
+  gdk_window_get_origin(client, &originX, &originY);
   const GdkRectangle frame = FrameRect(impl);
   const GtkBorder real = {static_cast<gint16>(originX - frame.x),
-                          static_cast<gint16>(frame.x + frame.width - originX - gdk_window_get_width(gdkWindow)),
+                          static_cast<gint16>(frame.x + frame.width - originX - gdk_window_get_width(client)),
                           static_cast<gint16>(originY - frame.y),
-                          static_cast<gint16>(frame.y + frame.height - originY - gdk_window_get_height(gdkWindow))};
+                          static_cast<gint16>(frame.y + frame.height - originY - gdk_window_get_height(client))};
   const bool frameChanged = real.left != knownFrame.left || real.right != knownFrame.right ||
                             real.top != knownFrame.top || real.bottom != knownFrame.bottom;
   knownFrame = real;
@@ -330,9 +348,42 @@ bool PutThroughSharedMemory(Window::Impl* impl, const Bitmap& picture, const std
   return true;
 }
 
+bool OnX11() { return GDK_IS_X11_DISPLAY(gdk_display_get_default()); }
+
+// As Window::Invalidate, for the region's rectangles alone (all of the client area where it is
+// empty): a paint that GTK clips to them draws, and the compositor takes in, only what changed.
+void InvalidateRegion(Window::Impl* impl, const std::vector<Rect>& region) {
+  native::WindowLink& link = *impl->link;
+  if (!link.alive) return;
+  link.pending = true;
+  if (region.empty()) gtk_widget_queue_draw(link.area);
+  for (const Rect& rect : region) gtk_widget_queue_draw_area(link.area, rect.x, rect.y, rect.width, rect.height);
+}
+
 void RaiseAndActivate(Window::Impl* impl) {
   gtk_window_present(GTK_WINDOW(impl->toplevel));
   if (impl->mapped) gdk_window_focus(gtk_widget_get_window(impl->toplevel), GDK_CURRENT_TIME);
+}
+
+bool Set(const char* variable) {
+  const char* value = g_getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// The backends GDK may open, in the order it tries them; GDK_BACKEND picks one of them. On a
+// Wayland desktop with XWayland the picture at a scale of 1 is the same either way, X11 costs no
+// more (its shared-memory put is cheaper than GTK's Wayland paint, which even draws each frame into
+// a new buffer where the compositor holds on to the last one) and the frame is centred; at a larger
+// scale only the Wayland backend's picture is sharp, as the compositor scales an X window up
+// smoothly, and it costs no more where the compositor copies what it is given.
+const char* AllowedBackends() {
+  // A compositor's socket is a path or lies in the runtime directory: without either there is no
+  // Wayland session, and its library would say so on stderr.
+  const char* socket = g_getenv("WAYLAND_DISPLAY");
+  if (!(socket != nullptr && socket[0] == '/') && !Set("XDG_RUNTIME_DIR")) return "x11";
+  if (Set("GDK_BACKEND") || !Set("DISPLAY")) return "wayland,x11";
+  if (!Set("WAYLAND_DISPLAY")) return "x11,wayland";
+  return native::LargestWaylandOutputScale() > 1 ? "wayland,x11" : "x11,wayland";
 }
 
 void RunPostQuit(int code) {
@@ -403,11 +454,11 @@ bool InitWindowing() {
   if (windowingStarted) return true;
   // No accessibility bus here; without this GTK warns about it on every start.
   g_setenv("NO_AT_BRIDGE", "1", FALSE);
-  // We draw with cairo only; probing GL would load a software renderer of some 40 MB on first start.
+  // We draw with cairo only; probing GL would load a whole software renderer on first start.
   g_setenv("GDK_GL", "disable", FALSE);
-  gdk_set_allowed_backends("x11");
+  gdk_set_allowed_backends(AllowedBackends());
   if (!gtk_init_check(nullptr, nullptr)) return false;
-  gdk_window_add_filter(nullptr, OnForeignDestroy, nullptr);
+  if (OnX11()) gdk_window_add_filter(nullptr, OnForeignDestroy, nullptr);
   native::IgnoreErrorsOnOwnWindows();
   windowThread = std::this_thread::get_id();
   windowingStarted = true;
@@ -420,8 +471,8 @@ void LoadWindowStyle() {
   loaded = true;
   // Pango would otherwise load the font configuration on a thread of its own at the first text.
   StartText();
-  // Setting the font loads the theme as well: some 20 to 30 ms, which start-up spends while its
-  // helpers decode instead of in the first window's creation.
+  // Setting the font loads the theme as well, which start-up does here while its helpers decode
+  // instead of in the first window's creation.
   g_object_set(gtk_settings_get_default(), "gtk-font-name", UiFont, nullptr);
 }
 
@@ -435,6 +486,13 @@ Rect GetDesktopRect() {
 int CentredFrameX(const Rect& desktop, int outerWidth) { return (desktop.x + desktop.width) / 2 - outerWidth / 2; }
 int CentredFrameY(const Rect& desktop, int outerHeight) {
   return (desktop.y + desktop.height) / 2 - outerHeight / 2;
+}
+
+Rect KeptOnScreen(const Rect& screen, const Rect& frame) {
+  Rect kept = frame;
+  kept.x = std::max(screen.x, std::min(frame.x, screen.x + screen.width - frame.width));
+  kept.y = std::max(screen.y, std::min(frame.y, screen.y + screen.height - frame.height));
+  return kept;
 }
 
 Window::Window() : impl_(std::make_unique<Impl>()) {}
@@ -542,10 +600,10 @@ bool Window::Present(const Bitmap& picture, const std::vector<Rect>& region) {
   Impl* impl = impl_.get();
   impl->picture = &picture;
   if (impl->destroyed) return false;
-  // Where the display takes no shared memory, GTK's own paint draws the picture (OnDraw): no slower
-  // path of ours.
-  if (!CanPutDirectly(impl) || !PutThroughSharedMemory(impl, picture, region)) {
-    Invalidate();
+  // On Wayland, and where an X display takes no shared memory, GTK's own paint draws the picture
+  // (OnDraw) in the window's next frame: no slower path of ours.
+  if (!OnX11() || !CanPutDirectly(impl) || !PutThroughSharedMemory(impl, picture, region)) {
+    InvalidateRegion(impl, region);
     return false;
   }
   impl->drawCount++;

@@ -56,6 +56,9 @@ Rect GetDesktopRect();
 // Outer-frame x and y that centre a frame of that size on the desktop (signed, truncating).
 int CentredFrameX(const Rect& desktop, int outerWidth);
 int CentredFrameY(const Rect& desktop, int outerHeight);
+// The frame moved the least onto the screen: all of it where it fits, else its top-left corner at
+// the screen's, so that its title bar and close button are there to move it.
+Rect KeptOnScreen(const Rect& screen, const Rect& frame);
 
 class Window {
  public:

@@ -15,6 +15,8 @@ namespace platform::native {
 
 namespace {
 
+bool OnX11() { return GDK_IS_X11_DISPLAY(gdk_display_get_default()); }
+
 using WireToError = Bool (*)(Display*, XErrorEvent*, xError*);
 WireToError passOnBadWindow = nullptr;  // what Xlib did with these errors before us
 WireToError passOnBadDrawable = nullptr;
@@ -48,7 +50,7 @@ constexpr const char* PaintPhasesKey = "tk-paint-phases";
 
 void OnBeforePaint(GdkFrameClock*, gpointer data) {
   auto* phases = static_cast<PaintPhases*>(data);
-  if (phases->open) return;
+  if (phases->open || !OnX11()) return;
   gdk_x11_display_error_trap_push(gdk_display_get_default());
   phases->open = true;
 }
@@ -74,15 +76,19 @@ void OnUnrealize(GtkWidget* widget, gpointer) { g_object_set_data(G_OBJECT(widge
 }  // namespace
 
 void IgnoreErrorsOnOwnWindows() {
-  if (passOnBadWindow != nullptr) return;
+  if (passOnBadWindow != nullptr || !OnX11()) return;
   Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
   passOnBadWindow = XESetWireToError(display, BadWindow, PassOnUnlessOurWindow);
   passOnBadDrawable = XESetWireToError(display, BadDrawable, PassOnUnlessOurWindow);
 }
 
-ExpectedXErrors::ExpectedXErrors() { gdk_x11_display_error_trap_push(gdk_display_get_default()); }
+ExpectedXErrors::ExpectedXErrors() : trapped_(OnX11()) {
+  if (trapped_) gdk_x11_display_error_trap_push(gdk_display_get_default());
+}
 
-ExpectedXErrors::~ExpectedXErrors() { gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default()); }
+ExpectedXErrors::~ExpectedXErrors() {
+  if (trapped_) gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+}
 
 void NoteWindowGone(unsigned long xid) {
   if (std::find(gone.begin(), gone.end(), xid) == gone.end()) gone.push_back(xid);

@@ -20,6 +20,9 @@ class ExpectedXErrors {
   ~ExpectedXErrors();
   ExpectedXErrors(const ExpectedXErrors&) = delete;
   ExpectedXErrors& operator=(const ExpectedXErrors&) = delete;
+
+ private:
+  bool trapped_;  // only an X display has errors to trap
 };
 
 // An X window of ours that another client has destroyed; what GDK still sends to it fails.

@@ -2,11 +2,14 @@
 # Builds the Debian package from a build folder, unpacks it and checks what it installs:
 #   scripts/check_package.sh BUILD_DIR OUT_DIR
 # OUT_DIR gets the .deb and root/, the unpacked package. The menu entries must pass
-# desktop-file-validate and name an installed program and icons; the metadata must pass appstreamcli;
-# the manual pages must format without warnings under C, C.UTF-8 and ja_JP.UTF-8; the licence and changelog must be where Debian wants
-# them; lintian --pedantic, when installed, must find no error and no warning (what it says at the
-# info and pedantic levels is printed). Prints the package's size, dependencies and entries.
+# desktop-file-validate and name an installed program and icons; the metadata must pass appstreamcli
+# --pedantic with nothing above its pedantic notes, and name screenshots the size of docs/GAME.png;
+# the manual pages must format without warnings under C, C.UTF-8 and ja_JP.UTF-8; the licence and
+# changelog must be where Debian wants them; lintian --pedantic, when installed, must find no error
+# and no warning (what it says at the info and pedantic levels is printed). Prints the package's
+# size, dependencies and entries.
 set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:?usage: check_package.sh BUILD_DIR OUT_DIR}" && pwd)
 out=${2:?usage: check_package.sh BUILD_DIR OUT_DIR}
 rm -rf "$out"
@@ -49,12 +52,22 @@ for entry in "${entries[@]}"; do
     "[$(sed -n 's/^Categories=//p' "$entry")] -> $exec_path"
 done
 
+# The metadata as software centres read it: nothing from the validator but its pedantic notes, and
+# each screenshot the size of the capture in docs/ that scripts/screenshots.sh makes.
 for metainfo in "$root"/usr/share/metainfo/*.metainfo.xml; do
   [ -f "$metainfo" ] || { fail "no metadata in the package"; break; }
-  appstreamcli validate --no-net "$metainfo" >"$out/appstream.log" 2>&1 || {
-    cat "$out/appstream.log" >&2
-    fail "$(basename "$metainfo") does not validate"
-  }
+  appstreamcli validate --pedantic --no-net "$metainfo" >"$out/appstream.log" 2>&1 || true
+  if grep -E '^ *[EWI]: ' "$out/appstream.log" >&2; then
+    fail "$(basename "$metainfo") does not validate cleanly"
+  fi
+  echo "appstream:    $(basename "$metainfo"): $(tail -n1 "$out/appstream.log")"
+  sed -n 's/^ *P: /              /p' "$out/appstream.log"
+  while read -r width height shot; do
+    capture=$top/docs/$shot
+    [ -f "$capture" ] || { fail "$(basename "$metainfo") shows $shot, which docs/ does not have"; continue; }
+    [ "$(identify -format %wx%h "$capture")" = "${width}x$height" ] ||
+      fail "$(basename "$metainfo") gives $shot as ${width}x$height, but docs/$shot is $(identify -format %wx%h "$capture")"
+  done < <(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">.*/\([^/]*\)</image>|\1 \2 \3|p' "$metainfo")
 done
 
 # The pages are read in a terminal without Japanese letters, in one with, and in a Japanese one; the

@@ -30,6 +30,9 @@ seed_media() {
   esac
 }
 
+# The leak suppressions name the system libraries' cache functions, which only whole stacks show.
+export G_SLICE=always-malloc
+export ASAN_OPTIONS=fast_unwind_on_malloc=0:malloc_context_size=100
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 failed=()

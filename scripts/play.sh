@@ -23,6 +23,10 @@ displayed=false
 if [ -n "${DISPLAY:-}" ] && { ! command -v xdpyinfo >/dev/null || xdpyinfo >/dev/null 2>&1; }; then
   displayed=true
 fi
+# A Wayland desktop, with XWayland or without.
+wayland_socket=${WAYLAND_DISPLAY:-}
+[ "${wayland_socket#/}" = "$wayland_socket" ] && wayland_socket=${XDG_RUNTIME_DIR:-}/$wayland_socket
+[ -n "${WAYLAND_DISPLAY:-}" ] && [ -S "$wayland_socket" ] && displayed=true
 fresh=true
 [ -x "build/$game/$game" ] && fresh=false
 if $fresh; then

@@ -10,7 +10,7 @@ play=(
   build-essential cmake pkg-config ninja-build
   libgtk-3-dev libcairo2-dev libpango1.0-dev libfontconfig-dev
   libpulse-dev libsndfile1-dev libmpg123-dev
-  libx11-dev libxext-dev
+  libx11-dev libxext-dev libwayland-dev
   fonts-noto-cjk
   x11-utils
 )
@@ -19,15 +19,18 @@ headless=(
 )
 test=(
   pulseaudio pulseaudio-utils
+  pipewire pipewire-pulse wireplumber dbus-daemon  # the sound tests also run at PipeWire's server, beside PulseAudio
   gstreamer1.0-plugins-good gstreamer1.0-tools  # playbin: the plain player the sound is measured against
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-core
   libxtst-dev
   openbox
+  weston xwayland  # a private Wayland compositor, with XWayland beside it
   moon-lander xgalaga
   lame sox procps zlib1g-dev
   dpkg-dev desktop-file-utils appstream man-db lintian locales
   clang-14 libclang-rt-14-dev
+  debhelper mmdebstrap autopkgtest  # the Debian source package and its full check, scripts/check_source_package.sh (not in CI)
 )
 
 packages=("${play[@]}")

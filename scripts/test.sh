@@ -23,8 +23,12 @@ bash scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTK_SANITIZE=address -DTK_BENCH=OFF
+# Whole stacks for every allocation, so that the suppressions can name the libraries' own caches
+# and a leak of ours inside cairo or pango still shows; GLib's slice allocator hides its blocks
+# from the leak check unless it uses malloc.
 (cd build-asan &&
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  G_SLICE=always-malloc \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0:malloc_context_size=100 \
   LSAN_OPTIONS=suppressions=$top/tests/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --output-on-failure -j "$jobs" -LE e2e --timeout 300)

@@ -169,7 +169,7 @@ void DrawTitleZoomed(const EffectState& effects, platform::Graphics& graphics, c
   platform::Matrix matrix;
   matrix.Translate(w / 2.0f, h / 2.0f, platform::MatrixOrder::Prepend);
   matrix.Scale(title.scale, title.scale, platform::MatrixOrder::Prepend);
-  matrix.Rotate(TitleAngle(title), platform::MatrixOrder::Prepend);
+  matrix.Rotate(effects.titleAngle, platform::MatrixOrder::Prepend);
   matrix.Translate(-w / 2.0f, -h / 2.0f, platform::MatrixOrder::Prepend);
   graphics.SetWorldTransform(matrix);
   graphics.DrawImage(titleLayer, 0, 0);

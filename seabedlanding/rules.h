@@ -30,13 +30,11 @@ struct EffectState {
   std::uint32_t smokeFrame;                  // frames of the current crash screen
   shell::Particle IrisParticle;              // scale track of the closing circle
   std::uint32_t irisFrame;                   // frames of the current landing screen
-  shell::Particle TitleParticle;             // scale and angle track of the title
+  shell::Particle TitleParticle;             // scale track of the title
+  float titleAngle;                          // the title's turn in degrees, stepped with its scale
+  float titleEndAngle;
+  float titleStepAngle;                      // change per frame
 };
-
-// The title's track keeps its angle, in degrees, where a dot keeps its opacity.
-inline float& TitleAngle(shell::Particle& track) { return track.alpha; }
-inline float TitleAngle(const shell::Particle& track) { return track.alpha; }
-inline float& TitleEndAngle(shell::Particle& track) { return track.endAlpha; }
 
 // What a frame shows of the game as its update found it: the picture of a frame shows the screen,
 // the ship, its readout and the pad from before the update moved them, and the jets of this step.

@@ -170,11 +170,16 @@ void ResetTitleZoom(EffectState& effects) {
   title.framesLeft = 40;
   title.scale = 10.0f;
   title.endScale = 1.0f;
-  TitleAngle(title) = 360.0f;
-  TitleEndAngle(title) = 0.0f;
   BeginParticle(title);
+  effects.titleAngle = 360.0f;
+  effects.titleEndAngle = 0.0f;
+  effects.titleStepAngle = (effects.titleEndAngle - effects.titleAngle) / static_cast<float>(title.framesLeft);
 }
 
-void StepTitleZoom(EffectState& effects) { AdvanceParticle(effects.TitleParticle); }
+void StepTitleZoom(EffectState& effects) {
+  // The turn runs out with the zoom's frames.
+  if (effects.TitleParticle.framesLeft != 0) effects.titleAngle = effects.titleAngle + effects.titleStepAngle;
+  AdvanceParticle(effects.TitleParticle);
+}
 
 }  // namespace seabed

@@ -8,6 +8,7 @@
 #include "platform/graphics.h"
 #include "seabedlanding/rules.h"
 #include "shell/game_shell.h"
+#include "shell/particle_dot.h"
 #include "sound/sound_bank.h"
 
 namespace seabed {

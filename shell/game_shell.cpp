@@ -1,6 +1,5 @@
 #include "shell/game_shell.h"
 
-#include <cstdio>
 #include <thread>
 
 #include "platform/bitmap.h"
@@ -8,6 +7,7 @@
 #include "platform/message_box.h"
 #include "shell/first_frame_report.h"
 #include "shell/start_failure.h"
+#include "shell/windowing_start.h"
 
 namespace shell {
 
@@ -136,10 +136,7 @@ void Teardown(GameShell& shell) {
 // GTK's theme, LoadWindowStyle). false when the program must end.
 bool StartProcess(GameShell& shell) {
   const ShellParams& config = *shell.config;
-  if (!platform::InitWindowing()) {  // GTK and the locale
-    std::fprintf(stderr, "%s: cannot open the display\n", config.title.c_str());
-    return false;
-  }
+  if (!StartWindowingOrSay(config.title)) return false;  // GTK and the locale
   if (shell.hooks.startLibraries && !shell.hooks.startLibraries()) return false;
   return true;
 }

@@ -1,7 +1,5 @@
 #include "shell/particle.h"
 
-#include "platform/brush.h"
-
 namespace shell {
 
 void BeginParticle(Particle& particle) {
@@ -20,15 +18,6 @@ void AdvanceParticle(Particle& particle) {
   particle.scale = particle.scale + particle.stepScale;
   particle.x = particle.x + particle.stepX;
   particle.y = particle.y + particle.stepY;
-}
-
-void DrawParticleDot(platform::Graphics& graphics, platform::SolidBrush& brush, const Particle& particle) {
-  float alphaByte = particle.alpha * 255.0f;
-  int a = static_cast<int>(alphaByte);
-  brush.SetColor((static_cast<std::uint32_t>(a & 0xFF) << 24) | particle.rgb);
-  float d = particle.size * particle.scale;
-  float half = d / 2.0f;
-  graphics.FillEllipse(brush, particle.x - half, particle.y - half, d, d);
 }
 
 }  // namespace shell

@@ -3,9 +3,6 @@
 
 #include <cstdint>
 
-#include "platform/brush.h"
-#include "platform/graphics.h"
-
 namespace shell {
 
 struct Particle {
@@ -27,7 +24,5 @@ struct Particle {
 void BeginParticle(Particle& particle);
 // Moves the particle one frame on; a finished particle keeps its values.
 void AdvanceParticle(Particle& particle);
-// A translucent circle of diameter size x scale centred on the position, filled with the brush.
-void DrawParticleDot(platform::Graphics& graphics, platform::SolidBrush& brush, const Particle& particle);
 
 }  // namespace shell

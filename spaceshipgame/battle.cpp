@@ -22,14 +22,9 @@ void ConsumeEnemyMap(BattleWorld& world) {
 RandomSource DrawFrom(SeededRandom& random) { return RandomSource{NextRandom, &random}; }
 
 void RotateVector(float& x, float& y, float degrees) {
-  platform::Matrix rotation;
-  rotation.Rotate(degrees);
-  float m[6];
-  rotation.GetElements(m);
-  const float turnedX = x * m[0] + y * m[2];
-  const float turnedY = x * m[1] + y * m[3];
-  x = turnedX;
-  y = turnedY;
+  const Point turned = Turned(Point{x, y}, TurnOf(degrees));
+  x = turned.x;
+  y = turned.y;
 }
 
 AreaTarget FindTarget(const ShipData& ship, const BattleState& battle, int area) {
@@ -54,10 +49,34 @@ AreaTarget FindTarget(const ShipData& ship, const BattleState& battle, int area)
 void MarkDamage(BattleWorld& world, int area) {
   ShipArea& shipArea = world.ship.ShipAreas[area];
   if (shipArea.hitPoints >= 5) return;
-  const platform::RectF& bounds = shipArea.areaBounds;
+  const Box& bounds = shipArea.areaBounds;
   shipArea.smoking = 1;
-  shipArea.smokeOrigin = platform::PointF{bounds.x + bounds.width * 0.5f, bounds.y + bounds.height * 0.5f};
+  shipArea.smokeOrigin = Point{bounds.x + bounds.width * 0.5f, bounds.y + bounds.height * 0.5f};
 }
+
+bool StartBattle(SpaceshipGame& rules) {
+  // After a failed reload the tables are not the battle's to read until a load succeeds.
+  if (!rules.settings.settingsLoaded &&
+      LoadGameSettings(rules.settings, rules.ship, rules.battle, rules.files) != 0) {
+    return false;
+  }
+  // The bars the reload built stood where the parts were then, not where they were dropped since.
+  RebuildShields(rules.ship);
+  rules.ScreenState = Battle;
+  return true;
+}
+
+std::int32_t SpaceshipUpdate(SpaceshipGame& rules) {
+  rules.FrameCount = rules.FrameCount + 1;
+  const std::int32_t screen = rules.ScreenState;
+  if (screen == Battle) {
+    BattleWorld world{rules.ship, rules.settings, rules.battle, rules.FrameCount, DrawFrom(rules.shieldRandom)};
+    BattleUpdate(world, rules.ScreenState);
+  }
+  return screen;
+}
+
+bool IsEndScreen(std::int32_t screen) { return screen == GameOver || screen == MissionClear; }
 
 void BattleUpdate(BattleWorld& world, std::int32_t& screenState) {
   BattleState& battle = world.battle;
@@ -90,7 +109,7 @@ void BattleUpdate(BattleWorld& world, std::int32_t& screenState) {
   if (liveEnemyCount < 1 && battle.nextMapEntry >= world.settings.mapCount) screenState = MissionClear;
   // Tested second, so a lost engine wins over a cleared map in the same frame.
   const std::array<ShipArea, AreaCount>& areas = world.ship.ShipAreas;
-  if (areas[7].hitPoints < 1 || areas[8].hitPoints < 1) screenState = GameOver;
+  if (areas[PortEngineArea].hitPoints < 1 || areas[StarboardEngineArea].hitPoints < 1) screenState = GameOver;
 }
 
 }  // namespace spaceship

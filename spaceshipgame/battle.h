@@ -7,20 +7,19 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/graphics.h"
 #include "spaceshipgame/game_data.h"
 #include "spaceshipgame/rules.h"
 
 namespace spaceship {
 
-constexpr platform::PointF ShipTargetPoint{412.0f, 292.0f};  // kinds 0 and 2 fire while heading for it
+constexpr Point ShipTargetPoint{412.0f, 292.0f};  // Fighters and Gunships fire while heading for it
 // 9.0e10 in single precision: no enemy is that far.
 constexpr float NoTargetDistance = 89999998976.0f;
 constexpr float TargetRange = 40000.0f;  // squared: 200 pixels
 
-constexpr platform::Argb EnemyShotColor = 0xFFFF0022;
-constexpr platform::Argb GunShotColor = 0xFF00FFAA;
-constexpr platform::Argb BurstShotColor = 0xFF00FFFF;
+constexpr std::uint32_t EnemyShotColor = 0xFFFF0022;
+constexpr std::uint32_t GunShotColor = 0xFF00FFAA;
+constexpr std::uint32_t BurstShotColor = 0xFF00FFFF;
 constexpr float EnemyShotSpeed = 20.0f;
 constexpr float ShipShotSpeed = 25.0f;
 
@@ -55,7 +54,7 @@ struct AreaTarget {
   float targetDistSq = NoTargetDistance;
 };
 
-// Turns (x, y) by the angle in degrees, clockwise on the screen, through the platform's matrix.
+// Turns (x, y) by the angle in degrees, clockwise on the screen, as the drawing layer turns.
 void RotateVector(float& x, float& y, float degrees);
 // The nearest live enemy of the area's part; none for an area without a part or destroyed.
 AreaTarget FindTarget(const ShipData& ship, const BattleState& battle, int area);
@@ -66,7 +65,7 @@ void StepEnemy(BattleWorld& world, int slot);
 
 // Weapons and shots. SpawnShot tells whether the table had room; StepShot whether the shot is still
 // on the screen after its move.
-bool SpawnShot(std::array<Shot, ShotSlots>& table, float x, float y, float angle, platform::Argb color, float speed);
+bool SpawnShot(std::array<Shot, ShotSlots>& table, float x, float y, float angle, std::uint32_t color, float speed);
 bool StepShot(std::array<Shot, ShotSlots>& table, int slot);
 void StepPart(BattleWorld& world, int area, const AreaTarget& target);
 // A Shield's bar grows in stages while it keeps a target in range: 0 small, 1 larger, 2 large.
@@ -85,6 +84,18 @@ void StepParticles(BattleWorld& world);
 // One battle frame's update, in the order the game keeps; may end the battle. The marks it leaves
 // are those of this frame alone.
 void BattleUpdate(BattleWorld& world, std::int32_t& screenState);
+
+// The battle as the game and the headless runner both run it: the launch, each frame's update and the
+// end.
+
+// Starts the battle with the parts where they are now; after a failed reload only once the settings
+// load again. False, and still the shipyard, when they do not.
+bool StartBattle(SpaceshipGame& rules);
+// One frame's update: counts the frame and advances the battle if it is up. Returns the screen that
+// this frame shows; a screen the battle ends in shows from the next frame on.
+std::int32_t SpaceshipUpdate(SpaceshipGame& rules);
+// An end screen: the battle is over, and the game returns to the shipyard.
+bool IsEndScreen(std::int32_t screen);
 
 inline void RequestSound(BattleWorld& world, BattleSound sound) {
   ++world.battle.marks.soundRequests[static_cast<std::size_t>(sound)];

@@ -8,9 +8,15 @@ namespace spaceship {
 namespace {
 
 constexpr platform::Argb ShieldColors[ShieldStages] = {0xAA007700, 0xAA00AA00, 0xAADDFFDD};
+// Half an enemy's sprite: an enemy that far off the screen is not drawn.
+constexpr float EnemyHalfSize = 16.0f;
+constexpr float EnemyDrawnRight = static_cast<float>(ClientWidth) + EnemyHalfSize;
+constexpr float EnemyDrawnBottom = static_cast<float>(ClientHeight) + EnemyHalfSize;
 
 void DrawEnemy(const BattleView& view, platform::Graphics& graphics, const Enemy& enemy) {
-  if (!(enemy.x > -16.0f && enemy.x < 816.0f && enemy.y > -16.0f && enemy.y < 616.0f)) return;
+  if (!(enemy.x > -EnemyHalfSize && enemy.x < EnemyDrawnRight && enemy.y > -EnemyHalfSize && enemy.y < EnemyDrawnBottom)) {
+    return;
+  }
   platform::Matrix turn;
   turn.Translate(enemy.x, enemy.y);
   turn.Rotate(enemy.angle);
@@ -48,7 +54,8 @@ void DrawTurnedPart(const BattleView& view, platform::Graphics& graphics, float 
   turn.Rotate(angle);
   turn.Translate(-x, -y);
   graphics.SetWorldTransform(turn);
-  graphics.DrawImagePointRect(view.weapons, static_cast<int>(x) - 20, static_cast<int>(y) - 16, 0, row * 32, 64, 32);
+  graphics.DrawImagePointRect(view.weapons, static_cast<int>(x) - PartAnchorX, static_cast<int>(y) - PartAnchorY, 0,
+                              row * PartHeight, PartWidth, PartHeight);
   graphics.ResetWorldTransform();
 }
 

@@ -79,13 +79,28 @@ std::FILE* OpenRegularFile(const std::string& path) {
 
 DataLineReader::DataLineReader(const std::string& path) : file_(OpenRegularFile(path)) {}
 
-int DataLineReader::GetChar() {
+// The size was checked at the open; a file that has grown since ends in a failure at the limit.
+int DataLineReader::GetByte() {
+  if (overLimit_) return EOF;
   const int c = std::getc(file_.get());
+  if (c == EOF) return EOF;
+  if (++bytesRead_ > MaxDataFileBytes) {
+    overLimit_ = true;
+    return EOF;
+  }
+  return c;
+}
+
+int DataLineReader::GetChar() {
+  const int c = GetByte();
   if (c != '\r') return c;
   // Text mode: CR LF is one line break, a lone CR stays.
-  const int next = std::getc(file_.get());
+  const int next = GetByte();
   if (next == '\n') return '\n';
-  if (next != EOF) std::ungetc(next, file_.get());
+  if (next != EOF) {
+    std::ungetc(next, file_.get());
+    --bytesRead_;
+  }
   return c;
 }
 
@@ -101,7 +116,8 @@ bool DataLineReader::NextLine(std::string& line) {
     line.push_back(static_cast<char>(c));
   }
   if (taken > 0) ++lineNumber_;
-  return taken > 0;
+  // A line cut off by the limit is not a line: its number may go on past it.
+  return taken > 0 && !overLimit_;
 }
 
 bool DataLineReader::NextDataLine(std::string& line) {
@@ -111,7 +127,7 @@ bool DataLineReader::NextDataLine(std::string& line) {
   return false;
 }
 
-bool DataLineReader::ReadFailed() const { return file_ && std::ferror(file_.get()) != 0; }
+bool DataLineReader::ReadFailed() const { return file_ && (overLimit_ || std::ferror(file_.get()) != 0); }
 
 ScanResult ScanLine(const std::string& line, const char* format, ScanValue* values, int capacity) {
   ScanResult result;

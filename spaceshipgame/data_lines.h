@@ -8,7 +8,8 @@
 
 namespace spaceship {
 
-// Far above any real data file (the shipped ones are a few kilobytes): a larger file is not read.
+// Far above any real data file (the shipped ones are a few kilobytes): a larger file is not read,
+// and no more than this is read of one that grows once it is open.
 constexpr std::int64_t MaxDataFileBytes = 1024 * 1024;
 
 // Gives a file's lines as the game's text reader does: a line break (LF or CR LF) ends a line,
@@ -21,18 +22,21 @@ class DataLineReader {
   bool NextLine(std::string& line);
   // The next line whose first character is not '*'.
   bool NextDataLine(std::string& line);
-  // The end came from a read error, not from the end of the file.
+  // The end came from a read error or from the size limit, not from the end of the file.
   bool ReadFailed() const;
   // Lines given so far, the one just given counted.
   std::int32_t LineNumber() const { return lineNumber_; }
 
  private:
+  int GetByte();
   int GetChar();
 
   struct Closer {
     void operator()(std::FILE* file) const { std::fclose(file); }
   };
   std::unique_ptr<std::FILE, Closer> file_;
+  std::int64_t bytesRead_ = 0;
+  bool overLimit_ = false;
   std::int32_t lineNumber_ = 0;
 };
 

@@ -9,25 +9,25 @@ constexpr float BurstDistanceSq = 14400.0f;  // 120 pixels from an area's centre
 
 std::int32_t KindHitPoints(std::int32_t kind) {
   switch (kind) {
-    case 0: return 2;
-    case 1: return 3;
-    case 2: return 5;
+    case Fighter: return 2;
+    case Burster: return 3;
+    case Gunship: return 5;
     default: return 0;
   }
 }
 
 // Moves the enemy by its speed along its heading + 180 degrees; the step it took.
-platform::PointF Fly(Enemy& enemy, float speed) {
+Point Fly(Enemy& enemy, float speed) {
   float vx = -speed;
   float vy = 0.0f;
   RotateVector(vx, vy, enemy.angle);
   enemy.x = enemy.x + vx;
   enemy.y = enemy.y + vy;
-  return platform::PointF{vx, vy};
+  return Point{vx, vy};
 }
 
-// Kinds 0 and 2 fire along their own heading while it points toward the ship.
-void FireForward(BattleWorld& world, const Enemy& enemy, platform::PointF velocity) {
+// Fighters and Gunships fire along their own heading while it points toward the ship.
+void FireForward(BattleWorld& world, const Enemy& enemy, Point velocity) {
   if (world.frameCount % 15 != 0) return;
   const float ex = ShipTargetPoint.x - enemy.x;
   const float ey = ShipTargetPoint.y - enemy.y;
@@ -40,12 +40,12 @@ void FireForward(BattleWorld& world, const Enemy& enemy, platform::PointF veloci
   RequestSound(world, BattleSound::Power);
 }
 
-// Kind 1 bursts once for every intact area whose centre is nearer than 120 pixels.
+// A Burster bursts once for every intact area whose centre is nearer than 120 pixels.
 void BurstNearShip(BattleWorld& world, Enemy& enemy) {
   BattleState& battle = world.battle;
   for (const ShipArea& area : world.ship.ShipAreas) {
     if (area.hitPoints <= 0) continue;
-    const platform::RectF& bounds = area.areaBounds;
+    const Box& bounds = area.areaBounds;
     const float dx = (bounds.x + bounds.width * 0.5f) - enemy.x;
     const float dy = (bounds.y + bounds.height * 0.5f) - enemy.y;
     if (!(dx * dx + dy * dy < BurstDistanceSq)) continue;
@@ -98,11 +98,11 @@ void SpawnEnemy(BattleWorld& world, const MapEntry& entry) {
 void StepEnemy(BattleWorld& world, int slot) {
   Enemy& enemy = world.battle.Enemies[slot];
   switch (enemy.kind) {
-    case 0:
-    case 2:
+    case Fighter:
+    case Gunship:
       FireForward(world, enemy, Fly(enemy, 10.0f));
       break;
-    case 1:
+    case Burster:
       Fly(enemy, 4.0f);
       BurstNearShip(world, enemy);
       break;

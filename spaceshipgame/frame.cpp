@@ -12,7 +12,7 @@ namespace {
 
 constexpr platform::Argb FrameBrushColor = 0x44000000;  // also the mission-clear veil
 
-StillPicture StillPictureOf(const SpaceshipRules& rules, std::int32_t screen) {
+StillPicture StillPictureOf(const SpaceshipGame& rules, std::int32_t screen) {
   StillPicture picture;
   picture.screen = screen;
   if (screen != Shipyard) return picture;
@@ -27,7 +27,7 @@ StillPicture StillPictureOf(const SpaceshipRules& rules, std::int32_t screen) {
 }
 
 // True when the back buffer already shows this frame's still picture; notes the picture otherwise.
-bool StillPictureShown(const SpaceshipRules& rules, std::int32_t screen, SpaceshipView& view) {
+bool StillPictureShown(const SpaceshipGame& rules, std::int32_t screen, SpaceshipView& view) {
   if (screen == Battle) {
     view.shown.screen = -1;
     return false;
@@ -40,17 +40,7 @@ bool StillPictureShown(const SpaceshipRules& rules, std::int32_t screen, Spacesh
 
 }  // namespace
 
-std::int32_t SpaceshipUpdate(SpaceshipRules& rules) {
-  rules.FrameCount = rules.FrameCount + 1;
-  const std::int32_t screen = rules.ScreenState;
-  if (screen == Battle) {
-    BattleWorld world{rules.ship, rules.settings, rules.battle, rules.FrameCount, DrawFrom(rules.shieldRandom)};
-    BattleUpdate(world, rules.ScreenState);
-  }
-  return screen;
-}
-
-std::vector<platform::Rect> SpaceshipDraw(const SpaceshipRules& rules, std::int32_t screen, const SpaceshipView& view,
+std::vector<platform::Rect> SpaceshipDraw(const SpaceshipGame& rules, std::int32_t screen, const SpaceshipView& view,
                                           BattleCanvas& canvas, platform::Graphics& graphics) {
   // Any other screen leaves the back buffer without the battle's last picture.
   if (screen != Battle) canvas.sprites.Reset();
@@ -74,47 +64,47 @@ std::vector<platform::Rect> SpaceshipDraw(const SpaceshipRules& rules, std::int3
   return {};
 }
 
-shell::FrameRequests SpaceshipFrame(SpaceshipGame& game, const shell::FrameInput&, platform::Graphics& graphics) {
-  const std::int32_t screen = SpaceshipUpdate(game.rules);
+shell::FrameRequests SpaceshipFrame(SpaceshipProgram& program, const shell::FrameInput&, platform::Graphics& graphics) {
+  const std::int32_t screen = SpaceshipUpdate(program.game);
   shell::FrameRequests requests;
   // Every frame of an end screen asks for the return; only its first one arms it.
-  requests.returnWanted = screen == GameOver || screen == MissionClear;
-  if (StillPictureShown(game.rules, screen, game.view)) {
+  requests.returnWanted = IsEndScreen(screen);
+  if (StillPictureShown(program.game, screen, program.view)) {
     requests.unchanged = true;
     return requests;
   }
-  requests.damage = SpaceshipDraw(game.rules, screen, game.view, game.canvas, graphics);
-  if (screen == Battle) PlayBattleSounds(game.view, game.rules.battle.marks);
+  requests.damage = SpaceshipDraw(program.game, screen, program.view, program.canvas, graphics);
+  if (screen == Battle) PlayBattleSounds(program.view, program.game.battle.marks);
   return requests;
 }
 
-void ReturnToShipyard(SpaceshipGame& game) {
-  SpaceshipRules& rules = game.rules;
+void ReturnToShipyard(SpaceshipProgram& program) {
+  SpaceshipGame& rules = program.game;
   rules.ScreenState = Shipyard;
   FreeGameSettings(rules.settings);
-  if (LoadGameSettings(rules.settings, rules.ship, rules.battle, rules.files) != 0) ShowReloadFailure(game);
+  if (LoadGameSettings(rules.settings, rules.ship, rules.battle, rules.files) != 0) ShowReloadFailure(program);
 }
 
-void ShowReloadFailure(SpaceshipGame& game) {
-  if (game.view.showBox) {
-    game.view.showBox(SettingsFailureText, GameTitle);
+void ShowReloadFailure(SpaceshipProgram& program) {
+  if (program.view.showBox) {
+    program.view.showBox(SettingsFailureText, GameTitle);
     return;
   }
   // The caller is a return or a launch press: a box that waited here would hold the frames up.
   platform::ShowMessageBoxLater(nullptr, SettingsFailureText, GameTitle);
 }
 
-void OnMouseMove(SpaceshipGame& game, int x, int y) {
-  if (game.rules.ScreenState == Shipyard) OnShipyardMouseMove(game.rules, x, y);
+void OnMouseMove(SpaceshipProgram& program, int x, int y) {
+  if (program.game.ScreenState == Shipyard) OnShipyardMouseMove(program.game, x, y);
 }
 
-void OnLButtonDown(SpaceshipGame& game, int x, int y) {
-  if (game.rules.ScreenState == Shipyard) OnShipyardMouseDown(game, x, y);
+void OnLButtonDown(SpaceshipProgram& program, int x, int y) {
+  if (program.game.ScreenState == Shipyard) OnShipyardMouseDown(program, x, y);
 }
 
-void OnLButtonUp(SpaceshipGame& game, int x, int y) {
-  game.rules.drag.dragging = 0;
-  if (game.rules.ScreenState == Shipyard) OnShipyardMouseUp(game.rules, x, y);
+void OnLButtonUp(SpaceshipProgram& program, int x, int y) {
+  program.game.drag.dragging = 0;
+  if (program.game.ScreenState == Shipyard) OnShipyardMouseUp(program.game, x, y);
 }
 
 }  // namespace spaceship

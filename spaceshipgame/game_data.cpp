@@ -43,11 +43,9 @@ bool ReadAreaOutline(DataLineReader& reader, Polygon& region, const FaultNote& n
     if (!reader.NextDataLine(line)) return note.Stop(reader, "ends inside an area's vertices");
     const ScanResult result = ScanLine(line, "%f,%f", xy, 2);
     if (result.conversions < 2 || !result.fits) return note.Stop(reader, "expected 2 numbers");
-    outline.points[v] = platform::PointF{xy[0].f, xy[1].f};
+    outline.points[v] = Point{xy[0].f, xy[1].f};
   }
-  platform::Matrix move;
-  move.Translate(static_cast<float>(ShipBodyOffset.x), static_cast<float>(ShipBodyOffset.y));
-  region = Transformed(outline, move);
+  region = Moved(outline, static_cast<float>(ShipBodyOffset.x), static_cast<float>(ShipBodyOffset.y));
   return true;
 }
 
@@ -139,19 +137,18 @@ DataFilePaths DataFilesIn(const std::string& folder) {
 std::int32_t LoadShipAreas(ShipData& ship, const DataFilePaths& files, DataFault* fault) {
   ship.PanelOrigin = PixelPoint{100, 100};
   for (int i = 0; i < PaletteCellCount; ++i) {
-    const platform::Rect cell = PaletteCellRect(ship.PanelOrigin, i);
-    ship.PaletteCells[i] = RectanglePolygon(platform::RectF{static_cast<float>(cell.x), static_cast<float>(cell.y),
+    const PixelRect cell = PaletteCellRect(ship.PanelOrigin, i);
+    ship.PaletteCells[i] = RectanglePolygon(Box{static_cast<float>(cell.x), static_cast<float>(cell.y),
                                                             static_cast<float>(cell.width),
                                                             static_cast<float>(cell.height)});
   }
   if (!ReadAreaOutlines(ship, files.shipParts, fault)) return -1;
   for (ShipArea& area : ship.ShipAreas) {
     area.partKind = NoPart;
-    area.partRegion = RectanglePolygon(platform::RectF{-20.0f, -16.0f, 64.0f, 32.0f});
+    area.partRegion = RectanglePolygon(Box{static_cast<float>(-PartAnchorX), static_cast<float>(-PartAnchorY),
+                                            static_cast<float>(PartWidth), static_cast<float>(PartHeight)});
     area.shieldRegion = Polygon{};
   }
-  // Its curves cut into straight pieces once, here, for the presses.
-  ship.LaunchButton = Flattened(LaunchButtonPath(ship.PanelOrigin));
   return 0;
 }
 
@@ -199,35 +196,19 @@ void ResetBattle(ShipData& ship, BattleState& battle) {
 
 void RebuildShields(ShipData& ship) {
   for (ShipArea& area : ship.ShipAreas) {
-    platform::Matrix place;
-    place.Translate(area.partX, area.partY);
-    place.Rotate(area.aimAngle);
-    area.shieldRegion = Transformed(RectanglePolygon(platform::RectF{40.0f, -20.0f, 10.0f, 40.0f}), place);
+    area.shieldRegion = Placed(RectanglePolygon(Box{40.0f, -20.0f, 10.0f, 40.0f}), area.aimAngle, area.partX, area.partY);
   }
 }
 
 void PlacePart(ShipArea& area, std::int32_t kind, float x, float y) {
-  platform::Matrix move;
-  move.Translate(x - area.partX, y - area.partY);
-  area.partRegion = Transformed(area.partRegion, move);
+  area.partRegion = Moved(area.partRegion, x - area.partX, y - area.partY);
   area.partKind = kind;
   area.partX = x;
   area.partY = y;
 }
 
-platform::Path LaunchButtonPath(const PixelPoint& panel) {
-  platform::Path button;
-  button.AddEllipse(platform::Rect{0, 0, 60, 60});
-  button.AddString("発進", platform::FontFamily::GenericSansSerif(), platform::FontStyle::Bold, 24.0f,
-                   platform::Rect{-1, 16, 0, 0}, nullptr);
-  platform::Matrix move;
-  move.Translate(static_cast<float>(panel.x + 520), static_cast<float>(panel.y + 320));
-  button.Transform(move);
-  return button;
-}
-
-platform::Rect PaletteCellRect(const PixelPoint& panel, int index) {
-  return platform::Rect{panel.x + 8, panel.y + 42 + 76 * index, 72, 72};
+PixelRect PaletteCellRect(const PixelPoint& panel, int index) {
+  return PixelRect{panel.x + 8, panel.y + 42 + 76 * index, 72, 72};
 }
 
 const PatternStep* FindPatternStep(const GameSettings& settings, std::int32_t pattern, std::int32_t step) {

@@ -19,12 +19,13 @@ struct DataFault {
   std::string reason;     // empty when the file could not be opened
 };
 
-// Reads the nine area outlines and builds the shipyard's layout; 0 on success, -1 on failure, with
-// where and why in fault when one is given.
-std::int32_t LoadShipAreas(ShipData& ship, const DataFilePaths& files = {}, DataFault* fault = nullptr);
+// Reads the nine area outlines and builds the shipyard's layout but for the launch button's outline,
+// which start-up cuts from the font; 0 on success, -1 on failure, with where and why in fault when
+// one is given.
+std::int32_t LoadShipAreas(ShipData& ship, const DataFilePaths& files, DataFault* fault = nullptr);
 // Reads the patterns and the map, then resets the battle; 0 on success, -1 on failure.
 std::int32_t LoadGameSettings(GameSettings& settings, ShipData& ship, BattleState& battle,
-                              const DataFilePaths& files = {}, DataFault* fault = nullptr);
+                              const DataFilePaths& files, DataFault* fault = nullptr);
 // Releases the pattern steps and the map; the counts go to 0 with them.
 void FreeGameSettings(GameSettings& settings);
 // The start of every battle: all areas intact and idle, no enemies, shots or effects.
@@ -35,10 +36,8 @@ void RebuildShields(ShipData& ship);
 // The shipyard's drop: the part's box follows its anchor to the point.
 void PlacePart(ShipArea& area, std::int32_t kind, float x, float y);
 
-// The launch button as the shipyard draws it: a disc with the letters of its label cut out.
-platform::Path LaunchButtonPath(const PixelPoint& panel);
 // Palette cell i, as it is drawn and hit.
-platform::Rect PaletteCellRect(const PixelPoint& panel, int index);
+PixelRect PaletteCellRect(const PixelPoint& panel, int index);
 
 // A step of a loaded pattern, or nullptr when either index lies outside the tables.
 const PatternStep* FindPatternStep(const GameSettings& settings, std::int32_t pattern, std::int32_t step);

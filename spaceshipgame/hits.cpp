@@ -10,7 +10,7 @@ constexpr float MissileFuseSq = 3844.0f;      // 62 pixels
 
 struct PuffLook {
   float size;
-  platform::Argb color;
+  std::uint32_t color;
 };
 
 // Darker and larger as the area's hit points fall, chosen when the puff is emitted.
@@ -38,7 +38,7 @@ void EmitSmoke(BattleState& battle, const ShipArea& area) {
   shell::Particle* puff = shell::FirstFree(battle.SmokePuffs, &shell::Particle::framesLeft);
   if (puff == nullptr) return;
   const PuffLook look = SmokeLook(area.hitPoints);
-  const platform::PointF o = area.smokeOrigin;
+  const Point o = area.smokeOrigin;
   *puff = shell::Particle{};
   puff->framesLeft = 8;
   puff->x = o.x + 12.0f;

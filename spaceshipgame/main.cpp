@@ -4,8 +4,8 @@
 
 namespace {
 
-shell::GameShellConfig<spaceship::SpaceshipGame> SpaceshipConfig() {
-  shell::GameShellConfig<spaceship::SpaceshipGame> config;
+shell::GameShellConfig<spaceship::SpaceshipProgram> SpaceshipConfig() {
+  shell::GameShellConfig<spaceship::SpaceshipProgram> config;
   config.className = "__TK_SPACESHIP_WINDOW";
   config.title = spaceship::GameTitle;
   config.clientWidth = spaceship::ClientWidth;
@@ -35,8 +35,8 @@ shell::GameShellConfig<spaceship::SpaceshipGame> SpaceshipConfig() {
 int main(int argc, char** argv) {
   if (const auto exitCode = shell::ReadCommandLine(argc, argv, spaceship::About)) return *exitCode;
   // The program's one game and one shell, for the whole run.
-  static spaceship::SpaceshipGame game;
+  static spaceship::SpaceshipProgram program;
   static shell::GameShell gameShell;
-  static const shell::GameShellConfig<spaceship::SpaceshipGame> config = SpaceshipConfig();
-  return shell::RunGameShell(gameShell, game, config);
+  static const shell::GameShellConfig<spaceship::SpaceshipProgram> config = SpaceshipConfig();
+  return shell::RunGameShell(gameShell, program, config);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace spaceship {
 
@@ -9,7 +10,6 @@ namespace {
 
 constexpr double FixedScale = 256.0;            // the drawing layer's 1/256 pixel
 constexpr double FixedLimit = 268435456.0;      // 2^28: far off the screen, and products stay in 64 bits
-constexpr int CurvePieces = 16;  // per curve: within 0.05 pixel of a button-sized arc
 
 struct FixedPoint {
   std::int64_t x = 0;
@@ -22,7 +22,7 @@ std::int64_t Fixed(float value) {
   return static_cast<std::int64_t>(std::nearbyint(scaled));
 }
 
-FixedPoint Fixed(platform::PointF p) { return FixedPoint{Fixed(p.x), Fixed(p.y)}; }
+FixedPoint Fixed(Point p) { return FixedPoint{Fixed(p.x), Fixed(p.y)}; }
 
 // Counts the edges left of the point, each edge taken over a half-open span of y so that a corner
 // is counted once; a point on an edge ends the count as inside.
@@ -45,7 +45,7 @@ struct EvenOddCount {
     if (left) inside = !inside;
   }
 
-  void Figure(const platform::PointF* points, int count) {
+  void Figure(const Point* points, int count) {
     for (int i = 0; i < count; ++i) Edge(Fixed(points[i]), Fixed(points[(i + 1) % count]));
   }
 
@@ -54,31 +54,45 @@ struct EvenOddCount {
 
 bool Finite(float x, float y) { return std::isfinite(x) && std::isfinite(y); }
 
-platform::PointF CurvePoint(platform::PointF p0, const platform::PointF (&c)[3], double t) {
-  const double u = 1.0 - t;
-  const double a = u * u * u, b = 3.0 * u * u * t, d = 3.0 * u * t * t, e = t * t * t;
-  return platform::PointF{static_cast<float>(a * p0.x + b * c[0].x + d * c[1].x + e * c[2].x),
-                          static_cast<float>(a * p0.y + b * c[0].y + d * c[1].y + e * c[2].y)};
-}
-
 }  // namespace
 
-Polygon RectanglePolygon(const platform::RectF& rect) {
+Turn TurnOf(float degrees) {
+  const double radians = static_cast<double>(degrees) * std::numbers::pi / 180.0;
+  return Turn{static_cast<float>(std::cos(radians)), static_cast<float>(std::sin(radians))};
+}
+
+Point Turned(Point p, Turn turn) {
+  const float x = p.x * turn.cosine + p.y * -turn.sine;
+  const float y = p.x * turn.sine + p.y * turn.cosine;
+  return Point{x, y};
+}
+
+Polygon RectanglePolygon(const Box& box) {
   Polygon polygon;
-  const float right = rect.x + rect.width;
-  const float bottom = rect.y + rect.height;
-  polygon.points[0] = {rect.x, rect.y};
-  polygon.points[1] = {right, rect.y};
+  const float right = box.x + box.width;
+  const float bottom = box.y + box.height;
+  polygon.points[0] = {box.x, box.y};
+  polygon.points[1] = {right, box.y};
   polygon.points[2] = {right, bottom};
-  polygon.points[3] = {rect.x, bottom};
+  polygon.points[3] = {box.x, bottom};
   polygon.count = 4;
   return polygon;
 }
 
-Polygon Transformed(const Polygon& polygon, const platform::Matrix& matrix) {
+Polygon Moved(const Polygon& polygon, float dx, float dy) {
   Polygon moved = polygon;
-  for (int i = 0; i < moved.count; ++i) moved.points[i] = matrix.TransformPoint(moved.points[i]);
+  for (int i = 0; i < moved.count; ++i) moved.points[i] = Point{moved.points[i].x + dx, moved.points[i].y + dy};
   return moved;
+}
+
+Polygon Placed(const Polygon& polygon, float degrees, float dx, float dy) {
+  const Turn turn = TurnOf(degrees);
+  Polygon placed = polygon;
+  for (int i = 0; i < placed.count; ++i) {
+    const Point turned = Turned(placed.points[i], turn);
+    placed.points[i] = Point{turned.x + dx, turned.y + dy};
+  }
+  return placed;
 }
 
 bool Contains(const Polygon& polygon, float x, float y) {
@@ -91,13 +105,13 @@ bool Contains(const Polygon& polygon, float x, float y) {
 bool Contains(const Outline& outline, float x, float y) {
   if (!Finite(x, y)) return false;
   EvenOddCount count{FixedPoint{Fixed(x), Fixed(y)}};
-  for (const std::vector<platform::PointF>& figure : outline.figures) {
+  for (const std::vector<Point>& figure : outline.figures) {
     if (figure.size() >= 2) count.Figure(figure.data(), static_cast<int>(figure.size()));
   }
   return count.Result();
 }
 
-platform::RectF Bounds(const Polygon& polygon) {
+Box Bounds(const Polygon& polygon) {
   if (polygon.count == 0) return {};
   FixedPoint low = Fixed(polygon.points[0]);
   FixedPoint high = low;
@@ -109,44 +123,6 @@ platform::RectF Bounds(const Polygon& polygon) {
   const double x1 = static_cast<double>(low.x) / FixedScale, y1 = static_cast<double>(low.y) / FixedScale;
   const double x2 = static_cast<double>(high.x) / FixedScale, y2 = static_cast<double>(high.y) / FixedScale;
   return {static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2 - x1), static_cast<float>(y2 - y1)};
-}
-
-Outline Flattened(const platform::Path& path) {
-  Outline outline;
-  platform::PointF current{};
-  std::vector<platform::PointF>* figure = nullptr;
-  for (const platform::Path::Segment& s : path.Segments()) {
-    switch (s.op) {
-      case platform::Path::Op::MoveTo:
-        outline.figures.emplace_back(1, s.p[0]);
-        figure = &outline.figures.back();
-        current = s.p[0];
-        break;
-      case platform::Path::Op::LineTo:
-        if (figure == nullptr) figure = &outline.figures.emplace_back(1, current);
-        figure->push_back(s.p[0]);
-        current = s.p[0];
-        break;
-      case platform::Path::Op::CurveTo:
-        if (figure == nullptr) figure = &outline.figures.emplace_back(1, current);
-        for (int k = 1; k <= CurvePieces; ++k) {
-          figure->push_back(k == CurvePieces ? s.p[2] : CurvePoint(current, s.p, static_cast<double>(k) / CurvePieces));
-        }
-        current = s.p[2];
-        break;
-      case platform::Path::Op::Close:
-        figure = nullptr;  // the figure closes itself; the next one starts at its first point
-        if (!outline.figures.empty()) current = outline.figures.back().front();
-        break;
-    }
-  }
-  return outline;
-}
-
-platform::Path PathOf(const Polygon& polygon) {
-  platform::Path path;
-  path.AddPolygon(polygon.points.data(), polygon.count);
-  return path;
 }
 
 }  // namespace spaceship

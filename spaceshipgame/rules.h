@@ -11,8 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/media_path.h"
 #include "shell/particle.h"
 #include "spaceshipgame/outline.h"
 
@@ -25,6 +23,9 @@ constexpr int ClientWidth = 800;  // the window's client area, and the screen th
 constexpr int ClientHeight = 600;
 
 constexpr int AreaCount = 9;
+// The engine section: the battle is lost when either is destroyed.
+constexpr int PortEngineArea = 7;
+constexpr int StarboardEngineArea = 8;
 constexpr int PaletteCellCount = 3;
 constexpr int MaxPatterns = 20;
 constexpr int MaxMapEntries = 1000;
@@ -37,10 +38,23 @@ constexpr int ExplosionSlots = 15;
 constexpr int SmokeSlots = 20;
 
 enum PartKind : std::int32_t { NoPart = -1, Gun = 0, Shield = 1, Missile = 2 };
+// One part's frame in media\weapons.png, also the box the shipyard picks it up by, and its anchor
+// inside the frame.
+constexpr int PartWidth = 64;
+constexpr int PartHeight = 32;
+constexpr int PartAnchorX = 20;
+constexpr int PartAnchorY = 16;
 
 struct PixelPoint {
   std::int32_t x = 0;
   std::int32_t y = 0;
+};
+
+struct PixelRect {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
 };
 
 // Where media\sshipbody.png is drawn; the area outlines are pixel positions on that image.
@@ -49,7 +63,7 @@ constexpr PixelPoint ShipBodyOffset{220, 100};
 // Every region is in client pixels.
 struct ShipArea {
   std::int32_t partKind = NoPart;  // a PartKind; also the part's sprite row
-  Polygon partRegion;              // the 64 x 32 box the shipyard picks the part up by
+  Polygon partRegion;              // the part's frame, where the shipyard picks the part up
   float partX = 0.0f;              // the part's anchor: where it was dropped
   float partY = 0.0f;
   float aimAngle = 0.0f;           // degrees, where the part points
@@ -62,18 +76,18 @@ struct ShipArea {
   float missileDY = 0.0f;
   float missileAngle = 0.0f;       // missile heading, for drawing
   Polygon areaRegion;              // the area's outline on the screen
-  platform::RectF areaBounds;      // of areaRegion, fixed with it
+  Box areaBounds;                  // of areaRegion, fixed with it
   std::int32_t hitPoints = 0;      // the area's, whether or not it holds a part
   std::int32_t smoking = 0;        // 1 once the area fell below 5 hit points
-  platform::PointF smokeOrigin;    // centre of the outline's bounds, while smoking
+  Point smokeOrigin;               // centre of the outline's bounds, while smoking
 };
 
 // The ship and the shipyard's layout, built once at start-up.
 struct ShipData {
-  std::array<ShipArea, AreaCount> ShipAreas;  // areas 7 and 8 are the engine section
+  std::array<ShipArea, AreaCount> ShipAreas;  // the two engine areas last
   PixelPoint PanelOrigin;                     // top-left corner of the shipyard panel
   std::array<Polygon, PaletteCellCount> PaletteCells;  // cell i offers part kind i
-  Outline LaunchButton;                       // a disc with the letters of its label cut out
+  Outline LaunchButton;                       // a disc with its label's letters cut out; set by start-up
 };
 
 struct PatternStep {
@@ -82,8 +96,12 @@ struct PatternStep {
   std::int32_t next = -1;   // index of the following step of the same pattern; -1 on the last
 };
 
+// The enemy kinds, also their sprites' columns: kinds 0 and 2 fire while heading for the ship, kind 1
+// bursts near it.
+enum EnemyKind : std::int32_t { Fighter = 0, Burster = 1, Gunship = 2 };
+
 struct MapEntry {
-  std::int32_t kind = 0;     // enemy kind; other than 0 to 2 spawns nothing
+  std::int32_t kind = Fighter;  // an EnemyKind; any other value spawns nothing
   std::int32_t pattern = 0;  // index into EnemyPatterns, checked by the load
   float distance = 0.0f;     // the Distance after which the enemy enters
   float x = 0.0f;            // start position, client pixels
@@ -105,7 +123,7 @@ struct Enemy {
   float y = 0.0f;
   std::int32_t hitPoints = 0;  // above 0 while alive; a slot below 1 is free
   float angle = 0.0f;          // heading in degrees; it moves toward angle + 180
-  std::int32_t kind = 0;       // 0, 1 or 2
+  std::int32_t kind = Fighter; // an EnemyKind
   std::int32_t pattern = 0;    // index into EnemyPatterns
   std::int32_t step = 0;       // current step, an index into that pattern's steps
   std::int32_t framesLeft = 0; // frames left in the current step
@@ -128,7 +146,7 @@ constexpr int BattleSoundCount = 4;
 struct BattleTally {
   std::uint32_t enemiesAppeared = 0;
   std::uint32_t enemiesDestroyed = 0;  // brought to 0 hit points by hits
-  std::uint32_t enemiesBurst = 0;      // kind 1 bursting near the ship
+  std::uint32_t enemiesBurst = 0;      // Bursters bursting near the ship
   std::uint32_t shipShots = 0;         // shots that found room in ShipShots
   std::uint32_t enemyShots = 0;        // the same in EnemyShots
   std::uint32_t missilesLaunched = 0;
@@ -181,15 +199,15 @@ constexpr std::string_view ShipPartFile = "media\\starshippart.txt";
 constexpr std::string_view EnemyPatternFile = "media\\enemypattern.txt";
 constexpr std::string_view EnemyMapFile = "media\\enemymap.txt";
 
-// The paths of the three files: by default the media paths below the working directory.
+// The files of the three tables, as start-up found them.
 struct DataFilePaths {
-  std::string shipParts = platform::ResolveMediaPath(ShipPartFile);
-  std::string enemyPatterns = platform::ResolveMediaPath(EnemyPatternFile);
-  std::string enemyMap = platform::ResolveMediaPath(EnemyMapFile);
+  std::string shipParts;
+  std::string enemyPatterns;
+  std::string enemyMap;
 };
 
 // The whole game's rules, one per program.
-struct SpaceshipRules {
+struct SpaceshipGame {
   ShipData ship;
   GameSettings settings;
   BattleState battle;
@@ -197,7 +215,7 @@ struct SpaceshipRules {
   std::uint32_t FrameCount = 0;         // frames drawn since start, in every screen
   ShipyardDrag drag;
   SeededRandom shieldRandom;            // seeded at start-up
-  DataFilePaths files;                  // the media folder's; tests point elsewhere
+  DataFilePaths files;                  // the media folder's, set by start-up; tests point elsewhere
 };
 
 }  // namespace spaceship

@@ -1,4 +1,4 @@
-// The draws of the still screens, the paths they draw with, and the battle's sounds.
+// The draws of the still screens, and the battle's sounds.
 
 #include "spaceshipgame/game_data.h"
 #include "spaceshipgame/view.h"
@@ -15,10 +15,6 @@ constexpr platform::Argb HighlightColor = 0x66FFFF00;
 constexpr platform::Argb LaunchColor = 0xFFFFFF00;
 constexpr int PanelWidth = 600;
 constexpr int PanelHeight = 400;
-constexpr int PartWidth = 64;   // one part's frame in media\weapons.png
-constexpr int PartHeight = 32;
-constexpr int PartAnchorX = 20;  // the anchor inside the frame
-constexpr int PartAnchorY = 16;
 
 constexpr platform::Argb GameOverVeil = 0xAAFF0000;
 constexpr platform::Argb EndTextColor = 0xFFFFFF00;
@@ -34,14 +30,6 @@ void DrawPartSprite(const SpaceshipView& view, platform::Graphics& graphics, std
 
 }  // namespace
 
-ShipPaths BuildShipPaths(const ShipData& ship) {
-  ShipPaths paths;
-  for (int a = 0; a < AreaCount; ++a) paths.areas[a] = PathOf(ship.ShipAreas[a].areaRegion);
-  for (int i = 0; i < PaletteCellCount; ++i) paths.paletteCells[i].AddRectangle(PaletteCellRect(ship.PanelOrigin, i));
-  paths.launchButton = LaunchButtonPath(ship.PanelOrigin);
-  return paths;
-}
-
 const platform::Bitmap& Image(const SpaceshipView& view, SpaceshipImage image) { return *view.images[image]; }
 
 BattleView BattleViewOf(const SpaceshipView& view) {
@@ -49,7 +37,7 @@ BattleView BattleViewOf(const SpaceshipView& view) {
                     Image(view, EnemiesImage), *view.LabelFont,        view.paths.areas};
 }
 
-void DrawShipyard(const SpaceshipRules& rules, const SpaceshipView& view, platform::Graphics& graphics) {
+void DrawShipyard(const SpaceshipGame& rules, const SpaceshipView& view, platform::Graphics& graphics) {
   const ShipData& ship = rules.ship;
   const PixelPoint& panel = ship.PanelOrigin;
   graphics.SetSmoothingMode(platform::SmoothingMode::AntiAlias);

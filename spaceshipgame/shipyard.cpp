@@ -1,5 +1,6 @@
 #include "spaceshipgame/shipyard.h"
 
+#include "spaceshipgame/battle.h"
 #include "spaceshipgame/game_data.h"
 
 namespace spaceship {
@@ -11,26 +12,20 @@ int AreaAt(const ShipData& ship, int x, int y) {
   return -1;
 }
 
-void LaunchBattle(SpaceshipGame& game) {
-  SpaceshipRules& rules = game.rules;
-  // After a failed reload the tables are not the battle's to read until a load succeeds.
-  if (!rules.settings.settingsLoaded &&
-      LoadGameSettings(rules.settings, rules.ship, rules.battle, rules.files) != 0) {
-    ShowReloadFailure(game);
+void LaunchBattle(SpaceshipProgram& program) {
+  if (!StartBattle(program.game)) {
+    ShowReloadFailure(program);
     return;
   }
-  // The bars the reload built stood where the parts were then, not where they were dropped since.
-  RebuildShields(rules.ship);
-  PrepareEndScreens(game.view);
-  rules.ScreenState = Battle;
+  PrepareEndScreens(program.view);
 }
 
-void OnShipyardMouseDown(SpaceshipGame& game, int x, int y) {
-  ShipData& ship = game.rules.ship;
-  ShipyardDrag& drag = game.rules.drag;
+void OnShipyardMouseDown(SpaceshipProgram& program, int x, int y) {
+  ShipData& ship = program.game.ship;
+  ShipyardDrag& drag = program.game.drag;
   const float px = static_cast<float>(x), py = static_cast<float>(y);
   if (Contains(ship.LaunchButton, px, py)) {
-    LaunchBattle(game);
+    LaunchBattle(program);
     return;
   }
   drag.dragging = 1;
@@ -53,7 +48,7 @@ void OnShipyardMouseDown(SpaceshipGame& game, int x, int y) {
   drag.dragging = 0;
 }
 
-void OnShipyardMouseMove(SpaceshipRules& rules, int x, int y) {
+void OnShipyardMouseMove(SpaceshipGame& rules, int x, int y) {
   ShipyardDrag& drag = rules.drag;
   if (drag.dragging == 0) return;
   drag.dragX = x;
@@ -61,7 +56,7 @@ void OnShipyardMouseMove(SpaceshipRules& rules, int x, int y) {
   drag.hoveredArea = AreaAt(rules.ship, x, y);
 }
 
-void OnShipyardMouseUp(SpaceshipRules& rules, int x, int y) {
+void OnShipyardMouseUp(SpaceshipGame& rules, int x, int y) {
   const std::int32_t part = rules.drag.selectedPart;
   if (part < 0) return;
   const int a = AreaAt(rules.ship, x, y);

@@ -8,13 +8,13 @@
 namespace spaceship {
 
 // A press: the launch button, else a part picked from the palette or lifted off the ship.
-void OnShipyardMouseDown(SpaceshipGame& game, int x, int y);
+void OnShipyardMouseDown(SpaceshipProgram& program, int x, int y);
 // The drag follows the cursor and highlights the area under it.
-void OnShipyardMouseMove(SpaceshipRules& rules, int x, int y);
+void OnShipyardMouseMove(SpaceshipGame& rules, int x, int y);
 // A release over an area puts the chosen part there, anchored at the release point.
-void OnShipyardMouseUp(SpaceshipRules& rules, int x, int y);
+void OnShipyardMouseUp(SpaceshipGame& rules, int x, int y);
 // Starts the battle; after a failed reload only once the settings load again.
-void LaunchBattle(SpaceshipGame& game);
+void LaunchBattle(SpaceshipProgram& program);
 // The first area, from 0, whose outline holds the point; -1 when none does.
 int AreaAt(const ShipData& ship, int x, int y);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/media_fault.h"
+#include "platform/media_path.h"
 #include "platform/message_box.h"
 #include "platform/program_name.h"
 #include "spaceshipgame/data_lines.h"
@@ -19,9 +20,9 @@ constexpr const char* SoundFiles[SoundKinds] = {"media\\music01.mp3", "media\\bo
                                                 "media\\fire.wav",    "media\\clash.wav", "media\\power.wav"};
 
 // Before the window exists: the box waits until it is closed.
-void ShowStartUpBox(const SpaceshipGame& game, const char* text) {
-  if (game.view.showBox) {
-    game.view.showBox(text, GameTitle);
+void ShowStartUpBox(const SpaceshipProgram& program, const char* text) {
+  if (program.view.showBox) {
+    program.view.showBox(text, GameTitle);
   } else {
     platform::ShowMessageBox(nullptr, text, GameTitle);
   }
@@ -35,73 +36,82 @@ void ReportDataFault(const DataFault& fault) {
   platform::PrintError(fault.file, reason);
 }
 
-}  // namespace
-
-void CreateFonts(SpaceshipGame& game) {
-  const platform::FontFamily family = platform::FontFamily::GenericSansSerif();
-  game.view.MessageFont.emplace(family, 36.0f, platform::FontStyle::Regular);
-  game.view.LabelFont.emplace(family, 16.0f, platform::FontStyle::Bold);
-  game.canvas.distanceText.emplace(*game.view.LabelFont, DistanceCharacters);
+// The three data files, in the folder this program reads its media from.
+DataFilePaths MediaDataFiles() {
+  return DataFilePaths{platform::ResolveMediaPath(ShipPartFile), platform::ResolveMediaPath(EnemyPatternFile),
+                       platform::ResolveMediaPath(EnemyMapFile)};
 }
 
-void BindImages(SpaceshipGame& game, const shell::GameShell& shell) {
-  for (std::size_t i = 0; i < game.view.images.size() && i < shell.images.size(); ++i) {
-    game.view.images[i] = &shell.images[i];
+}  // namespace
+
+void CreateFonts(SpaceshipProgram& program) {
+  const platform::FontFamily family = platform::FontFamily::GenericSansSerif();
+  program.view.MessageFont.emplace(family, 36.0f, platform::FontStyle::Regular);
+  program.view.LabelFont.emplace(family, 16.0f, platform::FontStyle::Bold);
+  program.canvas.distanceText.emplace(*program.view.LabelFont, DistanceCharacters);
+}
+
+void BindImages(SpaceshipProgram& program, const shell::GameShell& shell) {
+  for (std::size_t i = 0; i < program.view.images.size() && i < shell.images.size(); ++i) {
+    program.view.images[i] = &shell.images[i];
   }
 }
 
-bool StartSoundLibrary(SpaceshipGame&) { return sound::SoundBankStart(); }
+bool StartSoundLibrary(SpaceshipProgram&) { return sound::SoundBankStart(); }
 
-void PrefetchSounds(SpaceshipGame& game) { SoundBankPrefetch(game.view.sounds, SoundFiles); }
+void PrefetchSounds(SpaceshipProgram& program) { SoundBankPrefetch(program.view.sounds, SoundFiles); }
 
-bool LoadSounds(SpaceshipGame& game) {
+bool LoadSounds(SpaceshipProgram& program) {
   std::int32_t sum = 0;
   for (int i = 0; i < SoundKinds; ++i) {
-    game.view.soundIndex[i] = SoundBankLoad(game.view.sounds, SoundFiles[i]);
-    sum += game.view.soundIndex[i];
+    program.view.soundIndex[i] = SoundBankLoad(program.view.sounds, SoundFiles[i]);
+    sum += program.view.soundIndex[i];
   }
   // A failed load gives -1 and moves the later slots down, so the sum falls below 0 + 1 + ... + 5.
   return sum >= SoundKinds * (SoundKinds - 1) / 2;
 }
 
-bool SpaceshipEarlySteps(SpaceshipGame& game, shell::GameShell& shell) {
+bool SpaceshipEarlySteps(SpaceshipProgram& program, shell::GameShell& shell) {
   shell.keyTable.Clear();
-  game.rules.shieldRandom.engine.seed(std::random_device{}());
-  if (!LoadSounds(game)) return false;
-  CreateFonts(game);
+  program.game.shieldRandom.engine.seed(std::random_device{}());
+  if (!LoadSounds(program)) return false;
+  CreateFonts(program);
   return true;
 }
 
-bool LoadGameData(SpaceshipGame& game) {
-  SpaceshipRules& rules = game.rules;
+bool LoadGameData(SpaceshipProgram& program) {
+  SpaceshipGame& rules = program.game;
   DataFault fault;
   if (LoadShipAreas(rules.ship, rules.files, &fault) != 0) {
     ReportDataFault(fault);
-    ShowStartUpBox(game, ShipAreasFailureText);
+    ShowStartUpBox(program, ShipAreasFailureText);
     return false;
   }
-  game.view.paths = BuildShipPaths(rules.ship);
+  program.view.paths = BuildShipPaths(rules.ship);
+  // The presses hit the drawn button, its curves cut into straight pieces once, here.
+  rules.ship.LaunchButton = Flattened(program.view.paths.launchButton);
   if (LoadGameSettings(rules.settings, rules.ship, rules.battle, rules.files, &fault) != 0) {
     ReportDataFault(fault);
-    ShowStartUpBox(game, SettingsFailureText);
+    ShowStartUpBox(program, SettingsFailureText);
     return false;
   }
   return true;
 }
 
-bool SpaceshipLateSteps(SpaceshipGame& game, shell::GameShell& shell) {
-  BindImages(game, shell);
-  return LoadGameData(game);
+bool SpaceshipLateSteps(SpaceshipProgram& program, shell::GameShell& shell) {
+  BindImages(program, shell);
+  program.game.files = MediaDataFiles();
+  return LoadGameData(program);
 }
 
-void ReleaseAfterImages(SpaceshipGame& game) {
-  game.view.images.fill(nullptr);
-  game.canvas.distanceText.reset();
-  game.canvas.sprites = platform::SpriteFrame();
-  game.view.LabelFont.reset();
-  game.view.MessageFont.reset();
+void ReleaseAfterImages(SpaceshipProgram& program) {
+  program.view.images.fill(nullptr);
+  program.canvas.distanceText.reset();
+  program.canvas.sprites = platform::SpriteFrame();
+  program.view.LabelFont.reset();
+  program.view.MessageFont.reset();
 }
 
-void ReleaseLast(SpaceshipGame& game) { SoundBankRelease(game.view.sounds); }
+void ReleaseLast(SpaceshipProgram& program) { SoundBankRelease(program.view.sounds); }
 
 }  // namespace spaceship

@@ -12,6 +12,7 @@
 #include "platform/glyph_text.h"
 #include "platform/graphics.h"
 #include "platform/sprite_frame.h"
+#include "shell/particle_dot.h"
 #include "sound/sound_bank.h"
 #include "spaceshipgame/rules.h"
 
@@ -30,6 +31,13 @@ struct ShipPaths {
   platform::Path launchButton;
 };
 ShipPaths BuildShipPaths(const ShipData& ship);
+
+// A path of the polygon, for drawing it.
+platform::Path PathOf(const Polygon& polygon);
+// The figures of a path with its curves cut into straight pieces, the same pieces every time.
+Outline Flattened(const platform::Path& path);
+// The launch button as the shipyard draws it: a disc with the letters of its label cut out.
+platform::Path LaunchButtonPath(const PixelPoint& panel);
 
 // What a still screen (the shipyard, an end screen) leaves in the back buffer, beyond the tables
 // that change only at start-up: a frame that would draw the same picture again draws nothing.
@@ -97,7 +105,7 @@ void DrawDistanceCounter(const BattleState& battle, const BattleView& view, plat
 void DrawParticles(const BattleState& battle, platform::Graphics& graphics);
 
 // The whole shipyard screen, the launch button over everything.
-void DrawShipyard(const SpaceshipRules& rules, const SpaceshipView& view, platform::Graphics& graphics);
+void DrawShipyard(const SpaceshipGame& rules, const SpaceshipView& view, platform::Graphics& graphics);
 // Either end screen over the whole frame, with the frame's brush and centred format.
 void DrawEndScreen(std::int32_t screen, const SpaceshipView& view, platform::Graphics& graphics,
                    platform::SolidBrush& brush, const platform::StringFormat& format);

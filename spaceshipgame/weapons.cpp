@@ -8,11 +8,14 @@ namespace spaceship {
 namespace {
 
 constexpr float MissileSpeed = 16.0f;
+// The battle's screen as shots and missiles leave it; its edges themselves are still on it.
+constexpr float ScreenRight = static_cast<float>(ClientWidth);
+constexpr float ScreenBottom = static_cast<float>(ClientHeight);
 // The aim's degrees per radian take 3.14 in single precision, not pi: about 90.05 per right angle.
 constexpr double AimHalfTurn = static_cast<double>(3.14f);
 
 // The bar of each stage in the part's own frame, before the flicker.
-constexpr platform::RectF StageBars[ShieldStages] = {
+constexpr Box StageBars[ShieldStages] = {
     {40.0f, -20.0f, 12.0f, 40.0f}, {50.0f, -30.0f, 18.0f, 60.0f}, {60.0f, -50.0f, 18.0f, 100.0f}};
 
 // Degrees from the part toward the enemy, as the game measures them.
@@ -72,11 +75,9 @@ void AimAndUse(BattleWorld& world, ShipArea& area, const AreaTarget& target) {
 void RaiseShieldBar(BattleWorld& world, ShipArea& area) {
   const std::uint32_t bits = world.random.next == nullptr ? 0u : world.random.next(world.random.context);
   const float b = static_cast<float>(bits & 1u);
-  const platform::RectF bar = StageBars[ShieldStageOf(area.chargeCount)];
-  platform::Matrix place;
-  place.Translate(area.partX, area.partY);
-  place.Rotate(area.aimAngle);
-  area.shieldRegion = Transformed(RectanglePolygon(platform::RectF{bar.x - b, bar.y, bar.width + b, bar.height}), place);
+  const Box bar = StageBars[ShieldStageOf(area.chargeCount)];
+  area.shieldRegion =
+      Placed(RectanglePolygon(Box{bar.x - b, bar.y, bar.width + b, bar.height}), area.aimAngle, area.partX, area.partY);
 }
 
 // A flying missile goes straight on, unsteered, until the edge of the screen or its fuse; true while
@@ -84,7 +85,7 @@ void RaiseShieldBar(BattleWorld& world, ShipArea& area) {
 bool FlyMissile(ShipArea& area) {
   area.missileX = area.missileX + area.missileDX;
   area.missileY = area.missileY + area.missileDY;
-  if (area.missileX < 0.0f || area.missileX > 800.0f || area.missileY < 0.0f || area.missileY > 600.0f) {
+  if (area.missileX < 0.0f || area.missileX > ScreenRight || area.missileY < 0.0f || area.missileY > ScreenBottom) {
     area.missileFlying = 0;
     return false;
   }
@@ -99,7 +100,7 @@ int ShieldStageOf(std::uint32_t chargeCount) {
   return 2;
 }
 
-bool SpawnShot(std::array<Shot, ShotSlots>& table, float x, float y, float angle, platform::Argb color, float speed) {
+bool SpawnShot(std::array<Shot, ShotSlots>& table, float x, float y, float angle, std::uint32_t color, float speed) {
   Shot* shot = shell::FirstFree(table, &Shot::life);
   if (shot == nullptr) return false;
   float dx = -speed;
@@ -114,8 +115,7 @@ bool StepShot(std::array<Shot, ShotSlots>& table, int slot) {
   if (shot.life < 1) return false;
   shot.x = shot.x + shot.dx;
   shot.y = shot.y + shot.dy;
-  // The edges themselves are still on the screen.
-  if (shot.x < 0.0f || shot.x > 800.0f || shot.y < 0.0f || shot.y > 600.0f) {
+  if (shot.x < 0.0f || shot.x > ScreenRight || shot.y < 0.0f || shot.y > ScreenBottom) {
     shot.life = 0;
     return false;
   }

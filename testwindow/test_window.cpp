@@ -1,12 +1,12 @@
 #include "testwindow/test_window.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
 
 #include "platform/event_loop.h"
 #include "platform/message_box.h"
 #include "shell/first_frame_report.h"
+#include "shell/windowing_start.h"
 #include "testwindow/split.h"
 
 namespace testwindow {
@@ -77,10 +77,7 @@ void SplitWindow(TestWindowApp& app, std::size_t index) {
 
 int RunTestWindow(TestWindowApp& app) {
   app.reportFirstFrame = shell::FirstFrameReportWanted();
-  if (!platform::InitWindowing()) {
-    std::fprintf(stderr, "%s: cannot open the display\n", FirstTitle);
-    return 0;
-  }
+  if (!shell::StartWindowingOrSay(FirstTitle)) return 0;
   platform::WindowConfig config;
   config.title = FirstTitle;
   config.centred = true;

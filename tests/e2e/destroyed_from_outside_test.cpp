@@ -13,6 +13,9 @@
 
 namespace {
 
+// The one line of a machine without a sound server.
+const char* const NoSoundServerLine = "sound: cannot connect to the sound server; sounds play silently until it answers";
+
 namespace fs = std::filesystem;
 
 struct Program {
@@ -28,7 +31,7 @@ std::string StrayOutput(const std::string& err) {
   std::istringstream lines(err);
   std::string line, stray;
   while (std::getline(lines, line)) {
-    if (!line.empty() && line != "sound: no audio output device; sounds play silently") stray += line + "\n";
+    if (!line.empty() && line != NoSoundServerLine) stray += line + "\n";
   }
   return stray;
 }

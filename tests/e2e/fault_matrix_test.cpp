@@ -30,6 +30,9 @@
 
 namespace {
 
+// The one line of a machine without a sound server.
+const char* const NoSoundServerLine = "sound: cannot connect to the sound server; sounds play silently until it answers";
+
 namespace fs = std::filesystem;
 
 constexpr long long BoxDeadlineMs = 2000;  // from the program's start to its box on the screen
@@ -405,7 +408,7 @@ std::string StrayOutput(const e2e::Process& game) {
   std::istringstream lines(game.Stderr());
   std::string line, stray;
   while (std::getline(lines, line)) {
-    if (!line.empty() && line != "sound: no audio output device; sounds play silently") stray += line + "\n";
+    if (!line.empty() && line != NoSoundServerLine) stray += line + "\n";
   }
   return stray.empty() ? "" : "printed on stderr: " + stray;
 }
@@ -419,7 +422,7 @@ std::string FailureLine(const Case& c, const e2e::Process& game) {
   // A map naming a pattern that a spoilt pattern file lost names both files.
   const std::string file = "media/" + c.file->name;
   while (std::getline(lines, line)) {
-    if (line.empty() || line == "sound: no audio output device; sounds play silently") continue;
+    if (line.empty() || line == NoSoundServerLine) continue;
     const std::size_t reason = line.find(": ", program.size());
     if (line.rfind(program, 0) == 0 && line.find(file) != std::string::npos && reason != std::string::npos &&
         reason + 2 < line.size()) {

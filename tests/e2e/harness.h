@@ -79,7 +79,7 @@ class Process {
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
 
-  // env entries "NAME=value" are added to (or replace in) this process's environment.
+  // env entries "NAME=value" are added to (or replace in) this process's environment; "NAME" takes it out.
   // An empty workingDirectory keeps the current one. False if the program could not be started.
   bool Start(const std::string& program, const std::vector<std::string>& args = {},
              const std::string& workingDirectory = "", const std::vector<std::string>& env = {});
@@ -87,6 +87,7 @@ class Process {
   int WaitForExit(int timeoutMs);
   bool IsRunning();
   void Kill();  // SIGKILL, then reaps it
+  void Stop();  // SIGTERM, SIGKILL if it lingers, then reaps it
   int Pid() const { return pid_; }
   std::string Stdout() const;  // everything written so far
   std::string Stderr() const;

@@ -129,6 +129,34 @@ TEST(HiDpiLandingGame, IsTwiceItsSizeInDevicePixelsAndLandsCentredOnTheDesktop) 
       << Point(geometry.outer.x, geometry.outer.y);
 }
 
+TEST(HiDpiLandingGame, AtScaleThreeOnASmallScreenTheTitleBarIsOnTheScreen) {
+  // 960 x 1440 device pixels of client area on a 1280 x 1024 screen: centred, it would start above it.
+  e2e::VirtualDisplay display{1280, 1024};
+  ASSERT_TRUE(display.IsRunning());
+  ASSERT_TRUE(display.StartWindowManager());
+  e2e::Process game;
+  ASSERT_TRUE(game.Start(LandingProgram, {}, TK_SOURCE_DIR, {display.Env(), "GDK_SCALE=3"}));
+  const e2e::WindowId window = e2e::WaitForWindow(display.Name(), e2e::ByClass(LandingClass), 10000);
+  ASSERT_NE(window, 0u) << game.Stderr();
+  e2e::WindowGeometry geometry;
+  // Placed again once the window manager has framed it.
+  const bool placed = e2e::WaitUntil(
+      [&] {
+        return e2e::GetWindowGeometry(display.Name(), window, &geometry) &&
+               geometry.outer.height > geometry.client.height && geometry.outer.y == 0;
+      },
+      5000);
+  EXPECT_EQ(geometry.client.width, 320 * 3);
+  EXPECT_TRUE(placed) << "the frame's top should be the screen's; the frame is " << geometry.outer.width << "x"
+                      << geometry.outer.height << " at " << Point(geometry.outer.x, geometry.outer.y);
+  // It fits across: centred there, within a logical pixel.
+  EXPECT_LE(std::abs(geometry.outer.x - (1280 / 2 - geometry.outer.width / 2)), 3);
+  EXPECT_GE(geometry.outer.x, 0);
+  EXPECT_LE(geometry.outer.x + geometry.outer.width, 1280);
+  e2e::CloseWindow(display.Name(), window);
+  EXPECT_EQ(game.WaitForExit(5000), 0);
+}
+
 TEST(HiDpiLandingGame, ShowsEveryGamePixelAsASharpTwoByTwoBlock) {
   const e2e::Image background = e2e::Image::LoadPng(std::string(TK_MEDIA_DIR) + "/landerback.png");
   ASSERT_TRUE(background.IsValid());

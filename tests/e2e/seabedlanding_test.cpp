@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/marked_sounds.h"
 #include "tests/sound/sink_tap.h"
 #include "tests/sound/tone_wav.h"
 
@@ -25,7 +26,7 @@ namespace {
 const std::string Program = std::string(TK_BIN_DIR) + "/seabedlanding/seabedlanding";
 const std::string SourceDir = TK_SOURCE_DIR;
 const e2e::WindowQuery SeabedWindow{.name = "着陸ゲーム", .className = "__TK_LANDER_WINDOW"};
-const std::string NoAudioLine = "sound: no audio output device; sounds play silently";
+const std::string NoAudioLine = "sound: cannot connect to the sound server; sounds play silently until it answers";
 
 constexpr long long ReturnMs = 10000;
 constexpr long long ReturnToleranceMs = 300;
@@ -117,33 +118,10 @@ struct ShipTemplate {
   }
 };
 
-// Sounds that tell at the sink what is heard: the music counts up on the left, 1 for its first 32
-// frames, 2 for the next 32, and so on; the crash holds the right at +16000, the landing at -16000.
-constexpr int MusicFramesPerStep = 32;
-constexpr std::int16_t CrashMark = 16000;
-constexpr std::int16_t LandingMark = -16000;
-
-double MusicMsAt(const soundtest::Frame& frame) {
-  return (frame.left - 1) * MusicFramesPerStep * 1000.0 / 44100.0;
-}
-
-void WriteMarkedMedia(const std::filesystem::path& media) {
-  namespace fs = std::filesystem;
-  fs::create_directories(media);
-  for (const char* picture : {"landerback.png", "landerbase.png", "landership.png"}) {
-    fs::create_symlink(fs::path(SourceDir) / "media" / picture, media / picture);
-  }
-  // The game names it .mp3; the bank goes by what the file holds.
-  soundtest::WriteStereoWav(media / "music01.mp3", 20 * 44100, [](std::int32_t i) {
-    return std::pair<std::int16_t, std::int16_t>{static_cast<std::int16_t>(1 + i / MusicFramesPerStep), 0};
-  });
-  soundtest::WriteStereoWav(media / "bom.wav", 44100, [](std::int32_t) {
-    return std::pair<std::int16_t, std::int16_t>{0, CrashMark};
-  });
-  soundtest::WriteStereoWav(media / "laser.wav", 44100, [](std::int32_t) {
-    return std::pair<std::int16_t, std::int16_t>{0, LandingMark};
-  });
-}
+using e2e::CrashMark;
+using e2e::LandingMark;
+using e2e::MusicMsAt;
+using e2e::WriteMarkedMedia;
 
 struct Seabed : e2e::ProgramUnderTest {
   ~Seabed() {

@@ -77,7 +77,7 @@ int WhitePixels(const e2e::Image& shot) {
 
 // A field of the program's menu entry in the package ("Icon"); empty when it has no entry.
 std::string LauncherField(const std::string& program, const std::string& field) {
-  std::ifstream entry(Root + "/usr/share/applications/asobako.games." + program + ".desktop");
+  std::ifstream entry(Root + "/usr/share/applications/" TK_APP_ID_PREFIX "." + program + ".desktop");
   std::string line;
   while (std::getline(entry, line)) {
     if (line.rfind(field + "=", 0) == 0) return line.substr(field.size() + 1);
@@ -86,7 +86,7 @@ std::string LauncherField(const std::string& program, const std::string& field) 
 }
 
 bool HasLauncher(const std::string& program) {
-  return fs::exists(Root + "/usr/share/applications/asobako.games." + program + ".desktop");
+  return fs::exists(Root + "/usr/share/applications/" TK_APP_ID_PREFIX "." + program + ".desktop");
 }
 
 // What xprop says of the window's WM_CLASS: WM_CLASS(STRING) = "instance", "class".

@@ -72,7 +72,8 @@ TEST_F(BitmapFiles, UnreadableFilesGiveAStatusNotABitmap) {
   }
 }
 
-// A picture is decoded whole into memory, so one that claims a huge size is refused from its header.
+// A picture is decoded whole into memory, so one far larger than the games' own (960 wide at most,
+// 800 x 600 in all) is refused from its header: more than 2048 on a side or 2048 x 1024 in all.
 TEST_F(BitmapFiles, PicturesFarLargerThanAnyGamePictureAreRefusedBeforeDecoding) {
   auto savedPng = [this](int width, int height) {
     const std::string path = (dir_ / (std::to_string(width) + "x" + std::to_string(height) + ".png")).string();
@@ -88,10 +89,13 @@ TEST_F(BitmapFiles, PicturesFarLargerThanAnyGamePictureAreRefusedBeforeDecoding)
     Status expected;
   };
   const Case cases[] = {
-      {"8192 wide", savedPng(8192, 1), Status::Ok},
-      {"8192 high", savedPng(1, 8192), Status::Ok},
-      {"8193 wide", savedPng(8193, 1), Status::OutOfMemory},
-      {"8193 high", savedPng(1, 8193), Status::OutOfMemory},
+      {"2048 wide", savedPng(2048, 1), Status::Ok},
+      {"2048 high", savedPng(1, 2048), Status::Ok},
+      {"2049 wide", savedPng(2049, 1), Status::OutOfMemory},
+      {"2049 high", savedPng(1, 2049), Status::OutOfMemory},
+      {"2048 x 1024", savedPng(2048, 1024), Status::Ok},
+      {"2048 x 1025", savedPng(2048, 1025), Status::OutOfMemory},
+      {"1025 x 2048", savedPng(1025, 2048), Status::OutOfMemory},
       {"a header of 20000 x 20000", hugeHeader, Status::OutOfMemory},
   };
   for (const Case& c : cases) {

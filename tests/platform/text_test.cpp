@@ -70,6 +70,9 @@ TEST(Text, SansSerifResolvesToAJapaneseFaceWithARealBold) {
     g_object_unref(loaded);
   }
   g_object_unref(context);
+  // The fonts loaded here, outside any layout, are cached in the thread's font map: let it go with
+  // them, so that the leak check sees only what the test itself keeps.
+  pango_cairo_font_map_set_default(nullptr);
 }
 
 TEST(Text, JapaneseTextHasInkInTheBrushColour) {

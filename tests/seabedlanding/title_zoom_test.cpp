@@ -39,7 +39,7 @@ TEST_F(ZoomFixture, FirstFrameIsEnlargedNearlyTenfoldAndTurnedTo351Degrees) {
   }
   Frame();
   EXPECT_FLOAT_EQ(effects->TitleParticle.scale, 9.775f);
-  EXPECT_FLOAT_EQ(seabed::TitleAngle(effects->TitleParticle), 351.0f);
+  EXPECT_FLOAT_EQ(effects->titleAngle, 351.0f);
 
   // c + s R (p - c): (0, 10) from the centre turned by 351 degrees clockwise, times 9.775.
   const double radians = 351.0 * std::numbers::pi / 180.0;
@@ -60,7 +60,7 @@ TEST_F(ZoomFixture, AfterFortyFramesTheLayerLiesExactlyOverTheWindowAndStaysTher
     Frame();
     if (frame == 40 || frame == 45) {
       EXPECT_NEAR(effects->TitleParticle.scale, 1.0f, 1e-5f);
-      EXPECT_EQ(seabed::TitleAngle(effects->TitleParticle), 0.0f);
+      EXPECT_EQ(effects->titleAngle, 0.0f);
       int differing = 0;
       for (int y = 0; y < 480; y++) {
         for (int x = 0; x < 320; x++) {

@@ -121,7 +121,7 @@ TEST_F(UpdateFixture, TheReturnStopsAndRewindsEverySoundAndZoomsTheTitleAgain) {
   EXPECT_EQ(Sounds(requests), "stop 4 stop 5 stop 6") << "the music first, then the crash, then the landing";
   EXPECT_FALSE(requests.returnWanted);
   EXPECT_EQ(game.effects.TitleParticle.framesLeft, 40u);
-  EXPECT_EQ(seabed::TitleAngle(game.effects.TitleParticle), 360.0f);
+  EXPECT_EQ(game.effects.titleAngle, 360.0f);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "platform/bitmap.h"
 #include "platform/brush.h"
 #include "platform/graphics.h"
-#include "shell/particle.h"
+#include "shell/particle_dot.h"
 
 namespace {
 

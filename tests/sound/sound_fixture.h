@@ -37,11 +37,19 @@ struct ShownBox {
 class SoundBankTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveSoundServer()) GTEST_SKIP() << "no pulseaudio here (scripts/setup.sh installs it)";
-    server = std::make_unique<SoundServer>();
+    if (!HaveSoundServer(WhichServer())) GTEST_SKIP() << "no " << KindName(WhichServer()) << " here (scripts/setup.sh installs it)";
+    server = std::make_unique<SoundServer>(WhichServer());
     ASSERT_TRUE(server->WaitReady()) << "the private sound server did not start";
     setenv("PULSE_SERVER", server->Address().c_str(), 1);
     ASSERT_TRUE(sound::SoundBankStart());
+    if (connectFirst) {
+      // The server answers a few ms after the output opens; a sound played before that keeps time
+      // silently. These tests hear their sounds whole, so they play once it has answered.
+      bank.output = platform::MediaOutput::Open();
+      const auto deadline = SteadyClock::now() + std::chrono::seconds(10);
+      while (bank.output->IsSilent() && SteadyClock::now() < deadline) SleepMs(2);
+      ASSERT_FALSE(bank.output->IsSilent()) << "the private sound server did not answer";
+    }
     char pattern[] = "/tmp/sound_bank_test_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
@@ -54,6 +62,8 @@ class SoundBankTest : public ::testing::Test {
     if (!dir.empty()) std::filesystem::remove_all(dir);
   }
 
+  virtual ServerKind WhichServer() const { return ServerKind::PulseAudio; }
+
   std::string Tone(const std::string& name, double seconds) {
     std::filesystem::path path = dir / name;
     WriteToneWav(path, seconds);
@@ -64,6 +74,7 @@ class SoundBankTest : public ::testing::Test {
 
   static void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+  bool connectFirst = true;  // the bank's output opened, and answered, before the test
   std::unique_ptr<SoundServer> server;  // goes last, after the bank has let go of it
   std::filesystem::path dir;
   sound::SoundBank bank;

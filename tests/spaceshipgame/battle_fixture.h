@@ -65,7 +65,7 @@ inline platform::Bitmap EnemySprites() {
 }
 
 // The centre of area n of the test ship (the rectangle x 230 to 282.5, y 105 + 40n to 138 + 40n).
-inline platform::PointF AreaCentre(int n) { return platform::PointF{256.25f, 121.5f + 40.0f * n}; }
+inline spaceship::Point AreaCentre(int n) { return spaceship::Point{256.25f, 121.5f + 40.0f * n}; }
 
 struct BattleFixture : ::testing::Test {
   shipdata_test::DataFolder folder;

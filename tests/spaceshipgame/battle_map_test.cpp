@@ -190,7 +190,7 @@ TEST_F(MapBattle, TheLastKillClearsTheMissionInTheFrameAfterIt) {
 TEST_F(MapBattle, AnEnemyShotThatDestroysAnEngineOnAClearedMapEndsInGameOver) {
   Load(battle_test::LongFlight, "");
   ship.ShipAreas[8].hitPoints = 1;
-  const platform::PointF engine = battle_test::AreaCentre(8);
+  const spaceship::Point engine = battle_test::AreaCentre(8);
   PutShot(battle.EnemyShots, 0, engine.x + 20.0f, engine.y, -20.0f, 0.0f);
   Update();
   EXPECT_EQ(ship.ShipAreas[8].hitPoints, 0);

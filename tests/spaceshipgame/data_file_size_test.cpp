@@ -1,7 +1,9 @@
 // The size bound of the three data files: a file up to the limit reads as before, one byte more
-// fails at once, whatever the file holds.
+// fails at once, whatever the file holds; a file that grows once it is open is read up to the
+// limit and then fails.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "spaceshipgame/data_lines.h"
@@ -54,6 +56,46 @@ TEST(DataFileSize, UpToTheLimitLoadsAndOneByteMoreFails) {
     if (settingsResult == 0) {
       EXPECT_EQ(settings.patternCount, 1) << c.file << " of " << c.size << " bytes";
       EXPECT_EQ(settings.mapCount, 2) << c.file << " of " << c.size << " bytes";
+    }
+  }
+}
+
+// The file is opened small and grows before its lines are read: up to the limit it reads to its
+// end, past it the reader stops at the limit and fails, also in the middle of a line.
+TEST(DataFileSize, AFileThatGrowsAfterTheOpenIsReadOnlyToTheLimit) {
+  constexpr std::size_t Limit = spaceship::MaxDataFileBytes;
+  struct Case {
+    const char* what;
+    std::size_t grownTo;
+    bool fails;
+  };
+  const Case cases[] = {
+      {"grown to the limit", Limit, false},
+      {"grown one byte past it", Limit + 1, true},
+      {"grown by 300 kB of step lines", Limit + 300 * 1024, true},
+  };
+  for (const Case& c : cases) {
+    DataFolder folder;
+    const std::string start = "*a file that grows\n";
+    folder.Write("grows.txt", start);
+    const std::string path = folder.Path() + "/grows.txt";
+    spaceship::DataLineReader reader(path);
+    ASSERT_TRUE(reader.IsOpen()) << c.what;
+    {
+      std::ofstream more(path, std::ios::binary | std::ios::app);
+      std::string lines;
+      while (start.size() + lines.size() + 4 <= c.grownTo) lines += "1,0\n";
+      lines += std::string(c.grownTo - start.size() - lines.size(), '5');  // a last line cut anywhere
+      more << lines;
+    }
+    std::size_t bytes = 0;
+    std::string line;
+    while (reader.NextLine(line)) bytes += line.size() + 1;
+    EXPECT_EQ(reader.ReadFailed(), c.fails) << c.what;
+    if (c.fails) {
+      EXPECT_LE(bytes, Limit) << c.what << ": lines read past the limit";
+    } else {
+      EXPECT_EQ(bytes, c.grownTo + 1) << c.what << ": every line read, the last one without its break";
     }
   }
 }

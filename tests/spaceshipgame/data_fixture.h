@@ -63,8 +63,8 @@ inline std::string ShipFile(int replaced = -1, const std::string& block = "") {
 }
 
 // The screen bounds of area n of the test ship.
-inline platform::RectF AreaBounds(int n) {
-  return platform::RectF{230.0f, 105.0f + 40.0f * n, 52.5f, 33.0f};
+inline spaceship::Box AreaBounds(int n) {
+  return spaceship::Box{230.0f, 105.0f + 40.0f * n, 52.5f, 33.0f};
 }
 
 inline std::string Repeat(char c, int count) { return std::string(static_cast<std::size_t>(count), c); }
@@ -83,12 +83,12 @@ inline std::string CrLf(const std::string& text) {
 
 // Expects the region to hold every point of inside and none of outside; what names it in a failure.
 template <typename Region>
-void ExpectRegion(const Region& region, std::initializer_list<platform::PointF> inside,
-                  std::initializer_list<platform::PointF> outside, const std::string& what) {
-  for (const platform::PointF& p : inside) {
+void ExpectRegion(const Region& region, std::initializer_list<spaceship::Point> inside,
+                  std::initializer_list<spaceship::Point> outside, const std::string& what) {
+  for (const spaceship::Point& p : inside) {
     EXPECT_TRUE(spaceship::Contains(region, p.x, p.y)) << what << " leaves out (" << p.x << ", " << p.y << ")";
   }
-  for (const platform::PointF& p : outside) {
+  for (const spaceship::Point& p : outside) {
     EXPECT_FALSE(spaceship::Contains(region, p.x, p.y)) << what << " takes in (" << p.x << ", " << p.y << ")";
   }
 }

@@ -104,7 +104,7 @@ TEST_F(DrawShipyardTest, TheEmptyShipyardShowsPanelTitlePaletteBodyAndLaunchButt
   int open = 0;
   for (int y = 436; y < 464; ++y) {
     for (int x = 625; x < 675; ++x) {
-      if (Around(h.game.view.paths.launchButton, x, y, false)) {
+      if (Around(h.program.view.paths.launchButton, x, y, false)) {
         open++;
         ExpectPixel(x, y, Panel(x, y), LetterMargin, "a letter of 発進");
       }
@@ -117,10 +117,10 @@ TEST_F(DrawShipyardTest, PlacedPartsStandAtTheirAnchorsAndLaterAreasDrawOverEarl
   // Area 1 at (470, 262) and area 2 at (470, 245): their sprites overlap from y 246 to 260.
   h.Drag(144, 254, 470, 262);
   h.Drag(144, 178, 470, 245);
-  const Pixel p4 = AreaPoint(h.game, 4);
+  const Pixel p4 = AreaPoint(h.program, 4);
   h.Drag(144, 330, p4.x, p4.y);
-  ASSERT_EQ(h.game.rules.ship.ShipAreas[1].partKind, spaceship::Shield);
-  ASSERT_EQ(h.game.rules.ship.ShipAreas[2].partKind, spaceship::Gun);
+  ASSERT_EQ(h.program.game.ship.ShipAreas[1].partKind, spaceship::Shield);
+  ASSERT_EQ(h.program.game.ship.ShipAreas[2].partKind, spaceship::Gun);
   h.Frame();
   ExpectSprite(p4.x - 20, p4.y - 16, spaceship::Missile, "the missile in area 4");
   ExpectPixel(480, 255, PartColors[spaceship::Gun], 0, "area 2's part over area 1's");
@@ -129,35 +129,35 @@ TEST_F(DrawShipyardTest, PlacedPartsStandAtTheirAnchorsAndLaterAreasDrawOverEarl
   ExpectPixel(449, 277, BodyColor, 0, "left of area 1's part");
 
   // An anchor between pixels is truncated before the anchor offset is taken off.
-  h.game.rules.ship.ShipAreas[4].partX = static_cast<float>(p4.x) + 0.75f;
-  h.game.rules.ship.ShipAreas[4].partY = static_cast<float>(p4.y) + 0.5f;
+  h.program.game.ship.ShipAreas[4].partX = static_cast<float>(p4.x) + 0.75f;
+  h.program.game.ship.ShipAreas[4].partY = static_cast<float>(p4.y) + 0.5f;
   h.Frame();
   ExpectSprite(p4.x - 20, p4.y - 16, spaceship::Missile, "the missile at a fractional anchor");
 }
 
 TEST_F(DrawShipyardTest, ADragHighlightsTheAreaUnderThePartAndTheLaunchButtonStaysOnTop) {
-  const Pixel over = AreaPoint(h.game, 0, 6);
+  const Pixel over = AreaPoint(h.program, 0, 6);
   const Pixel beside{over.x - 24, over.y};  // left of the dragged sprite, still on the bow
   h.Frame();
   const platform::Argb plain = h.At(beside.x, beside.y);
   h.Down(144, 330);
   h.Move(over.x, over.y);
-  ASSERT_EQ(h.game.rules.drag.hoveredArea, 0);
+  ASSERT_EQ(h.program.game.drag.hoveredArea, 0);
   h.Frame();
   ExpectSprite(over.x - 20, over.y - 16, spaceship::Missile, "the dragged missile");
   // Beside the sprite, still on the bow: the translucent yellow over what was there.
-  ASSERT_TRUE(spaceship::Contains(h.game.rules.ship.ShipAreas[0].areaRegion, static_cast<float>(beside.x), static_cast<float>(beside.y)));
+  ASSERT_TRUE(spaceship::Contains(h.program.game.ship.ShipAreas[0].areaRegion, static_cast<float>(beside.x), static_cast<float>(beside.y)));
   ExpectPixel(beside.x, beside.y, Over(Highlight, plain), 2, "the highlight of area 0");
-  const Pixel bridge = AreaPoint(h.game, 1);
+  const Pixel bridge = AreaPoint(h.program, 1);
   ExpectPixel(bridge.x, bridge.y, BodyColor, 0, "an area not under the cursor");
 
   // Over the launch button: the disc covers the part, and the part shows through the letters.
   h.Move(650, 450);
-  ASSERT_EQ(h.game.rules.drag.hoveredArea, -1);
+  ASSERT_EQ(h.program.game.drag.hoveredArea, -1);
   h.Frame();
   ExpectPixel(beside.x, beside.y, plain, 0, "no highlight off the ship");
   int disc = 0, letters = 0;
-  const platform::Path& button = h.game.view.paths.launchButton;
+  const platform::Path& button = h.program.view.paths.launchButton;
   for (int y = 436; y < 464; ++y) {
     for (int x = 631; x < 694; ++x) {
       const bool inDisc = (x - 650) * (x - 650) + (y - 450) * (y - 450) < 27 * 27;

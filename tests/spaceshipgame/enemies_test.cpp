@@ -110,7 +110,7 @@ TEST_F(Enemies, AFiringEnemyPlaysItsSoundAlsoWhenEveryEnemyShotIsInFlight) {
 }
 
 TEST_F(Enemies, KindOneBurstsIntoEightShotsCloserThan120PixelsToAnIntactAreasCentre) {
-  const platform::PointF centre = battle_test::AreaCentre(0);
+  const spaceship::Point centre = battle_test::AreaCentre(0);
   for (const float gap : {119.0f, 120.0f}) {
     SCOPED_TRACE(gap);
     battle.EnemyShots.fill(spaceship::Shot{});
@@ -141,7 +141,7 @@ TEST_F(Enemies, KindOneBurstsOnceForEveryIntactAreaNearItAsFarAsTheTableHasRoom)
     int shots;
   };
   const Case cases[] = {{{}, 20}, {{3}, 20}, {{0, 2, 3}, 8}, {{0, 1, 2, 3}, 0}};
-  const platform::PointF centre = battle_test::AreaCentre(1);
+  const spaceship::Point centre = battle_test::AreaCentre(1);
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.destroyed));
     Load(battle_test::LongFlight, battle_test::FarEntry);

@@ -9,7 +9,7 @@ namespace battle_test {
 inline void FitEveryArea(spaceship::ShipData& ship) {
   for (int a = 0; a < spaceship::AreaCount; ++a) {
     spaceship::ShipArea& area = ship.ShipAreas[a];
-    const platform::RectF& bounds = area.areaBounds;
+    const spaceship::Box& bounds = area.areaBounds;
     area.partKind = a % 3;
     area.partX = bounds.x + bounds.width * 0.5f;
     area.partY = bounds.y + bounds.height * 0.5f;

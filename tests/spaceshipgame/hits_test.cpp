@@ -64,7 +64,7 @@ TEST_F(Hits, AnEnemyShotIsSwallowedByAShieldBarOrStrikesTheAreaItReaches) {
 
 TEST_F(Hits, AnEnemyShotInsideTwoIntactOutlinesHitsBoth) {
   Load(battle_test::LongFlight, battle_test::FarEntry, shipdata_test::ShipFile(1, shipdata_test::AreaBlock(0)));
-  const platform::PointF centre = AreaCentre(0);
+  const spaceship::Point centre = AreaCentre(0);
   const spaceship::Shot& shot = PutShot(battle.EnemyShots, 0, centre.x, centre.y - 20.0f, 0.0f, 20.0f);
   StepEnemyShots();
   EXPECT_EQ(ship.ShipAreas[0].hitPoints, 9);
@@ -187,7 +187,7 @@ TEST_F(Hits, EnemiesInsideAnAreasOutlineCostItOneHitPointEachPerFrame) {
       {"the area's hit points are tested once", 1, 3, 1, -2, 1},
       {"a destroyed area", 0, 1, 1, 0, 2},
   };
-  const platform::PointF centre = AreaCentre(4);
+  const spaceship::Point centre = AreaCentre(4);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Load(battle_test::LongFlight, battle_test::FarEntry);
@@ -204,7 +204,7 @@ TEST_F(Hits, EnemiesInsideAnAreasOutlineCostItOneHitPointEachPerFrame) {
 
 TEST_F(Hits, AKindZeroEnemyFlyingIntoTheShipDiesInItsSecondFrameThereAndCostsTheAreaTwo) {
   // Pattern 0 flies it straight left, 10 pixels a frame, into area 4 (x 230 to 282.5).
-  const platform::PointF centre = AreaCentre(4);
+  const spaceship::Point centre = AreaCentre(4);
   PutEnemy(0, 0, 300.0f, centre.y);
   for (int frame = 1; frame <= 4; ++frame) Frame();
   EXPECT_EQ(battle.Enemies[0].hitPoints, 0);

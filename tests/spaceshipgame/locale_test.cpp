@@ -72,7 +72,7 @@ TEST(DataFilesLocale, AVertexWithADecimalPointReadsUnderACommaLocale) {
   spaceship::BattleState battle;
   ASSERT_EQ(spaceship::LoadShipAreas(ship, folder.Files()), 0) << "under " << comma.Name();
   ASSERT_EQ(spaceship::LoadGameSettings(settings, ship, battle, folder.Files()), 0) << "under " << comma.Name();
-  const platform::RectF bounds = ship.ShipAreas[0].areaBounds;
+  const spaceship::Box bounds = ship.ShipAreas[0].areaBounds;
   EXPECT_NEAR(bounds.width, 52.5f, 1e-4) << "62.5 read as " << bounds.x + bounds.width - 220.0f << " under "
                                          << comma.Name();
   EXPECT_EQ(settings.EnemyPatterns[0][0].angle, -45.0f);

@@ -220,7 +220,7 @@ TEST(MutatedDataFiles, ShipFileLoadsOrFailsInsideItsTables) {
       ASSERT_GE(outline.count, 3) << "case " << c << ", area " << n << "\n" << text;
       ASSERT_LE(outline.count, 20) << "case " << c << ", area " << n << "\n" << text;
       for (int v = 0; v < outline.count; ++v) {
-        const platform::PointF& p = outline.points[v];
+        const spaceship::Point& p = outline.points[v];
         ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << "case " << c << "\n" << text;
       }
     }

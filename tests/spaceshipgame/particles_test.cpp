@@ -64,7 +64,7 @@ TEST_F(Particles, ADamagedAreaSmokesInShadesAndSizesByItsHitPoints) {
   };
   const Case cases[] = {{4, 8, 0xFFAAAAAA}, {3, 8, 0xFFAAAAAA}, {2, 12, 0xFF888888}, {1, 12, 0xFF888888},
                         {0, 16, 0xFF444444}, {-3, 16, 0xFF444444}};
-  const platform::PointF o = AreaCentre(4);
+  const spaceship::Point o = AreaCentre(4);
   for (const Case& c : cases) {
     SCOPED_TRACE("hit points " + std::to_string(c.hitPoints));
     Load(battle_test::LongFlight, battle_test::FarEntry);
@@ -102,7 +102,7 @@ TEST_F(Particles, APuffDriftsLeftGrowingAndFadingOverEightFrames) {
   spaceship::ShipArea& area = ship.ShipAreas[4];
   area.hitPoints = 4;
   area.smoking = 1;
-  area.smokeOrigin = platform::PointF{400.0f, 300.0f};
+  area.smokeOrigin = spaceship::Point{400.0f, 300.0f};
   const int alphas[] = {229, 203, 178, 152, 127, 101, 76, 50};
   for (int frame = 1; frame <= 9; ++frame) {
     SCOPED_TRACE("frame " + std::to_string(frame));
@@ -144,7 +144,7 @@ TEST_F(Particles, AnAreaBelowFiveSmokesAndADestroyedOneShowsADiscAndAVeilInstead
     std::int32_t hitPoints;
     bool smoking, wrecked;
   };
-  const platform::PointF o = AreaCentre(4);
+  const spaceship::Point o = AreaCentre(4);
   for (const Case c : {Case{5, false, false}, Case{4, true, false}, Case{0, true, true}, Case{-2, true, true}}) {
     SCOPED_TRACE("hit points " + std::to_string(c.hitPoints));
     Load(battle_test::LongFlight, battle_test::FarEntry);

@@ -50,16 +50,16 @@ TEST(SettingsReload, AFailedReloadShowsItsBoxAndALaunchRetriesTheLoadBeforeItLau
     SpaceshipHarness h(Art::Synthetic);
     ASSERT_TRUE(h.Load());
     h.Down(LaunchX, LaunchY);
-    ASSERT_EQ(h.game.rules.ScreenState, Battle);
+    ASSERT_EQ(h.program.game.ScreenState, Battle);
     h.Tick();
-    h.game.rules.ScreenState = MissionClear;
+    h.program.game.ScreenState = MissionClear;
     h.Tick();
-    const float distanceBefore = h.game.rules.battle.Distance;
+    const float distanceBefore = h.program.game.battle.Distance;
 
     h.folder.Write(c.file, c.text);
     shell::ReturnToStart(h.shell);
-    EXPECT_EQ(h.game.rules.ScreenState, Shipyard);
-    EXPECT_FALSE(h.game.rules.settings.settingsLoaded);
+    EXPECT_EQ(h.program.game.ScreenState, Shipyard);
+    EXPECT_FALSE(h.program.game.settings.settingsLoaded);
     ASSERT_EQ(h.boxes.size(), 1u) << "the failed reload's box";
     EXPECT_EQ(h.boxes[0].first, "ゲーム設定の読み込み、初期化に失敗");
     EXPECT_EQ(h.boxes[0].second, "スペースシップゲーム");
@@ -69,24 +69,24 @@ TEST(SettingsReload, AFailedReloadShowsItsBoxAndALaunchRetriesTheLoadBeforeItLau
     EXPECT_EQ(h.At(LaunchX, LaunchY), 0xFFFFFF00u) << "the shipyard is drawn";
     h.Down(LaunchX, LaunchY);
     h.Up(LaunchX, LaunchY);
-    EXPECT_EQ(h.game.rules.ScreenState, Shipyard) << "no battle on tables that failed to load";
+    EXPECT_EQ(h.program.game.ScreenState, Shipyard) << "no battle on tables that failed to load";
     ASSERT_EQ(h.boxes.size(), 2u) << "the same box again";
     EXPECT_EQ(h.boxes[1], h.boxes[0]);
     h.Tick();
-    EXPECT_EQ(h.game.rules.battle.Distance, distanceBefore) << "no battle frame ran";
-    EXPECT_FALSE(h.game.rules.settings.settingsLoaded);
+    EXPECT_EQ(h.program.game.battle.Distance, distanceBefore) << "no battle frame ran";
+    EXPECT_FALSE(h.program.game.settings.settingsLoaded);
 
     // Mended, the next press loads the tables, resets the battle and launches.
     h.folder.WriteSettings(patterns, map);
     h.Down(LaunchX, LaunchY);
-    EXPECT_EQ(h.game.rules.ScreenState, Battle);
-    EXPECT_TRUE(h.game.rules.settings.settingsLoaded);
+    EXPECT_EQ(h.program.game.ScreenState, Battle);
+    EXPECT_TRUE(h.program.game.settings.settingsLoaded);
     EXPECT_EQ(h.boxes.size(), 2u);
-    EXPECT_EQ(h.game.rules.settings.mapCount, MapLines(map)) << "the whole committed map";
-    EXPECT_EQ(h.game.rules.battle.Distance, 0.0f);
-    EXPECT_EQ(h.game.rules.battle.nextMapEntry, 0);
+    EXPECT_EQ(h.program.game.settings.mapCount, MapLines(map)) << "the whole committed map";
+    EXPECT_EQ(h.program.game.battle.Distance, 0.0f);
+    EXPECT_EQ(h.program.game.battle.nextMapEntry, 0);
     h.Tick();
-    EXPECT_EQ(h.game.rules.battle.Distance, 1.0f) << "the battle's first frame";
+    EXPECT_EQ(h.program.game.battle.Distance, 1.0f) << "the battle's first frame";
   }
 }
 
@@ -95,9 +95,9 @@ TEST(SettingsReload, AfterASuccessfulReloadALaunchDoesNotReadTheFilesAgain) {
   ASSERT_TRUE(h.Load());
   h.folder.Write("enemymap.txt", "not a map\n");
   h.Down(LaunchX, LaunchY);
-  EXPECT_EQ(h.game.rules.ScreenState, Battle) << "the tables loaded at start-up are the battle's";
+  EXPECT_EQ(h.program.game.ScreenState, Battle) << "the tables loaded at start-up are the battle's";
   EXPECT_TRUE(h.boxes.empty());
-  EXPECT_TRUE(h.game.rules.settings.settingsLoaded);
+  EXPECT_TRUE(h.program.game.settings.settingsLoaded);
 }
 
 TEST(SettingsReload, EachEndScreenReturnsOnceAndNoReturnReachesIntoABattle) {
@@ -111,19 +111,19 @@ TEST(SettingsReload, EachEndScreenReturnsOnceAndNoReturnReachesIntoABattle) {
   const auto returnToStart = h.shell.hooks.returnToStart;
   h.shell.hooks.returnToStart = [&] {
     returns++;
-    if (h.game.rules.ScreenState != GameOver && h.game.rules.ScreenState != MissionClear) badReturns++;
+    if (h.program.game.ScreenState != GameOver && h.program.game.ScreenState != MissionClear) badReturns++;
     returnToStart();
   };
   const auto frameBody = h.shell.hooks.frameBody;
   h.shell.hooks.frameBody = [&](const shell::FrameInput& input, platform::Graphics& graphics) {
-    const bool inBattle = h.game.rules.ScreenState == Battle;
+    const bool inBattle = h.program.game.ScreenState == Battle;
     if (inBattle) {
       battleFrames++;
       // A fresh battle: loaded tables, reset by the last return, nothing flown yet.
-      if (!h.game.rules.settings.settingsLoaded || h.game.rules.battle.Distance != 0.0f) badBattles++;
+      if (!h.program.game.settings.settingsLoaded || h.program.game.battle.Distance != 0.0f) badBattles++;
     }
     const shell::FrameRequests requests = frameBody(input, graphics);
-    if (inBattle && h.game.rules.ScreenState == MissionClear) endScreens++;
+    if (inBattle && h.program.game.ScreenState == MissionClear) endScreens++;
     return requests;
   };
 

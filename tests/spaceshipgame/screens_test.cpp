@@ -65,24 +65,24 @@ struct ScreensTest : ::testing::Test {
 
 TEST_F(ScreensTest, EveryDrawnFrameIsCountedInEveryScreenAndTheCountWraps) {
   h.Tick();
-  EXPECT_EQ(h.game.rules.FrameCount, 1u) << "the first frame";
+  EXPECT_EQ(h.program.game.FrameCount, 1u) << "the first frame";
   h.now += 3;
   shell::FrameTick(h.shell);  // inside the tick guard: not a frame
-  EXPECT_EQ(h.game.rules.FrameCount, 1u) << "a tick the guard stops is not counted";
+  EXPECT_EQ(h.program.game.FrameCount, 1u) << "a tick the guard stops is not counted";
   for (std::int32_t screen : {std::int32_t{Battle}, std::int32_t{GameOver}, std::int32_t{MissionClear}, std::int32_t{Shipyard}, std::int32_t{7}}) {
-    const std::uint32_t before = h.game.rules.FrameCount;
-    h.game.rules.ScreenState = screen;
+    const std::uint32_t before = h.program.game.FrameCount;
+    h.program.game.ScreenState = screen;
     h.Frame();
-    EXPECT_EQ(h.game.rules.FrameCount, before + 1) << "screen " << screen;
+    EXPECT_EQ(h.program.game.FrameCount, before + 1) << "screen " << screen;
   }
-  h.game.rules.FrameCount = 0xFFFFFFFFu;
+  h.program.game.FrameCount = 0xFFFFFFFFu;
   h.Frame();
-  EXPECT_EQ(h.game.rules.FrameCount, 0u) << "an unsigned 32-bit count";
+  EXPECT_EQ(h.program.game.FrameCount, 0u) << "an unsigned 32-bit count";
 }
 
 TEST_F(ScreensTest, TheFirstFrameShowsTheShipyard) {
   h.Tick();
-  EXPECT_EQ(h.game.rules.ScreenState, Shipyard);
+  EXPECT_EQ(h.program.game.ScreenState, Shipyard);
   EXPECT_EQ(h.At(650, 425), 0xFFFFFF00u) << "the launch button";
   EXPECT_EQ(h.At(108, 200), 0xFFFFFF00u) << "the palette's first cell";
   EXPECT_EQ(h.At(131, 181), PartColors[0]) << "the gun in the palette";
@@ -94,10 +94,10 @@ struct EndCase {
 };
 
 TEST_F(ScreensTest, EndScreensVeilBackgroundAndBodyAndCentreTwoYellowLines) {
-  const Pixel placed = AreaPoint(h.game, 1);
+  const Pixel placed = AreaPoint(h.program, 1);
   h.Drag(144, 178, placed.x, placed.y);  // a gun, not drawn on the end screens
   for (const EndCase& c : {EndCase{GameOver, 0xAAFF0000}, EndCase{MissionClear, 0x44000000}}) {
-    h.game.rules.ScreenState = c.screen;
+    h.program.game.ScreenState = c.screen;
     h.Frame();
     const std::string name = c.screen == GameOver ? "game over" : "mission clear";
     for (const Pixel& p : {Pixel{5, 5}, Pixel{790, 590}, Pixel{150, 300}}) {
@@ -127,9 +127,9 @@ TEST_F(ScreensTest, EndScreensVeilBackgroundAndBodyAndCentreTwoYellowLines) {
 TEST_F(ScreensTest, AnEndScreenArmsOneReturnThatBringsBackTheShipyardWithItsParts) {
   h.shell.timerQueue = std::make_unique<platform::TimerQueue>();
   h.shell.returnDelayMs = 60000;  // not due during the test: its arming is what is looked at
-  const Pixel placed = AreaPoint(h.game, 2);
+  const Pixel placed = AreaPoint(h.program, 2);
   h.Drag(144, 254, placed.x, placed.y);
-  h.game.rules.ScreenState = MissionClear;
+  h.program.game.ScreenState = MissionClear;
   h.Tick();
   EXPECT_EQ(h.shell.returnPending, 1);
   const platform::TimerHandle armed = h.shell.returnTimer;
@@ -138,26 +138,26 @@ TEST_F(ScreensTest, AnEndScreenArmsOneReturnThatBringsBackTheShipyardWithItsPart
   EXPECT_EQ(h.shell.returnTimer, armed) << "later end-screen frames do not arm again";
 
   // The battle left its marks; the return undoes them and keeps the ship as it was built.
-  h.game.rules.battle.Distance = 77.0f;
-  h.game.rules.battle.nextMapEntry = 3;
-  h.game.rules.battle.Enemies[4].hitPoints = 2;
-  h.game.rules.ship.ShipAreas[0].hitPoints = 1;
+  h.program.game.battle.Distance = 77.0f;
+  h.program.game.battle.nextMapEntry = 3;
+  h.program.game.battle.Enemies[4].hitPoints = 2;
+  h.program.game.ship.ShipAreas[0].hitPoints = 1;
   shell::ReturnToStart(h.shell);
-  EXPECT_EQ(h.game.rules.ScreenState, Shipyard);
+  EXPECT_EQ(h.program.game.ScreenState, Shipyard);
   EXPECT_EQ(h.shell.returnPending, 0);
-  EXPECT_TRUE(h.game.rules.settings.settingsLoaded);
+  EXPECT_TRUE(h.program.game.settings.settingsLoaded);
   EXPECT_TRUE(h.boxes.empty());
-  EXPECT_EQ(h.game.rules.battle.Distance, 0.0f);
-  EXPECT_EQ(h.game.rules.battle.nextMapEntry, 0);
-  EXPECT_EQ(h.game.rules.battle.Enemies[4].hitPoints, 0);
-  EXPECT_EQ(h.game.rules.ship.ShipAreas[0].hitPoints, 10);
-  EXPECT_EQ(h.game.rules.ship.ShipAreas[2].partKind, spaceship::Shield);
-  EXPECT_EQ(h.game.rules.ship.ShipAreas[2].partX, static_cast<float>(placed.x));
+  EXPECT_EQ(h.program.game.battle.Distance, 0.0f);
+  EXPECT_EQ(h.program.game.battle.nextMapEntry, 0);
+  EXPECT_EQ(h.program.game.battle.Enemies[4].hitPoints, 0);
+  EXPECT_EQ(h.program.game.ship.ShipAreas[0].hitPoints, 10);
+  EXPECT_EQ(h.program.game.ship.ShipAreas[2].partKind, spaceship::Shield);
+  EXPECT_EQ(h.program.game.ship.ShipAreas[2].partX, static_cast<float>(placed.x));
   h.Tick();
   EXPECT_EQ(h.At(placed.x, placed.y), PartColors[spaceship::Shield]) << "the shipyard shows the part again";
 
   // And the next end screen arms a new return.
-  h.game.rules.ScreenState = GameOver;
+  h.program.game.ScreenState = GameOver;
   h.Tick();
   EXPECT_EQ(h.shell.returnPending, 1);
   EXPECT_NE(h.shell.returnTimer, armed);

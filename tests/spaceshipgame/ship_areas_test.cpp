@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "spaceshipgame/game_data.h"
+#include "spaceshipgame/view.h"
 #include "tests/spaceshipgame/data_fixture.h"
 
 namespace {
@@ -73,8 +74,8 @@ TEST(LoadShipAreas, ReadsEachLineByTheFileRules) {
     ASSERT_EQ(spaceship::LoadShipAreas(ship, folder.Files()), c.expected) << c.name;
     if (c.expected != 0) continue;
     for (int n = 0; n < spaceship::AreaCount; ++n) {
-      const platform::RectF bounds = ship.ShipAreas[n].areaBounds;
-      const platform::RectF want = AreaBounds(n);
+      const spaceship::Box bounds = ship.ShipAreas[n].areaBounds;
+      const spaceship::Box want = AreaBounds(n);
       EXPECT_NEAR(bounds.x, want.x, 1e-3) << c.name << ", area " << n;
       EXPECT_NEAR(bounds.y, want.y, 1e-3) << c.name << ", area " << n;
       EXPECT_NEAR(bounds.width, want.width, 1e-3) << c.name << ", area " << n;
@@ -94,7 +95,7 @@ TEST(LoadShipAreas, OutlinesLieOnTheShipBodyAndPartsStartOff) {
   folder.WriteShip(ShipFile(0, "*area 1: bow\n4pt\n10,5\n62.5,5\n62.5,38\n10,38\n"));
   ShipData ship;
   ship.ShipAreas[0].partKind = spaceship::Missile;
-  ship.ShipAreas[0].shieldRegion = spaceship::RectanglePolygon(platform::RectF{0, 0, 10, 10});
+  ship.ShipAreas[0].shieldRegion = spaceship::RectanglePolygon(spaceship::Box{0, 0, 10, 10});
   ASSERT_EQ(spaceship::LoadShipAreas(ship, folder.Files()), 0);
 
   const spaceship::ShipArea& bow = ship.ShipAreas[0];
@@ -139,16 +140,16 @@ platform::Path LaunchLabel() {
   return label;
 }
 
-TEST(LoadShipAreas, LaunchButtonIsADiscWithItsLetterStrokesCutOut) {
+TEST(LaunchButton, IsADiscWithItsLetterStrokesCutOut) {
   DataFolder folder;
   folder.WriteShip(ShipFile());
   ShipData ship;
   ASSERT_EQ(spaceship::LoadShipAreas(ship, folder.Files()), 0);
-  const spaceship::Outline& button = ship.LaunchButton;
+  const spaceship::Outline button = spaceship::Flattened(spaceship::LaunchButtonPath(ship.PanelOrigin));
   // The glyph outlines turn against the disc with this font: the even-odd rule cuts them out.
   float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-  for (const std::vector<platform::PointF>& figure : button.figures) {
-    for (const platform::PointF& p : figure) {
+  for (const std::vector<spaceship::Point>& figure : button.figures) {
+    for (const spaceship::Point& p : figure) {
       left = std::min(left, p.x), top = std::min(top, p.y), right = std::max(right, p.x), bottom = std::max(bottom, p.y);
     }
   }

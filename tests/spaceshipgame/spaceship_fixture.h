@@ -84,9 +84,9 @@ enum class Art { Real, Synthetic };
 
 // The game as the shell runs it, without a window: frames, handlers and returns.
 struct SpaceshipHarness {
-  shell::GameShellConfig<spaceship::SpaceshipGame> config;
+  shell::GameShellConfig<spaceship::SpaceshipProgram> config;
   shell::GameShell shell;
-  spaceship::SpaceshipGame game;
+  spaceship::SpaceshipProgram program;
   shipdata_test::DataFolder folder;
   std::vector<std::pair<std::string, std::string>> boxes;  // text, caption
   platform::WindowConfig window;                            // the shell's handlers
@@ -118,20 +118,20 @@ struct SpaceshipHarness {
     config.lButtonDown = spaceship::OnLButtonDown;
     config.lButtonUp = spaceship::OnLButtonUp;
     config.mouseMove = spaceship::OnMouseMove;
-    shell::BindGame(shell, game, config);
+    shell::BindGame(shell, program, config);
     window = shell::MakeWindowConfig(shell);
-    game.view.showBox = [this](const std::string& text, const std::string& caption) {
+    program.view.showBox = [this](const std::string& text, const std::string& caption) {
       boxes.emplace_back(text, caption);
     };
-    spaceship::CreateFonts(game);
-    spaceship::BindImages(game, shell);
+    spaceship::CreateFonts(program);
+    spaceship::BindImages(program, shell);
     folder.WriteShip(shipFile);
     folder.WriteSettings(patterns, map);
-    game.rules.files = folder.Files();
+    program.game.files = folder.Files();
   }
 
   // The start-up's data loads; false after a box.
-  bool Load() { return spaceship::LoadGameData(game); }
+  bool Load() { return spaceship::LoadGameData(program); }
 
   // One tick that passes the guard, as the frame clock runs it.
   void Tick() {
@@ -141,7 +141,7 @@ struct SpaceshipHarness {
   // The frame body alone, for tests that look at one frame's drawing.
   shell::FrameRequests Frame() {
     platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
-    return spaceship::SpaceshipFrame(game, shell::FrameInputOf(shell), graphics);
+    return spaceship::SpaceshipFrame(program, shell::FrameInputOf(shell), graphics);
   }
   platform::Argb At(int x, int y) const { return shell.backBuffer.GetPixel(x, y); }
 
@@ -163,18 +163,18 @@ struct Pixel {
 };
 
 // The screen centre of an area's outline bounds.
-inline platform::PointF AreaCentre(const spaceship::SpaceshipGame& game, int area) {
-  const platform::RectF b = game.rules.ship.ShipAreas[area].areaBounds;
+inline spaceship::Point AreaCentre(const spaceship::SpaceshipProgram& program, int area) {
+  const spaceship::Box b = program.game.ship.ShipAreas[area].areaBounds;
   return {b.x + b.width * 0.5f, b.y + b.height * 0.5f};
 }
 
 // A pixel of an area that lies inside no other outline, at least margin pixels inside its own.
-inline Pixel AreaPoint(const spaceship::SpaceshipGame& game, int area, int margin = 3) {
-  const platform::RectF b = game.rules.ship.ShipAreas[area].areaBounds;
+inline Pixel AreaPoint(const spaceship::SpaceshipProgram& program, int area, int margin = 3) {
+  const spaceship::Box b = program.game.ship.ShipAreas[area].areaBounds;
   const int cx = static_cast<int>(b.x + b.width * 0.5f), cy = static_cast<int>(b.y + b.height * 0.5f);
   auto only = [&](int x, int y) {
     for (int a = 0; a < spaceship::AreaCount; ++a) {
-      if (spaceship::Contains(game.rules.ship.ShipAreas[a].areaRegion, static_cast<float>(x), static_cast<float>(y)) != (a == area)) return false;
+      if (spaceship::Contains(program.game.ship.ShipAreas[a].areaRegion, static_cast<float>(x), static_cast<float>(y)) != (a == area)) return false;
     }
     return true;
   };

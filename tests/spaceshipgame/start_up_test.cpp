@@ -35,7 +35,7 @@ TEST(StartUpData, EachBadDataFileShowsItsBoxAndEndsTheStartUp) {
     EXPECT_EQ(h.Load(), c.box == nullptr);
     if (c.box == nullptr) {
       EXPECT_TRUE(h.boxes.empty());
-      EXPECT_TRUE(h.game.rules.settings.settingsLoaded);
+      EXPECT_TRUE(h.program.game.settings.settingsLoaded);
       continue;
     }
     ASSERT_EQ(h.boxes.size(), 1u);

@@ -53,11 +53,11 @@ TEST(StillScreens, AFrameDrawsOnlyWhenWhatTheScreenShowsHasChanged) {
       {"the part dragged", [](SpaceshipHarness& s) { s.Move(420, 280); }, true},
       {"the part held still", [](SpaceshipHarness&) {}, false},
       {"the part dropped", [](SpaceshipHarness& s) { s.Up(420, 280); }, true},
-      {"the ship changed by the rules alone", [](SpaceshipHarness& s) { s.game.rules.ship.ShipAreas[0].partKind = 2; }, true},
-      {"the mission-clear screen", [](SpaceshipHarness& s) { s.game.rules.ScreenState = MissionClear; }, true},
+      {"the ship changed by the rules alone", [](SpaceshipHarness& s) { s.program.game.ship.ShipAreas[0].partKind = 2; }, true},
+      {"the mission-clear screen", [](SpaceshipHarness& s) { s.program.game.ScreenState = MissionClear; }, true},
       {"its later frames", [](SpaceshipHarness&) {}, false},
       {"the return", [](SpaceshipHarness& s) { shell::ReturnToStart(s.shell); }, true},
-      {"the game-over screen", [](SpaceshipHarness& s) { s.game.rules.ScreenState = GameOver; }, true},
+      {"the game-over screen", [](SpaceshipHarness& s) { s.program.game.ScreenState = GameOver; }, true},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -72,14 +72,14 @@ TEST(StillScreens, AFrameDrawsOnlyWhenWhatTheScreenShowsHasChanged) {
   }
   // Each end screen armed its return on its first frame, as before.
   EXPECT_EQ(h.shell.returnPending, 1);
-  EXPECT_EQ(h.game.rules.ScreenState, GameOver);
+  EXPECT_EQ(h.program.game.ScreenState, GameOver);
 }
 
 TEST(StillScreens, EveryBattleFrameDrawsTheBattleAndNotTheShipyard) {
   SpaceshipHarness h(Art::Synthetic);
   ASSERT_TRUE(h.Load());
   h.Down(650, 425);  // the launch button
-  ASSERT_EQ(h.game.rules.ScreenState, spaceship::Battle);
+  ASSERT_EQ(h.program.game.ScreenState, spaceship::Battle);
   const shell::FrameRequests& asked = RecordRequests(h);
   for (int frame = 0; frame < 5; ++frame) {
     {

@@ -6,7 +6,6 @@
 #include "platform/bitmap.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
-#include "platform/matrix.h"
 
 namespace battle_runner {
 
@@ -27,7 +26,7 @@ std::string PlaceParts(spaceship::ShipData& ship, const std::vector<PlacedPart>&
     spaceship::ShipArea& area = ship.ShipAreas[part.area];
     float x = part.x, y = part.y;
     if (part.atCentre) {
-      const platform::RectF& bounds = area.areaBounds;
+      const spaceship::Box& bounds = area.areaBounds;
       x = static_cast<float>(static_cast<int>(bounds.x + bounds.width * 0.5f));
       y = static_cast<float>(static_cast<int>(bounds.y + bounds.height * 0.5f));
     }
@@ -97,50 +96,51 @@ RunResult RunBattle(const RunSetup& setup) {
 RunResult RunBattle(const RunSetup& setup, const Pictures& pictures) {
   RunResult result;
 
-  const spaceship::DataFilePaths files = spaceship::DataFilesIn(setup.dataFolder.empty() ? setup.mediaFolder : setup.dataFolder);
-  spaceship::ShipData ship;
-  spaceship::GameSettings settings;
-  spaceship::BattleState battle;
-  if (spaceship::LoadShipAreas(ship, files) != 0) {
+  // The game's own rules record, loaded and launched as the game does it.
+  spaceship::SpaceshipGame rules;
+  rules.files = spaceship::DataFilesIn(setup.dataFolder.empty() ? setup.mediaFolder : setup.dataFolder);
+  const spaceship::DataFilePaths& files = rules.files;
+  if (spaceship::LoadShipAreas(rules.ship, files) != 0) {
     result.error = "the ship areas cannot be read from " + files.shipParts;
     return result;
   }
-  if (spaceship::LoadGameSettings(settings, ship, battle, files) != 0) {
+  if (spaceship::LoadGameSettings(rules.settings, rules.ship, rules.battle, files) != 0) {
     result.error = "the enemy patterns or map cannot be read from " + files.enemyPatterns + " and " + files.enemyMap;
     return result;
   }
-  result.error = PlaceParts(ship, setup.parts);
+  result.error = PlaceParts(rules.ship, setup.parts);
   if (!result.error.empty()) return result;
-  spaceship::RebuildShields(ship);  // the launch
+  rules.shieldRandom.engine.seed(setup.seed);
+  rules.FrameCount = setup.frameCountAtLaunch;
+  if (!spaceship::StartBattle(rules)) {
+    result.error = "the battle cannot start";
+    return result;
+  }
 
   // The battle's rules need no pictures; the frames are drawn only when they are to be seen.
   const bool drawn = setup.fullFrames || !setup.snapshots.empty();
   platform::Bitmap backBuffer = drawn ? platform::Bitmap::Create(spaceship::ClientWidth, spaceship::ClientHeight)
                                       : platform::Bitmap();
   const platform::Font labelFont(platform::FontFamily::GenericSansSerif(), 16.0f, platform::FontStyle::Bold);
-  const spaceship::ShipPaths paths = spaceship::BuildShipPaths(ship);
+  const spaceship::ShipPaths paths = spaceship::BuildShipPaths(rules.ship);
   const spaceship::BattleView view{pictures.background, pictures.shipBody, pictures.weapons, pictures.enemies,
                                    labelFont,           paths.areas};
-  spaceship::SeededRandom random{std::mt19937(setup.seed)};
-  std::uint32_t frameCount = setup.frameCountAtLaunch;
-  std::int32_t screen = spaceship::Battle;
-  while (screen == spaceship::Battle && result.frames < setup.maxFrames) {
-    frameCount = frameCount + 1;
-    spaceship::BattleWorld world{ship, settings, battle, frameCount, spaceship::DrawFrom(random)};
-    spaceship::BattleUpdate(world, screen);
-    result.sounds.Add(battle.marks);
+  while (!spaceship::IsEndScreen(rules.ScreenState) && result.frames < setup.maxFrames) {
+    spaceship::SpaceshipUpdate(rules);
+    result.sounds.Add(rules.battle.marks);
     if (drawn) {
       platform::Graphics graphics = platform::Graphics::FromImage(backBuffer);
-      spaceship::BattleDraw(ship, battle, view, graphics);
+      spaceship::BattleDraw(rules.ship, rules.battle, view, graphics);
     }
     result.frames = result.frames + 1;
+    if (setup.onFrame) setup.onFrame(rules);
     for (const auto& [frame, path] : setup.snapshots) {
       if (frame == result.frames) backBuffer.SaveAsPng(path);
     }
   }
-  result.screen = screen;
-  for (int a = 0; a < spaceship::AreaCount; ++a) result.hitPoints[a] = ship.ShipAreas[a].hitPoints;
-  result.tally = battle.tally;
+  result.screen = rules.ScreenState;
+  for (int a = 0; a < spaceship::AreaCount; ++a) result.hitPoints[a] = rules.ship.ShipAreas[a].hitPoints;
+  result.tally = rules.battle.tally;
   return result;
 }
 

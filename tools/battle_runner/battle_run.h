@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,7 @@ struct RunSetup {
   int maxFrames = 100000;                   // a battle still going then is reported unfinished
   std::vector<std::pair<int, std::string>> snapshots;  // battle frame, PNG file
   bool fullFrames = true;  // false: the frames are not drawn, which plays the same battle faster
+  std::function<void(const spaceship::SpaceshipGame&)> onFrame;  // after each frame's update and draw
 };
 
 struct RunResult {

@@ -77,7 +77,9 @@ std::string BuildText(const Build& build) {
   return text.empty() ? "empty" : text;
 }
 
-std::int32_t EngineHitPoints(const RunResult& result) { return result.hitPoints[7] + result.hitPoints[8]; }
+std::int32_t EngineHitPoints(const RunResult& result) {
+  return result.hitPoints[spaceship::PortEngineArea] + result.hitPoints[spaceship::StarboardEngineArea];
+}
 
 std::vector<SampledBattle> FightSample(const SampleSetup& setup) {
   std::vector<SampledBattle> battles = DrawSample(setup);
@@ -111,7 +113,9 @@ SampleSummary Summarize(const std::vector<SampledBattle>& battles, int bestCount
       const bool holds = std::find(battle.build.begin(), battle.build.end(), kind) != battle.build.end();
       Count(summary.kinds[static_cast<std::size_t>(kind)], holds, won);
     }
-    Count(summary.engineShield, battle.build[7] == spaceship::Shield || battle.build[8] == spaceship::Shield, won);
+    const bool engineShield = battle.build[spaceship::PortEngineArea] == spaceship::Shield ||
+                              battle.build[spaceship::StarboardEngineArea] == spaceship::Shield;
+    Count(summary.engineShield, engineShield, won);
   }
   std::stable_sort(summary.best.begin(), summary.best.end(), [](const SampledBattle& a, const SampledBattle& b) {
     if (EngineHitPoints(a.result) != EngineHitPoints(b.result)) {

@@ -48,16 +48,20 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-// Environment of this process with the entries of extra put in (replacing ones of the same name).
+// Environment of this process with the entries of extra put in (replacing ones of the same name);
+// an entry without '=' takes its name out.
 std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra) {
   std::vector<std::string> result;
   for (char** entry = environ; *entry; entry++) {
     result.emplace_back(*entry);
   }
   for (const std::string& add : extra) {
-    const std::string name = add.substr(0, add.find('=') + 1);
+    const std::size_t equals = add.find('=');
+    const std::string name = equals == std::string::npos ? add + "=" : add.substr(0, equals + 1);
     std::erase_if(result, [&](const std::string& e) { return e.compare(0, name.size(), name) == 0; });
-    result.push_back(add);
+    if (equals != std::string::npos) {
+      result.push_back(add);
+    }
   }
   return result;
 }
@@ -360,6 +364,16 @@ int Process::WaitForExit(int timeoutMs) {
 }
 
 bool Process::IsRunning() { return pid_ > 0 && WaitForExit(0) < 0; }
+
+void Process::Stop() {
+  if (pid_ <= 0) {
+    return;
+  }
+  kill(pid_, SIGTERM);
+  if (WaitForExit(3000) < 0) {
+    Kill();
+  }
+}
 
 void Process::Kill() {
   if (pid_ <= 0) {

@@ -139,10 +139,15 @@ int mpg123_init() {
   return result;
 }
 
+// The library sets itself up in its first connect whether or not a server answers; the later
+// ones are the sound thread's tries again, after the server has gone or not answered.
 int pa_context_connect(void* context, const char* server, int flags, const void* api) {
   static auto next = Next<int (*)(void*, const char*, int, const void*)>("pa_context_connect");
   int result = -1;
-  Start<int>("pa_context_connect", pulseStarted, [&] { return (result = next(context, server, flags, api)) == 0 ? 1 : 0; });
+  Start<int>("pa_context_connect", pulseStarted, [&] {
+    result = next(context, server, flags, api);
+    return 1;
+  });
   return result;
 }
 

@@ -1,0 +1,36 @@
+// The game's native drawing objects over a whole run: start-up, a shipyard build, battles to their
+// end screens and back, teardown.
+#include "spaceshipgame/spaceship_game.h"
+#include "tests/live_objects.h"
+#include "tests/spaceshipgame/spaceship_fixture.h"
+
+namespace {
+
+using spaceship_test::SpaceshipHarness;
+
+TEST(SpaceshipLiveObjects, NoneGrowOverBattlesAndNoneOutliveTheTeardown) {
+  live_objects::ExpectAllReleasedAfter([] {
+    SpaceshipHarness h;
+    ASSERT_TRUE(h.Load());
+    // A gun, a shield and a missile launcher, dragged from their palette cells into three areas.
+    const int paletteY[3] = {178, 254, 330};
+    for (int kind = 0; kind < 3; ++kind) {
+      const spaceship_test::Pixel to = spaceship_test::AreaPoint(h.program, kind);
+      h.Drag(144, paletteY[kind], to.x, to.y);
+    }
+    live_objects::ExpectFlatOverFrames(200, 600, [&h](int frame) {
+      if (h.program.game.ScreenState == spaceship::Shipyard) {
+        h.Move(100 + frame % 600, 300);
+        h.Down(650, 425);  // launch
+      }
+      h.Tick();
+      if (h.shell.returnPending == 1 && frame % 50 == 0) shell::ReturnToStart(h.shell);
+    });
+    spaceship::ReleaseAfterImages(h.program);
+    h.shell.images.clear();
+    h.shell.backBuffer = platform::Bitmap();
+    spaceship::ReleaseLast(h.program);
+  });
+}
+
+}  // namespace
