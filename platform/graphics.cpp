@@ -452,6 +452,8 @@ Status Graphics::CopyRects(const Bitmap& source, const std::vector<Rect>& rects,
   const long long placedLeft = std::max<long long>(sourceX, 0), placedTop = std::max<long long>(sourceY, 0);
   const long long placedRight = std::min<long long>(static_cast<long long>(sourceX) + source.GetWidth(), width);
   const long long placedBottom = std::min<long long>(static_cast<long long>(sourceY) + source.GetHeight(), height);
+  // A picture known to be opaque needs no look at its alpha.
+  const bool sourceOpaque = source.IsOpaque();
   std::uint32_t all = 0xFFFFFFFFu;
   bool whole = false;
   for (const Rect& rect : rects) {
@@ -466,7 +468,7 @@ Status Graphics::CopyRects(const Bitmap& source, const std::vector<Rect>& rects,
                                                                                 pass.sourceStride) +
                        (left - sourceX);
       std::memcpy(out, in, static_cast<std::size_t>(right - left) * sizeof *in);
-      all &= AndOfRow(in, right - left);
+      if (!sourceOpaque) all &= AndOfRow(in, right - left);
     }
     whole = whole || (left == 0 && top == 0 && right == width && bottom == height);
     cairo_surface_mark_dirty_rectangle(target, left, top, right - left, bottom - top);

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 
 #include "spaceshipgame/battle.h"
@@ -95,8 +96,19 @@ void DrawDots(const shell::Particle* particles, const bool* shown, int count, pl
 }  // namespace
 
 std::string DistanceText(float distance) {
+  constexpr const char* Unit = "宇宙キロ";
+  // The counter is a whole number of frames: written digit by digit as the format would, every
+  // frame, without formatting a float.
+  if (distance >= 0.0f && distance < 1e12f && distance == std::floor(distance)) {
+    auto frames = static_cast<long long>(distance);
+    std::string text(12, '0');
+    for (int digit = 11; digit >= 0 && frames > 0; digit--, frames /= 10) {
+      text[static_cast<std::size_t>(digit)] = static_cast<char>('0' + frames % 10);
+    }
+    return text + Unit;
+  }
   char text[64];
-  std::snprintf(text, sizeof text, "%012.0f宇宙キロ", static_cast<double>(distance));
+  std::snprintf(text, sizeof text, "%012.0f%s", static_cast<double>(distance), Unit);
   return text;
 }
 
