@@ -22,7 +22,8 @@ shell::FrameRequests LanderProgramFrame(LanderProgram& program, const shell::Fra
                                         platform::Graphics& graphics) {
   Update(program.game, input.keys);
   shell::FrameRequests requests;
-  const std::optional<std::vector<platform::Rect>> put = DrawChanged(program.game, ViewOf(input.images), graphics, program.canvas);
+  const std::optional<std::vector<platform::Rect>> put =
+      DrawChanged(program.game, ViewOf(input.images), graphics, program.canvas);
   requests.unchanged = !put;
   if (put) requests.damage = *put;
   // Once the ship stands still after the flight, nothing it shows changes again.

@@ -460,7 +460,8 @@ Status Graphics::CopyRects(const Bitmap& source, const std::vector<Rect>& rects,
     const int left = static_cast<int>(std::max<long long>(rect.x, placedLeft));
     const int top = static_cast<int>(std::max<long long>(rect.y, placedTop));
     const int right = static_cast<int>(std::min<long long>(static_cast<long long>(rect.x) + rect.width, placedRight));
-    const int bottom = static_cast<int>(std::min<long long>(static_cast<long long>(rect.y) + rect.height, placedBottom));
+    const int bottom =
+        static_cast<int>(std::min<long long>(static_cast<long long>(rect.y) + rect.height, placedBottom));
     if (left >= right || top >= bottom) continue;
     for (int y = top; y < bottom; y++) {
       auto* out = reinterpret_cast<std::uint32_t*>(pass.target + static_cast<std::ptrdiff_t>(y) * pass.targetStride) + left;

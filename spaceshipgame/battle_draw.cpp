@@ -155,7 +155,8 @@ std::vector<platform::Rect> BattleDraw(const ShipData& ship, const BattleState& 
   if (canvas) {
     // Only the ship body's square of the backdrop is kept apart; the rest is the background's own.
     const platform::Rect body{ShipBodyOffset.x, ShipBodyOffset.y, view.shipBody.GetWidth(), view.shipBody.GetHeight()};
-    canvas->sprites.Begin(graphics, view.background, body, [&view](platform::Graphics& over) { DrawShipBody(view, over); });
+    canvas->sprites.Begin(graphics, view.background, body,
+                          [&view](platform::Graphics& over) { DrawShipBody(view, over); });
   } else {
     DrawBackdrop(view, graphics);
   }

@@ -335,7 +335,8 @@ TEST(SpriteFrame, APictureWithARectangleDrawnOverItIsRestoredAsTheWholeRedrawDra
       }
       for (int py = 0; py < Height; py++) {
         for (int px = 0; px < Width; px++) {
-          ASSERT_EQ(target.GetPixel(px, py), whole.GetPixel(px, py)) << "step " << step << " at (" << px << "," << py << ")";
+          ASSERT_EQ(target.GetPixel(px, py), whole.GetPixel(px, py))
+              << "step " << step << " at (" << px << "," << py << ")";
         }
       }
     }
