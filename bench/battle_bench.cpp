@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/bitmap.h"
-#include "platform/font.h"
 #include "platform/graphics.h"
+#include "platform/text.h"
 #include "spaceshipgame/battle.h"
 #include "spaceshipgame/view.h"
 #include "tests/spaceshipgame/fitted_ship.h"

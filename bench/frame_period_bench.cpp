@@ -20,17 +20,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: frame_period_bench [PERIOD_MS >= 10 [FRAMES >= 2]]\n");
     return 1;
   }
-  shell::GameShell gameShell;
-  gameShell.backBuffer = platform::Bitmap::Create(4, 4);
+  // The game notes when each of its frames ran.
   std::vector<gint64> times;
   times.reserve(static_cast<std::size_t>(frames));
-  gameShell.hooks.frameBody = [&times](const shell::FrameInput&, platform::Graphics&) {
-    times.push_back(g_get_monotonic_time());
+  shell::GameShellConfig<std::vector<gint64>> config;
+  config.hasBackBuffer = true;
+  config.tickPeriodMs = periodMs;
+  config.update = [](std::vector<gint64>& noted, const shell::FrameInput&) {
+    noted.push_back(g_get_monotonic_time());
     return shell::FrameRequests{};
   };
-  if (!shell::StartFrameClock(gameShell, periodMs)) return 1;
+  shell::GameShell gameShell(times, config);
+  gameShell.Prepare({}, platform::Bitmap::Create(4, 4));
+  if (!gameShell.StartFrameClock()) return 1;
   while (static_cast<int>(times.size()) < frames) g_main_context_iteration(nullptr, TRUE);
-  gameShell.timerQueue.reset();
+  gameShell.StopTimers();
 
   std::vector<double> deviations;  // of each period from the nominal one, in ms
   for (std::size_t i = 1; i < times.size(); i++) {

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "landinggame/lander.h"
 
@@ -14,16 +15,30 @@
 
 namespace {
 
-// A shell holding the real pictures in load order, as start-up leaves it.
+shell::GameShellConfig<landinggame::LanderGame> LanderConfig() {
+  shell::GameShellConfig<landinggame::LanderGame> config;
+  config.hasKeyTable = true;
+  config.hasBackBuffer = true;
+  config.update = landinggame::LanderUpdate;
+  config.draw = landinggame::LanderDraw;
+  return config;
+}
+
+// The game in a shell holding the real pictures in load order, as start-up leaves it.
 struct LanderShell {
-  shell::GameShell shell;
+  landinggame::LanderGame game;
+  const shell::GameShellConfig<landinggame::LanderGame> config = LanderConfig();
+  shell::GameShell shell{game, config};
   LanderShell() {
+    std::vector<platform::Bitmap> images;
     for (const char* name : {"/landerback.png", "/landerbase.png", "/landership.png"}) {
-      shell.images.push_back(platform::Bitmap::FromFile(std::string(TK_MEDIA_DIR) + name));
+      images.push_back(platform::Bitmap::FromFile(std::string(TK_MEDIA_DIR) + name));
     }
+    shell.Prepare(std::move(images), platform::Bitmap::Create(320, 480));
+    game.padX = 128.0f;
   }
   bool Loaded() const {
-    for (const platform::Bitmap& image : shell.images) {
+    for (const platform::Bitmap& image : shell.Images()) {
       if (image.GetStatus() != platform::Status::Ok) return false;
     }
     return true;
@@ -36,23 +51,19 @@ void RunFrames(benchmark::State& state, bool flying) {
     state.SkipWithError("media/lander*.png missing");
     return;
   }
-  platform::Bitmap backBuffer = platform::Bitmap::Create(320, 480);
-  shell::KeyTable& keys = media.shell.keyTable;
   if (flying) {
     // Every jet drawn each frame.
-    keys.Set(platform::vk::Left, 1);
-    keys.Set(platform::vk::Right, 1);
-    keys.Set(platform::vk::Up, 1);
+    media.shell.KeyDown(platform::vk::Left);
+    media.shell.KeyDown(platform::vk::Right);
+    media.shell.KeyDown(platform::vk::Up);
   }
-  landinggame::LanderGame game;
-  game.padX = 128.0f;
+  landinggame::LanderGame& game = media.game;
   for (auto _ : state) {
     game.shipY = 200.0f;
     game.velocityY = 0.0f;
     game.landerState = flying ? landinggame::Flying : landinggame::Crashed;
     // The shell opens a context on the back buffer for every tick, so it belongs to the cost.
-    platform::Graphics graphics = platform::Graphics::FromImage(backBuffer);
-    landinggame::LanderFrame(game, shell::FrameInputOf(media.shell), graphics);
+    media.shell.Frame();
     benchmark::ClobberMemory();
   }
 }
@@ -71,20 +82,16 @@ void BM_LanderFrameAfterPause(benchmark::State& state) {
     state.SkipWithError("media/lander*.png missing");
     return;
   }
-  platform::Bitmap backBuffer = platform::Bitmap::Create(320, 480);
+  const platform::Bitmap& backBuffer = media.shell.BackBuffer();
   platform::Bitmap window = platform::Bitmap::Create(320, 480);
-  landinggame::LanderGame game;
-  game.padX = 128.0f;
+  landinggame::LanderGame& game = media.game;
   for (auto _ : state) {
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
     const double start = ThreadSeconds();
     game.shipY = 200.0f;
     game.velocityY = 0.0f;
     game.landerState = landinggame::Flying;
-    {
-      platform::Graphics graphics = platform::Graphics::FromImage(backBuffer);
-      landinggame::LanderFrame(game, shell::FrameInputOf(media.shell), graphics);
-    }
+    media.shell.Frame();
     if (state.range(0) == 1) {
       platform::Graphics paint = platform::Graphics::FromImage(window);
       paint.ClearAndDrawImage(0xFFFFFFFF, backBuffer, 0, 0);

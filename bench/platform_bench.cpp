@@ -7,10 +7,10 @@
 
 #include "platform/bitmap.h"
 #include "platform/brush.h"
-#include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/matrix.h"
 #include "platform/path.h"
+#include "platform/text.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/graphics.h"
@@ -12,16 +13,27 @@
 
 namespace {
 
+shell::GameShellConfig<seabed::SeabedProgram> SeabedConfig() {
+  shell::GameShellConfig<seabed::SeabedProgram> config;
+  config.hasKeyTable = true;
+  config.hasBackBuffer = true;
+  config.update = seabed::SeabedUpdate;
+  config.draw = seabed::SeabedDraw;
+  return config;
+}
+
 struct Bench {
-  shell::GameShell shell;
   std::unique_ptr<seabed::SeabedProgram> program = std::make_unique<seabed::SeabedProgram>();
   seabed::SeabedGame* game = &program->game;
+  const shell::GameShellConfig<seabed::SeabedProgram> config = SeabedConfig();
+  shell::GameShell shell{*program, config};
 
   Bench() {
+    std::vector<platform::Bitmap> images;
     for (const char* name : {"/landerback.png", "/landerbase.png", "/landership.png"}) {
-      shell.images.push_back(platform::Bitmap::FromFile(std::string(TK_MEDIA_DIR) + name));
+      images.push_back(platform::Bitmap::FromFile(std::string(TK_MEDIA_DIR) + name));
     }
-    shell.backBuffer = platform::Bitmap::Create(320, 480);
+    shell.Prepare(std::move(images), platform::Bitmap::Create(320, 480));
     seabed::CreateFonts(program->view);
     seabed::CreateTitleLayer(program->view);
     seabed::ResetTitleZoom(game->effects);
@@ -29,15 +41,14 @@ struct Bench {
     game->padX = 128.0f;
   }
   bool Loaded() const {
-    for (const platform::Bitmap& image : shell.images) {
+    for (const platform::Bitmap& image : shell.Images()) {
       if (image.GetStatus() != platform::Status::Ok) return false;
     }
     return true;
   }
   // One frame as the tick runs it, the context on the back buffer included.
   void Frame() {
-    platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
-    seabed::SeabedFrame(*program, shell::FrameInputOf(shell), graphics);
+    shell.Frame();
     benchmark::ClobberMemory();
   }
 };
@@ -68,7 +79,7 @@ void BM_FrameTitleZooming(benchmark::State& state) {
 void BM_FramePlaying(benchmark::State& state) {
   Bench b;
   REQUIRE_MEDIA(b);
-  b.shell.keyTable.Set(platform::vk::Up, 1);  // the jet is drawn too
+  b.shell.KeyDown(platform::vk::Up);  // the jet is drawn too
   for (auto _ : state) {
     b.game->ScreenState = seabed::Playing;
     b.game->shipY = 200.0f;
@@ -105,7 +116,7 @@ void BM_TitleZoomAlone(benchmark::State& state) {
   for (auto _ : state) {
     if (firstFrame || b.game->effects.TitleParticle.framesLeft == 0) seabed::ResetTitleZoom(b.game->effects);
     seabed::StepTitleZoom(b.game->effects);
-    platform::Graphics graphics = platform::Graphics::FromImage(b.shell.backBuffer);
+    platform::Graphics graphics = platform::Graphics::FromImage(b.shell.BackBuffer());
     seabed::DrawTitleZoomed(b.game->effects, graphics, b.program->view.TitleLayer);
     benchmark::ClobberMemory();
   }
@@ -118,7 +129,7 @@ void BM_Ripple(benchmark::State& state) {
   b.Frame();
   for (auto _ : state) {
     seabed::StepWave(b.game->effects);
-    seabed::ApplyWave(b.game->effects, b.shell.backBuffer);
+    seabed::ApplyWave(b.game->effects, b.shell.BackBuffer());
     benchmark::ClobberMemory();
   }
 }

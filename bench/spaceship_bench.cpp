@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "spaceshipgame/battle.h"
 #include "spaceshipgame/shipyard.h"
@@ -19,27 +20,37 @@ namespace {
 constexpr int AreaPoints[9][2] = {{559, 292}, {478, 292}, {483, 233}, {483, 351}, {392, 292},
                                   {384, 201}, {384, 383}, {304, 256}, {304, 328}};
 
+shell::GameShellConfig<spaceship::SpaceshipProgram> SpaceshipConfig() {
+  shell::GameShellConfig<spaceship::SpaceshipProgram> config;
+  config.hasKeyTable = true;
+  config.hasBackBuffer = true;
+  config.update = spaceship::SpaceshipFrameUpdate;
+  config.draw = spaceship::SpaceshipFrameDraw;
+  return config;
+}
+
 struct Bench {
-  shell::GameShell shell;
   std::unique_ptr<spaceship::SpaceshipProgram> program = std::make_unique<spaceship::SpaceshipProgram>();
+  const shell::GameShellConfig<spaceship::SpaceshipProgram> config = SpaceshipConfig();
+  shell::GameShell shell{*program, config};
   bool loaded = true;
 
   Bench() {
+    std::vector<platform::Bitmap> images;
     for (const char* name : {"/sshipback.png", "/sshipbody.png", "/weapons.png", "/enemies.png"}) {
-      shell.images.push_back(platform::Bitmap::FromFile(std::string(TK_MEDIA_DIR) + name));
-      loaded = loaded && shell.images.back().GetStatus() == platform::Status::Ok;
+      images.push_back(platform::Bitmap::FromFile(std::string(TK_MEDIA_DIR) + name));
+      loaded = loaded && images.back().GetStatus() == platform::Status::Ok;
     }
-    shell.backBuffer = platform::Bitmap::Create(800, 600);
+    shell.Prepare(std::move(images), platform::Bitmap::Create(800, 600));
     spaceship::CreateFonts(*program);
-    spaceship::BindImages(*program, shell);
+    spaceship::BindImages(*program, shell.Images());
     program->game.files = spaceship::DataFilesIn(TK_MEDIA_DIR);
     program->view.showBox = [](const std::string&, const std::string&) {};
     loaded = loaded && spaceship::LoadGameData(*program);
   }
   // One frame as the tick runs it, the context on the back buffer included.
   void Frame() {
-    platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
-    spaceship::SpaceshipFrame(*program, shell::FrameInputOf(shell), graphics);
+    shell.Frame();
     benchmark::ClobberMemory();
   }
   // A part of every kind in turn in each of the nine areas.

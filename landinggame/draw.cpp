@@ -64,14 +64,11 @@ LanderPicture PictureOf(const LanderGame& game) {
   return picture;
 }
 
-std::optional<std::vector<platform::Rect>> DrawChanged(const LanderGame& game, const LanderView& view,
-                                                       platform::Graphics& graphics, LanderCanvas& canvas) {
+bool Shows(const LanderCanvas& canvas, const LanderGame& game) { return canvas.shown == PictureOf(game); }
+
+std::vector<platform::Rect> DrawChanged(const LanderGame& game, const LanderView& view, platform::Graphics& graphics,
+                                        LanderCanvas& canvas) {
   const LanderPicture picture = PictureOf(game);
-  // A landed or crashed ship stands still: its picture is put once.
-  if (canvas.shown == picture && canvas.sprites.Kept(graphics)) {
-    canvas.sprites.Unchanged(graphics);
-    return std::nullopt;
-  }
   const double padLeft = static_cast<double>(game.padX) - static_cast<double>(PadOffset);
   const platform::Rect pad{static_cast<int>(std::floor(padLeft)) - 1, static_cast<int>(PadTop) - 1,
                            view.base.GetWidth() + 3, view.base.GetHeight() + 3};

@@ -2,33 +2,37 @@
 
 namespace landinggame {
 
-bool LanderEarlySteps(LanderGame& game, shell::GameShell& shell) {
-  game.padX = PickPad();
-  shell.keyTable.Clear();
+bool LanderStart(LanderGame& game, shell::StartStep step, const std::vector<platform::Bitmap>&) {
+  if (step == shell::StartStep::Early) game.padX = PickPad();
   return true;
 }
 
-shell::FrameRequests LanderFrame(LanderGame& game, const shell::FrameInput& input, platform::Graphics& graphics) {
+shell::FrameRequests LanderUpdate(LanderGame& game, const shell::FrameInput& input) {
   Update(game, input.keys);
-  Draw(game, ViewOf(input.images), graphics);
   return {};
 }
 
-bool LanderProgramEarlySteps(LanderProgram& program, shell::GameShell& shell) {
-  return LanderEarlySteps(program.game, shell);
+std::vector<platform::Rect> LanderDraw(LanderGame& game, const shell::FrameView& view, platform::Graphics& graphics) {
+  Draw(game, ViewOf(view.images), graphics);
+  return {};
 }
 
-shell::FrameRequests LanderProgramFrame(LanderProgram& program, const shell::FrameInput& input,
-                                        platform::Graphics& graphics) {
+bool LanderProgramStart(LanderProgram& program, shell::StartStep step, const std::vector<platform::Bitmap>& images) {
+  return LanderStart(program.game, step, images);
+}
+
+shell::FrameRequests LanderProgramUpdate(LanderProgram& program, const shell::FrameInput& input) {
   Update(program.game, input.keys);
   shell::FrameRequests requests;
-  const std::optional<std::vector<platform::Rect>> put =
-      DrawChanged(program.game, ViewOf(input.images), graphics, program.canvas);
-  requests.unchanged = !put;
-  if (put) requests.damage = *put;
+  requests.unchanged = Shows(program.canvas, program.game);
   // Once the ship stands still after the flight, nothing it shows changes again.
-  requests.stillForGood = !put && program.game.landerState != Flying;
+  requests.stillForGood = requests.unchanged && program.game.landerState != Flying;
   return requests;
+}
+
+std::vector<platform::Rect> LanderProgramDraw(LanderProgram& program, const shell::FrameView& view,
+                                              platform::Graphics& graphics) {
+  return DrawChanged(program.game, ViewOf(view.images), graphics, program.canvas);
 }
 
 }  // namespace landinggame

@@ -14,8 +14,9 @@ shell::GameShellConfig<landinggame::LanderProgram> LanderConfig() {
   config.hasKeyTable = true;
   config.hasBackBuffer = true;
   config.tickPeriodMs = 40;
-  config.earlySteps = landinggame::LanderProgramEarlySteps;
-  config.frameBody = landinggame::LanderProgramFrame;
+  config.start = landinggame::LanderProgramStart;
+  config.update = landinggame::LanderProgramUpdate;
+  config.draw = landinggame::LanderProgramDraw;
   return config;
 }
 
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
   if (const auto exitCode = shell::ReadCommandLine(argc, argv, landinggame::About)) return *exitCode;
   // The program's one game and one shell, for the whole run.
   static landinggame::LanderProgram game;
-  static shell::GameShell gameShell;
   static const shell::GameShellConfig<landinggame::LanderProgram> config = LanderConfig();
-  return shell::RunGameShell(gameShell, game, config);
+  static shell::GameShell gameShell(game, config);
+  return gameShell.Run();
 }

@@ -59,9 +59,11 @@ struct LanderCanvas {
   platform::SpriteFrame sprites;
   std::optional<LanderPicture> shown;
 };
+// Whether the canvas's last frame is the picture of the game as it is: nothing to draw.
+bool Shows(const LanderCanvas& canvas, const LanderGame& game);
 // The picture of Draw, drawn only where it differs from the canvas's last frame: the rectangles to
-// put (empty: all of it), or nothing at all where the back buffer holds this picture already.
-std::optional<std::vector<platform::Rect>> DrawChanged(const LanderGame& game, const LanderView& view,
-                                                       platform::Graphics& graphics, LanderCanvas& canvas);
+// put (empty: all of it).
+std::vector<platform::Rect> DrawChanged(const LanderGame& game, const LanderView& view, platform::Graphics& graphics,
+                                        LanderCanvas& canvas);
 
 }  // namespace landinggame

@@ -21,8 +21,4 @@ void DrawBoard(const PairsGame& game, const PairsView& view, platform::Graphics&
   }
 }
 
-void PaintBoard(const PairsGame& game, const shell::GameShell& shell, platform::Graphics& graphics) {
-  DrawBoard(game, ViewOf(shell.images), graphics);
-}
-
 }  // namespace pairs

@@ -1,5 +1,4 @@
 #include "pairsgame/about.h"
-#include "pairsgame/view.h"
 #include "pairsgame/rules.h"
 #include "pairsgame/start_up.h"
 #include "shell/game_shell.h"
@@ -13,11 +12,10 @@ shell::GameShellConfig<pairs::PairsGame> PairsConfig() {
   config.clientWidth = pairs::Columns * pairs::CellSize;
   config.clientHeight = pairs::Rows * pairs::CellSize;
   config.images = {"media\\trumpset.png", "media\\trumpback.png"};
-  config.afterPaintPauseMs = pairs::MismatchPauseMs;
-  config.lateSteps = pairs::DealAtStartUp;
-  config.paint = pairs::PaintBoard;
-  config.afterPaint = pairs::CheckPicks;
-  config.lButtonDown = pairs::PickCard;
+  config.start = pairs::DealAtStartUp;
+  config.draw = pairs::PaintBoard;
+  config.lButtonDown = pairs::OnClick;
+  config.afterPaint = pairs::AfterPaint;
   return config;
 }
 
@@ -27,7 +25,7 @@ int main(int argc, char** argv) {
   if (const auto exitCode = shell::ReadCommandLine(argc, argv, pairs::About)) return *exitCode;
   // The program's one game and one shell, for the whole run.
   static pairs::PairsGame game;
-  static shell::GameShell gameShell;
   static const shell::GameShellConfig<pairs::PairsGame> config = PairsConfig();
-  return shell::RunGameShell(gameShell, game, config);
+  static shell::GameShell gameShell(game, config);
+  return gameShell.Run();
 }

@@ -5,7 +5,6 @@
 
 #include "pairsgame/rules.h"
 #include "platform/graphics.h"
-#include "shell/game_shell.h"
 
 namespace pairs {
 
@@ -23,8 +22,5 @@ PairsView ViewOf(const std::vector<platform::Bitmap>& images);
 
 // The whole board, each cell at (column x 160, row x 160).
 void DrawBoard(const PairsGame& game, const PairsView& view, platform::Graphics& graphics);
-
-// The window's paint: the board drawn with the shell's images.
-void PaintBoard(const PairsGame& game, const shell::GameShell& shell, platform::Graphics& graphics);
 
 }  // namespace pairs

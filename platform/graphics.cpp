@@ -16,6 +16,7 @@
 
 #include "platform/damage.h"
 #include "platform/graphics_native.h"
+#include "platform/image_resample_native.h"
 #include "platform/live_objects.h"
 #include "platform/shared_pixels_native.h"
 
@@ -233,7 +234,7 @@ void Graphics::PaintImage(void* source, bool opaque, double x, double y, int wid
 
 void Graphics::PrepareShape(double deviceShift) {
   cairo_t* const cr = native::ContextOf(*this);
-  bool smooth = smoothing_ == SmoothingMode::AntiAlias || smoothing_ == SmoothingMode::HighQuality;
+  const bool smooth = smoothing_ == SmoothingMode::AntiAlias;
   cairo_set_antialias(cr, smooth ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   ApplyMatrix(deviceShift);
@@ -644,8 +645,7 @@ Status Graphics::ResetWorldTransform() {
 
 Status Graphics::SetSmoothingMode(SmoothingMode mode) {
   if (!cr_) return Status::InvalidParameter;
-  int value = static_cast<int>(mode);
-  if (value < 0 || value > 4) return Status::InvalidParameter;
+  if (mode != SmoothingMode::None && mode != SmoothingMode::AntiAlias) return Status::InvalidParameter;
   smoothing_ = mode;
   PrepareShape();
   return Status::Ok;
@@ -653,8 +653,7 @@ Status Graphics::SetSmoothingMode(SmoothingMode mode) {
 
 Status Graphics::SetTextRenderingHint(TextRenderingHint hint) {
   if (!cr_) return Status::InvalidParameter;
-  int value = static_cast<int>(hint);
-  if (value < 0 || value > 4) return Status::InvalidParameter;
+  if (hint != TextRenderingHint::SystemDefault && hint != TextRenderingHint::AntiAlias) return Status::InvalidParameter;
   textHint_ = hint;
   return Status::Ok;
 }
@@ -676,7 +675,6 @@ Status Graphics::SetClipPath(const Path& path, CombineMode mode) {
       clip_.push_back({std::move(device), true});
       break;
     default:
-      // A clip here is an intersection of areas; a union or xor of them is not kept.
       return Status::InvalidParameter;
   }
   ApplyClip();

@@ -7,10 +7,10 @@
 
 #include "platform/bitmap.h"
 #include "platform/brush.h"
-#include "platform/font.h"
 #include "platform/geometry.h"
 #include "platform/matrix.h"
 #include "platform/path.h"
+#include "platform/text.h"
 namespace platform {
 
 namespace native {
@@ -20,11 +20,9 @@ struct DrawingAccess;
 class DamageList;
 class GlyphText;
 
-enum class SmoothingMode { Default = 0, HighSpeed = 1, HighQuality = 2, None = 3, AntiAlias = 4 };
-enum class TextRenderingHint {
-  SystemDefault = 0, SingleBitPerPixelGridFit = 1, SingleBitPerPixel = 2, AntiAliasGridFit = 3, AntiAlias = 4
-};
-enum class CombineMode { Replace = 0, Intersect = 1, Union = 2, Xor = 3, Exclude = 4 };
+enum class SmoothingMode { None = 3, AntiAlias = 4 };  // None until a context is set otherwise
+enum class TextRenderingHint { SystemDefault = 0, AntiAlias = 4 };  // SystemDefault until set otherwise
+enum class CombineMode { Replace = 0, Intersect = 1, Exclude = 4 };
 
 // A drawing context on a bitmap or on a window being painted. Owns nothing it draws.
 class Graphics {
@@ -58,7 +56,6 @@ class Graphics {
 
   Status SetWorldTransform(const Matrix& matrix);
   Status ResetWorldTransform();
-  Matrix GetWorldTransform() const { return world_; }
   Status SetSmoothingMode(SmoothingMode mode);
   Status SetTextRenderingHint(TextRenderingHint hint);
   // The path is taken through the current world transform, as it is when the clip is set.

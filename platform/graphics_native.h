@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "platform/bitmap.h"
-#include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/path.h"
+#include "platform/text.h"
 
 namespace platform::native {
 
@@ -56,10 +56,6 @@ void AppendPath(cairo_t* cr, const Path& path);
 void CopyPathFrom(cairo_t* cr, Path* path);
 
 cairo_fill_rule_t FillRule(FillMode mode);
-
-// Paints an image surface at (x, y) in user space under the context's enlarging transform, bilinear,
-// resampling only where the image is not one colour; false (nothing drawn) where that does not apply.
-bool PaintResampledSparingly(cairo_t* cr, cairo_surface_t* image, double x, double y);
 
 // Lays out text as Graphics::DrawString does for that rectangle and hint; the layout's top-left
 // belongs at (originX, layout.y). The caller unrefs the layout.

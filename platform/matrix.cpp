@@ -26,13 +26,7 @@ void MultiplyRows(const float a[6], const float b[6], float out[6]) {
 
 Matrix::Matrix(float m11, float m12, float m21, float m22, float dx, float dy) : m_{m11, m12, m21, m22, dx, dy} {}
 
-void Matrix::Multiply(const Matrix& other, MatrixOrder order) {
-  if (order == MatrixOrder::Prepend) {
-    MultiplyRows(other.m_, m_, m_);
-  } else {
-    MultiplyRows(m_, other.m_, m_);
-  }
-}
+void Matrix::Multiply(const Matrix& other, MatrixOrder) { MultiplyRows(other.m_, m_, m_); }
 
 void Matrix::Translate(float dx, float dy, MatrixOrder order) { Multiply(Matrix(1, 0, 0, 1, dx, dy), order); }
 

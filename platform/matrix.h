@@ -5,7 +5,8 @@
 
 namespace platform {
 
-enum class MatrixOrder { Prepend = 0, Append = 1 };
+// The new step acts on points before what the matrix did so far.
+enum class MatrixOrder { Prepend = 0 };
 
 // Row-vector affine matrix: x' = x m11 + y m21 + dx, y' = x m12 + y m22 + dy.
 class Matrix {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/font.h"
 #include "platform/geometry.h"
 #include "platform/matrix.h"
+#include "platform/text.h"
 
 namespace platform {
 

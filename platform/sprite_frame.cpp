@@ -84,13 +84,6 @@ void SpriteFrame::Begin(Graphics& graphics, const Bitmap& base, const Rect& over
   graphics.RecordDamage(&sprites_);
 }
 
-bool SpriteFrame::Kept(const Graphics& graphics) const {
-  const std::uint64_t drawings = graphics.TargetDrawings();
-  return !whole_ && drawings != 0 && drawings == drawings_ + 1;
-}
-
-void SpriteFrame::Unchanged(const Graphics& graphics) { drawings_ = graphics.TargetDrawings(); }
-
 bool SpriteFrame::StartsWhole(const Graphics& graphics) {
   // A context of the last frame's, then this one: no other drawing came between.
   const std::uint64_t drawings = graphics.TargetDrawings();

@@ -21,11 +21,6 @@ class SpriteFrame {
   // of that within the rectangle over: where the picture is opaque and of the target's size, its
   // own pixels are copied back and only the rectangle is kept in a bitmap of its own.
   void Begin(Graphics& graphics, const Bitmap& base, const Rect& over, const std::function<void(Graphics&)>& drawOver);
-  // Whether graphics's target still holds the last frame as it was drawn: nothing else has drawn
-  // on it since, and no Reset came between.
-  bool Kept(const Graphics& graphics) const;
-  // For a frame that draws nothing on graphics: the target still shows the last frame's sprites.
-  void Unchanged(const Graphics& graphics);
   // After the frame's sprites: the rectangles to put, the last frame's sprites and this one's;
   // empty for the whole picture.
   std::vector<Rect> End(Graphics& graphics);

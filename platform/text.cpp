@@ -12,11 +12,11 @@
 #include <string>
 
 #include "platform/brush.h"
-#include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/graphics_native.h"
 #include "platform/live_objects.h"
 #include "platform/path.h"
+#include "platform/text.h"
 
 namespace platform {
 
@@ -28,21 +28,6 @@ constexpr float DisplayTracking = -0.04f;  // em between letters at display size
 cairo_font_options_t* OptionsFor(TextRenderingHint hint) {
   cairo_font_options_t* options = cairo_font_options_create();
   switch (hint) {
-    case TextRenderingHint::SingleBitPerPixelGridFit:
-      cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
-      cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
-      cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-      break;
-    case TextRenderingHint::SingleBitPerPixel:
-      cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
-      cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-      cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-      break;
-    case TextRenderingHint::AntiAliasGridFit:
-      cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-      cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
-      cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-      break;
     case TextRenderingHint::AntiAlias:
       cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
       cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -97,8 +82,7 @@ HintContext& ThreadHintContext(TextRenderingHint hint) {
     cairo_font_options_t* options = OptionsFor(hint);
     pango_cairo_context_set_font_options(entry.context, options);
     cairo_font_options_destroy(options);
-    bool gridFit = hint == TextRenderingHint::AntiAliasGridFit || hint == TextRenderingHint::SingleBitPerPixelGridFit;
-    pango_context_set_round_glyph_positions(entry.context, gridFit);
+    pango_context_set_round_glyph_positions(entry.context, FALSE);
     entry.scratch = cairo_font_options_create();
   }
   return entry;

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -17,7 +16,6 @@
 #include "platform/keys_native.h"
 #include "platform/program_name.h"
 #include "platform/shm_upload.h"
-#include "platform/wayland_outputs.h"
 #include "platform/window_icon_native.h"
 #include "platform/window_native.h"
 #include "platform/x_errors_native.h"
@@ -26,13 +24,8 @@ namespace platform {
 
 namespace {
 
-constexpr const char* UiFont = "Noto Sans CJK JP 10";
 constexpr Argb ClassBackground = 0xFFFFFFFF;  // white, under whatever a window shows
 
-bool windowingStarted = false;
-std::thread::id windowThread;  // set once by InitWindowing, before other threads ask for it
-bool quitPosted = false;  // window thread only
-int quitCode = 0;
 // The frame around a client area as the window manager last drew it; guessed for new windows.
 GtkBorder knownFrame = {0, 0, 0, 0};
 
@@ -348,8 +341,6 @@ bool PutThroughSharedMemory(Window::Impl* impl, const Bitmap& picture, const std
   return true;
 }
 
-bool OnX11() { return GDK_IS_X11_DISPLAY(gdk_display_get_default()); }
-
 // As Window::Invalidate, for the region's rectangles alone (all of the client area where it is
 // empty): a paint that GTK clips to them draws, and the compositor takes in, only what changed.
 void InvalidateRegion(Window::Impl* impl, const std::vector<Rect>& region) {
@@ -365,58 +356,6 @@ void RaiseAndActivate(Window::Impl* impl) {
   if (impl->mapped) gdk_window_focus(gtk_widget_get_window(impl->toplevel), GDK_CURRENT_TIME);
 }
 
-bool Set(const char* variable) {
-  const char* value = g_getenv(variable);
-  return value != nullptr && *value != '\0';
-}
-
-// The backends GDK may open, in the order it tries them; GDK_BACKEND picks one of them. On a
-// Wayland desktop with XWayland the picture at a scale of 1 is the same either way, X11 costs no
-// more (its shared-memory put is cheaper than GTK's Wayland paint, which even draws each frame into
-// a new buffer where the compositor holds on to the last one) and the frame is centred; at a larger
-// scale only the Wayland backend's picture is sharp, as the compositor scales an X window up
-// smoothly, and it costs no more where the compositor copies what it is given.
-const char* AllowedBackends() {
-  // A compositor's socket is a path or lies in the runtime directory: without either there is no
-  // Wayland session, and its library would say so on stderr.
-  const char* socket = g_getenv("WAYLAND_DISPLAY");
-  if (!(socket != nullptr && socket[0] == '/') && !Set("XDG_RUNTIME_DIR")) return "x11";
-  if (Set("GDK_BACKEND") || !Set("DISPLAY")) return "wayland,x11";
-  if (!Set("WAYLAND_DISPLAY")) return "x11,wayland";
-  return native::LargestWaylandOutputScale() > 1 ? "wayland,x11" : "x11,wayland";
-}
-
-void RunPostQuit(int code) {
-  quitPosted = true;
-  quitCode = code;
-}
-
-gboolean RunPosted(gpointer data) {
-  (*static_cast<std::function<void()>*>(data))();
-  return G_SOURCE_REMOVE;
-}
-
-void FreePosted(gpointer data) {
-  std::unique_ptr<std::function<void()>> owned(static_cast<std::function<void()>*>(data));
-}
-
-// A window of ours destroyed by another X client (xdotool windowclose): closed as by its close
-// button, before GDK finds its window gone from under it and complains. Our own destroys pass.
-GdkFilterReturn OnForeignDestroy(GdkXEvent* raw, GdkEvent*, gpointer) {
-  const auto* xevent = static_cast<const XEvent*>(raw);
-  if (xevent->type != DestroyNotify) return GDK_FILTER_CONTINUE;
-  GdkDisplay* display = gdk_display_get_default();
-  GdkWindow* gone = gdk_x11_window_lookup_for_display(display, xevent->xdestroywindow.window);
-  if (!gone || gdk_window_is_destroyed(gone)) return GDK_FILTER_CONTINUE;
-  gpointer widget = nullptr;
-  gdk_window_get_user_data(gdk_window_get_toplevel(gone), &widget);
-  if (!widget || !GTK_IS_WINDOW(widget)) return GDK_FILTER_CONTINUE;
-  native::NoteWindowGone(xevent->xdestroywindow.window);
-  native::ExpectedXErrors expected;  // the requests that destroy it meet a window that is gone
-  gtk_widget_destroy(GTK_WIDGET(widget));
-  return GDK_FILTER_CONTINUE;
-}
-
 }  // namespace
 
 namespace native {
@@ -429,8 +368,6 @@ void PaintPicture(Graphics& graphics, const Bitmap* picture) {
   }
 }
 
-bool OnWindowThread() { return std::this_thread::get_id() == windowThread; }
-
 std::shared_ptr<WindowLink> LinkOf(const Window& window) { return WindowAccess::Impl(window)->link; }
 
 Window* LinkedWindow(const WindowLink& link) { return link.alive ? link.window : nullptr; }
@@ -440,41 +377,7 @@ GtkWindow* Toplevel(const Window& window) {
   return impl->destroyed || !impl->toplevel ? nullptr : GTK_WINDOW(impl->toplevel);
 }
 
-// One dispatch at a time, so that each nested loop (a box's) sees its own end, in whatever order
-// the ends come; a quit of GTK's own loop would end only the innermost one.
-void RunLoopUntil(const std::function<bool()>& done) {
-  while (!done() && !quitPosted) g_main_context_iteration(nullptr, TRUE);
-  // What the last dispatch asked of the server (a box taken down) reaches it now, as after gtk_main.
-  gdk_display_flush(gdk_display_get_default());
-}
-
 }  // namespace native
-
-bool InitWindowing() {
-  if (windowingStarted) return true;
-  // No accessibility bus here; without this GTK warns about it on every start.
-  g_setenv("NO_AT_BRIDGE", "1", FALSE);
-  // We draw with cairo only; probing GL would load a whole software renderer on first start.
-  g_setenv("GDK_GL", "disable", FALSE);
-  gdk_set_allowed_backends(AllowedBackends());
-  if (!gtk_init_check(nullptr, nullptr)) return false;
-  if (OnX11()) gdk_window_add_filter(nullptr, OnForeignDestroy, nullptr);
-  native::IgnoreErrorsOnOwnWindows();
-  windowThread = std::this_thread::get_id();
-  windowingStarted = true;
-  return true;
-}
-
-void LoadWindowStyle() {
-  static bool loaded = false;
-  if (loaded || !windowingStarted) return;
-  loaded = true;
-  // Pango would otherwise load the font configuration on a thread of its own at the first text.
-  StartText();
-  // Setting the font loads the theme as well, which start-up does here while its helpers decode
-  // instead of in the first window's creation.
-  g_object_set(gtk_settings_get_default(), "gtk-font-name", UiFont, nullptr);
-}
 
 Rect GetDesktopRect() {
   GdkWindow* root = gdk_get_default_root_window();
@@ -510,7 +413,7 @@ Window::~Window() {
 }
 
 std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
-  if (!windowingStarted || config.clientWidth < 0 || config.clientHeight < 0) return nullptr;
+  if (!native::WindowingStarted() || config.clientWidth < 0 || config.clientHeight < 0) return nullptr;
   LoadWindowStyle();
   std::unique_ptr<Window> window(new Window());
   Impl* impl = window->impl_.get();
@@ -578,7 +481,7 @@ void Window::Update() {
   const gint64 end = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
   const unsigned long before = impl->drawCount;
   const bool owed = before == 0 || impl->link->pending;
-  while (!impl->destroyed && owed && impl->drawCount == before && !quitPosted && g_get_monotonic_time() < end) {
+  while (!impl->destroyed && owed && impl->drawCount == before && !native::QuitPosted() && g_get_monotonic_time() < end) {
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
   }
   if (impl->destroyed) return;
@@ -602,7 +505,7 @@ bool Window::Present(const Bitmap& picture, const std::vector<Rect>& region) {
   if (impl->destroyed) return false;
   // On Wayland, and where an X display takes no shared memory, GTK's own paint draws the picture
   // (OnDraw) in the window's next frame: no slower path of ours.
-  if (!OnX11() || !CanPutDirectly(impl) || !PutThroughSharedMemory(impl, picture, region)) {
+  if (!native::OnX11() || !CanPutDirectly(impl) || !PutThroughSharedMemory(impl, picture, region)) {
     InvalidateRegion(impl, region);
     return false;
   }
@@ -643,35 +546,5 @@ void Window::AddPushButton(int id, const std::string& text, int x, int y, int wi
 }
 
 bool Window::IsDestroyed() const { return impl_->destroyed; }
-
-int RunMessageLoop() {
-  native::RunLoopUntil([] { return false; });
-  quitPosted = false;  // the quit is used up, as the loop's own message would be
-  return quitCode;
-}
-
-void PostQuitMessage(int code) {
-  if (native::OnWindowThread()) {
-    RunPostQuit(code);
-  } else {
-    PostToWindowThread([code] { RunPostQuit(code); });
-  }
-}
-
-void PostToWindowThread(std::function<void()> fn) {
-  if (!fn) return;
-  auto owned = std::make_unique<std::function<void()>>(std::move(fn));
-  // An idle source of the default context runs only from the window thread's loop, never here.
-  g_idle_add_full(G_PRIORITY_DEFAULT, RunPosted, owned.release(), FreePosted);
-}
-
-void Sleep(unsigned milliseconds) { g_usleep(static_cast<gulong>(milliseconds) * 1000); }
-
-void FlushDisplay() {
-  GdkDisplay* display = gdk_display_get_default();
-  if (!display) return;
-  gdk_display_flush(display);
-  gdk_display_sync(display);
-}
 
 }  // namespace platform

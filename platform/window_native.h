@@ -19,6 +19,12 @@ struct WindowAccess {
 
 // The thread that called InitWindowing.
 bool OnWindowThread();
+// InitWindowing has succeeded.
+bool WindowingStarted();
+// A quit is posted that the outermost loop has not used up yet.
+bool QuitPosted();
+// The windowing layer runs on the X11 backend (else on Wayland's).
+bool OnX11();
 
 // What other threads and posted work keep of a window, which may be gone by the time they use it.
 struct WindowLink;

@@ -55,12 +55,12 @@ void MoveRowPixels(unsigned char* row, int to, int from, int count) {
 
 }  // namespace
 
-void Draw(const SeabedGame& game, SeabedView& view, const shell::FrameInput& input, platform::Graphics& graphics) {
+void Draw(const SeabedGame& game, SeabedView& view, const shell::FrameView& frame, platform::Graphics& graphics) {
   const FrameShown& shown = game.shown;
-  const platform::Bitmap& ship = input.images[ShipImage];
-  graphics.DrawImage(input.images[BackImage], 0, 0);
-  ApplyWave(game.effects, input.target);
-  landinggame::DrawLanderPad(graphics, input.images[BaseImage], shown.padX);
+  const platform::Bitmap& ship = frame.images[ShipImage];
+  graphics.DrawImage(frame.images[BackImage], 0, 0);
+  ApplyWave(game.effects, *frame.target);
+  landinggame::DrawLanderPad(graphics, frame.images[BaseImage], shown.padX);
   landinggame::DrawLanderShip(graphics, ship, shown.ship);
   platform::SolidBrush brush(SpeedColor);
   DrawSpeedLabel(shown.ship, view, graphics, brush);

@@ -14,14 +14,11 @@ shell::GameShellConfig<seabed::SeabedProgram> SeabedConfig() {
   config.hasKeyTable = true;
   config.hasBackBuffer = true;
   config.tickPeriodMs = 40;
-  config.startLibraries = seabed::StartSoundLibrary;
-  config.beforeDisplay = seabed::PrefetchSounds;
-  config.earlySteps = seabed::SeabedEarlySteps;
-  config.lateSteps = seabed::SeabedLateSteps;
-  config.frameBody = seabed::SeabedFrame;
+  config.start = seabed::SeabedStart;
+  config.update = seabed::SeabedUpdate;
+  config.draw = seabed::SeabedDraw;
   config.returnToStart = seabed::ReturnToTitle;
-  config.releaseAfterImages = seabed::ReleaseAfterImages;
-  config.releaseLast = seabed::ReleaseLast;
+  config.stop = seabed::SeabedStop;
   return config;
 }
 
@@ -31,7 +28,7 @@ int main(int argc, char** argv) {
   if (const auto exitCode = shell::ReadCommandLine(argc, argv, seabed::About)) return *exitCode;
   // The program's one game and one shell, for the whole run.
   static seabed::SeabedProgram program;
-  static shell::GameShell gameShell;
   static const shell::GameShellConfig<seabed::SeabedProgram> config = SeabedConfig();
-  return shell::RunGameShell(gameShell, program, config);
+  static shell::GameShell gameShell(program, config);
+  return gameShell.Run();
 }

@@ -68,11 +68,9 @@ bool CreateTitleLayer(SeabedView& view) {
   return view.TitleLayer.GetStatus() == platform::Status::Ok;
 }
 
-bool StartSoundLibrary(SeabedProgram&) { return sound::SoundBankStart(); }
+namespace {
 
-void PrefetchSounds(SeabedProgram& program) { SoundBankPrefetch(program.view.sounds, SoundFiles); }
-
-bool SeabedEarlySteps(SeabedProgram& program, shell::GameShell& shell) {
+bool EarlySteps(SeabedProgram& program) {
   SeabedGame& game = program.game;
   ReadTestSettings(program);
   game.musicSlot = SoundBankLoad(program.view.sounds, SoundFiles[0]);
@@ -81,35 +79,61 @@ bool SeabedEarlySteps(SeabedProgram& program, shell::GameShell& shell) {
   // An empty bank gives slots 0, 1 and 2; any failed load (-1) brings the sum below 3.
   if (game.musicSlot + game.bomSlot + game.laserSlot < 3) return false;
   game.padX = PickPad(game);
-  shell.keyTable.Clear();
   CreateFonts(program.view);
   return true;
 }
 
-bool SeabedLateSteps(SeabedProgram& program, shell::GameShell&) {
+bool LateSteps(SeabedProgram& program) {
   if (!CreateTitleLayer(program.view)) return false;
   ResetTitleZoom(program.game.effects);
   BuildWaveTable(program.game.effects);
   return true;
 }
 
-void ReleaseAfterImages(SeabedProgram& program) {
-  program.view.TitleLayer = platform::Bitmap();
-  program.view.SmallFont.reset();
-  program.view.LargeFont.reset();
+}  // namespace
+
+bool SeabedStart(SeabedProgram& program, shell::StartStep step, const std::vector<platform::Bitmap>&) {
+  switch (step) {
+    case shell::StartStep::Libraries:
+      return sound::SoundBankStart();
+    case shell::StartStep::Prefetch:
+      SoundBankPrefetch(program.view.sounds, SoundFiles);
+      return true;
+    case shell::StartStep::Early:
+      return EarlySteps(program);
+    case shell::StartStep::Late:
+      return LateSteps(program);
+  }
+  return true;
 }
 
-void ReleaseLast(SeabedProgram& program) { SoundBankRelease(program.view.sounds); }
+void SeabedStop(SeabedProgram& program, shell::StopStep step) {
+  switch (step) {
+    case shell::StopStep::AfterImages:
+      program.view.TitleLayer = platform::Bitmap();
+      program.view.SmallFont.reset();
+      program.view.LargeFont.reset();
+      break;
+    case shell::StopStep::Last:
+      SoundBankRelease(program.view.sounds);
+      break;
+  }
+}
 
-shell::FrameRequests SeabedFrame(SeabedProgram& program, const shell::FrameInput& input,
-                                 platform::Graphics& graphics) {
-  Requests requests;
-  Update(program.game, input.keys, requests);
-  Draw(program.game, program.view, input, graphics);
-  PlayRequests(program.view, requests);
+shell::FrameRequests SeabedUpdate(SeabedProgram& program, const shell::FrameInput& input) {
+  program.asked = Requests{};
+  Update(program.game, input.keys, program.asked);
   shell::FrameRequests asked;
-  asked.returnWanted = requests.returnWanted;
+  asked.returnWanted = program.asked.returnWanted;
   return asked;
+}
+
+std::vector<platform::Rect> SeabedDraw(SeabedProgram& program, const shell::FrameView& frame,
+                                       platform::Graphics& graphics) {
+  Draw(program.game, program.view, frame, graphics);
+  PlayRequests(program.view, program.asked);
+  program.asked = Requests{};
+  return {};
 }
 
 void ReturnToTitle(SeabedProgram& program) {

@@ -1,6 +1,8 @@
 #pragma once
-// The undersea landing program: the game's rules and its view together, and the hooks the shell
+// The undersea landing program: the game's rules and its view together, and the functions the shell
 // calls with them: the start-up steps, the frame, the return to the title and the teardown.
+
+#include <vector>
 
 #include "seabedlanding/rules.h"
 #include "seabedlanding/view.h"
@@ -11,24 +13,22 @@ namespace seabed {
 struct SeabedProgram {
   SeabedGame game;
   SeabedView view;
+  Requests asked;  // by this tick's update; its sounds play after the draw
 };
 
-// The sound library's start, among the libraries' at start-up; false ends the program silently.
-bool StartSoundLibrary(SeabedProgram& program);
-// The sound files are read and decoded on a helper while the window opens.
-void PrefetchSounds(SeabedProgram& program);
-// Start-up steps inside the shell's sequence; false ends the program silently.
-bool SeabedEarlySteps(SeabedProgram& program, shell::GameShell& shell);
-bool SeabedLateSteps(SeabedProgram& program, shell::GameShell& shell);
+// The program's steps at each point of start-up; false ends the program silently.
+bool SeabedStart(SeabedProgram& program, shell::StartStep step, const std::vector<platform::Bitmap>& images);
 // The parts of the start-up that tests need too.
 void CreateFonts(SeabedView& view);
 bool CreateTitleLayer(SeabedView& view);
-void ReleaseAfterImages(SeabedProgram& program);
-void ReleaseLast(SeabedProgram& program);
+// Teardown: the fonts and the title layer after the images, the sound bank last.
+void SeabedStop(SeabedProgram& program, shell::StopStep step);
 
-// One frame of any screen: the update, the draw into the back buffer, then the sounds it asked for.
-shell::FrameRequests SeabedFrame(SeabedProgram& program, const shell::FrameInput& input,
-                                 platform::Graphics& graphics);
+// One frame of any screen: the update, then the draw into the back buffer, then the sounds the
+// update asked for.
+shell::FrameRequests SeabedUpdate(SeabedProgram& program, const shell::FrameInput& input);
+std::vector<platform::Rect> SeabedDraw(SeabedProgram& program, const shell::FrameView& frame,
+                                       platform::Graphics& graphics);
 // The return timer's callback, on the window thread between frames.
 void ReturnToTitle(SeabedProgram& program);
 

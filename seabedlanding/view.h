@@ -27,7 +27,7 @@ struct SeabedView {
 // The whole frame into the back buffer, in the order it is seen, bottom first. The ripple moves the
 // background's rows on every frame of every screen, so every frame is drawn and put whole. Only
 // the title layer's pixels change in the view, once.
-void Draw(const SeabedGame& game, SeabedView& view, const shell::FrameInput& input, platform::Graphics& graphics);
+void Draw(const SeabedGame& game, SeabedView& view, const shell::FrameView& frame, platform::Graphics& graphics);
 void DrawSpeedLabel(const landinggame::LanderBody& ship, const SeabedView& view, platform::Graphics& graphics,
                     platform::SolidBrush& brush);
 // The title onto the title layer.

@@ -24,11 +24,10 @@ std::vector<platform::Bitmap> ReadImages(const ShellParams& config) {
 }
 
 // Looks at the images, all loaded, in load order; false after the box for the first failure.
-bool CheckImages(GameShell& shell) {
-  const ShellParams& config = *shell.config;
-  for (std::size_t i = 0; i < shell.images.size(); ++i) {
-    if (shell.images[i].GetStatus() != platform::Status::Ok) {
-      ReportPictureFailure(config.images[i], shell.images[i].GetStatus());
+bool CheckImages(const ShellParams& config, const std::vector<platform::Bitmap>& images) {
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    if (images[i].GetStatus() != platform::Status::Ok) {
+      ReportPictureFailure(config.images[i], images[i].GetStatus());
       platform::ShowMessageBox(nullptr, ImageFailureText, config.title);
       return false;
     }
@@ -36,95 +35,99 @@ bool CheckImages(GameShell& shell) {
   return true;
 }
 
-void PaintWindow(GameShell& shell, platform::Graphics& graphics) {
-  if (shell.hooks.paint) {
-    shell.hooks.paint(shell, graphics);
-    // A game that paints itself shows its first frame in its first paint.
-    if (shell.reportFirstFrame) {
-      shell.reportFirstFrame = false;
-      PrintFirstFrameReport();
-    }
-  } else {
-    graphics.Clear(ClassBackground);
-  }
-}
+}  // namespace
 
-void ReportFirstFrameOnce(GameShell& shell) {
-  if (shell.reportFirstFrame && shell.framesDrawn > 0) {
-    shell.reportFirstFrame = false;
+GameShell::GameShell(const ShellParams& config, ShellOptions options)
+    : config_(config), options_(std::move(options)) {}
+
+GameShell::~GameShell() = default;
+
+void GameShell::Paint(platform::Graphics& graphics) {
+  if (!hooks_.draw) {
+    graphics.Clear(ClassBackground);
+    return;
+  }
+  hooks_.draw(FrameView{images_, nullptr}, graphics);
+  // A game that paints itself shows its first frame in its first paint.
+  if (reportFirstFrame_) {
+    reportFirstFrame_ = false;
     PrintFirstFrameReport();
   }
 }
 
-// The animated programs: their window shows the back buffer that the frames draw into.
-bool ShowsBackBuffer(const GameShell& shell) { return shell.config->hasBackBuffer && !shell.hooks.paint; }
-
-std::function<void(int, int)> MouseHandler(GameShell& shell, const std::function<bool(int, int)>& handler) {
-  if (!handler) return nullptr;
-  return [&shell, &handler](int x, int y) {
-    if (handler(x, y) && shell.window) shell.window->Invalidate();
-  };
+void GameShell::ReportFirstFrameOnce() {
+  if (reportFirstFrame_ && framesDrawn_ > 0) {
+    reportFirstFrame_ = false;
+    PrintFirstFrameReport();
+  }
 }
 
-// Holds the window thread on the picture just painted, then asks for the next paint.
-void PauseAndRepaint(GameShell& shell) {
-  platform::Sleep(shell.config->afterPaintPauseMs);
-  if (shell.window) shell.window->Invalidate();
+void GameShell::Carry(const FrameRequests& requests) {
+  if (requests.returnWanted) ArmReturnTimer();
+  if (requests.holdMs > 0) platform::Sleep(requests.holdMs);
+  if (requests.repaint && window_) window_->Invalidate();
 }
 
-}  // namespace
-
-platform::WindowConfig MakeWindowConfig(GameShell& shell) {
-  const ShellParams& config = *shell.config;
+platform::WindowConfig GameShell::MakeWindowConfig() {
   platform::WindowConfig window;
-  window.className = config.className;
-  window.title = config.title;
-  window.clientWidth = config.clientWidth;
-  window.clientHeight = config.clientHeight;
+  window.className = config_.className;
+  window.title = config_.title;
+  window.clientWidth = config_.clientWidth;
+  window.clientHeight = config_.clientHeight;
   window.centred = true;
   platform::WindowHandlers& handlers = window.handlers;
-  if (ShowsBackBuffer(shell)) {
+  if (config_.hasBackBuffer) {
     // The window paints the back buffer itself; a frame that it could not put at once is on the
     // screen with that paint.
-    handlers.onPictureRepainted = [&shell] { ReportFirstFrameOnce(shell); };
+    handlers.onPictureRepainted = [this] { ReportFirstFrameOnce(); };
   } else {
-    handlers.onPaint = [&shell](platform::Graphics& graphics) { PaintWindow(shell, graphics); };
+    handlers.onPaint = [this](platform::Graphics& graphics) { Paint(graphics); };
   }
-  if (shell.hooks.afterPaint) {
-    handlers.onAfterPaint = [&shell] { shell.hooks.afterPaint([&shell] { PauseAndRepaint(shell); }); };
+  if (hooks_.afterPaint) handlers.onAfterPaint = [this] { Carry(hooks_.afterPaint()); };
+  if (config_.hasKeyTable) {
+    handlers.onKeyDown = [this](int vk) { KeyDown(vk); };
+    handlers.onKeyUp = [this](int vk) { KeyUp(vk); };
+    handlers.onFocusOut = [this] { FocusOut(); };
   }
-  if (config.hasKeyTable) {
-    handlers.onKeyDown = [&shell](int vk) { shell.keyTable.Set(vk, 1); };
-    handlers.onKeyUp = [&shell](int vk) { shell.keyTable.Set(vk, 0); };
-    // The releases of held keys go to the window that has the focus now, so they count as released.
-    handlers.onFocusOut = [&shell] { shell.keyTable.Clear(); };
-  }
-  handlers.onMouseMove = MouseHandler(shell, shell.hooks.mouseMove);
-  handlers.onLButtonDown = MouseHandler(shell, shell.hooks.lButtonDown);
-  handlers.onLButtonUp = MouseHandler(shell, shell.hooks.lButtonUp);
+  if (hooks_.mouseMove) handlers.onMouseMove = [this](int x, int y) { MouseMove(x, y); };
+  if (hooks_.lButtonDown) handlers.onLButtonDown = [this](int x, int y) { LButtonDown(x, y); };
+  if (hooks_.lButtonUp) handlers.onLButtonUp = [this](int x, int y) { LButtonUp(x, y); };
   handlers.onDestroy = [] { platform::PostQuitMessage(0); };
   return window;
 }
 
-namespace {
+void GameShell::KeyDown(int vk) { keyTable_.Set(vk, 1); }
+void GameShell::KeyUp(int vk) { keyTable_.Set(vk, 0); }
+void GameShell::FocusOut() { keyTable_.Clear(); }
 
-void Teardown(GameShell& shell) {
-  const ShellParams& config = *shell.config;
-  shell.timerQueue.reset();
-  shell.frameTimer = 0;
-  shell.returnTimer = 0;
-  shell.backBuffer = platform::Bitmap();
-  if (config.imageReleaseOrder.empty()) {
-    for (platform::Bitmap& image : shell.images) image = platform::Bitmap();
+void GameShell::LButtonDown(int x, int y) {
+  if (hooks_.lButtonDown) Carry(hooks_.lButtonDown(x, y));
+}
+
+void GameShell::LButtonUp(int x, int y) {
+  if (hooks_.lButtonUp) Carry(hooks_.lButtonUp(x, y));
+}
+
+void GameShell::MouseMove(int x, int y) {
+  if (hooks_.mouseMove) Carry(hooks_.mouseMove(x, y));
+}
+
+bool GameShell::Start(StartStep step) { return !hooks_.start || hooks_.start(step, images_); }
+
+void GameShell::Teardown() {
+  StopTimers();
+  backBuffer_ = platform::Bitmap();
+  if (config_.imageReleaseOrder.empty()) {
+    for (platform::Bitmap& image : images_) image = platform::Bitmap();
   } else {
-    for (int index : config.imageReleaseOrder) {
-      if (index >= 0 && index < static_cast<int>(shell.images.size())) shell.images[index] = platform::Bitmap();
+    for (int index : config_.imageReleaseOrder) {
+      if (index >= 0 && index < static_cast<int>(images_.size())) images_[index] = platform::Bitmap();
     }
   }
-  shell.images.clear();
-  if (shell.hooks.releaseAfterImages) shell.hooks.releaseAfterImages();
-  shell.window.reset();
-  if (shell.hooks.releaseLast) shell.hooks.releaseLast();
+  images_.clear();
+  if (hooks_.stop) hooks_.stop(StopStep::AfterImages);
+  window_.reset();
+  if (hooks_.stop) hooks_.stop(StopStep::Last);
 }
 
 // The process-wide part of start-up, in the one order that is safe: first the environment and the
@@ -134,24 +137,19 @@ void Teardown(GameShell& shell) {
 // fills, does not lock all of its own. Only after this may a helper thread start, and a helper only
 // reads and decodes files, with libraries that this thread does not start meanwhile (fontconfig and
 // GTK's theme, LoadWindowStyle). false when the program must end.
-bool StartProcess(GameShell& shell) {
-  const ShellParams& config = *shell.config;
-  if (!StartWindowingOrSay(config.title)) return false;  // GTK and the locale
-  if (shell.hooks.startLibraries && !shell.hooks.startLibraries()) return false;
-  return true;
+bool GameShell::StartProcess() {
+  if (!StartWindowingOrSay(config_.title)) return false;  // GTK and the locale
+  return Start(StartStep::Libraries);
 }
 
-}  // namespace
-
-int detail::RunBoundShell(GameShell& shell) {
-  const ShellParams& config = *shell.config;
-  shell.reportFirstFrame = FirstFrameReportWanted();
-  if (!StartProcess(shell)) return 0;
+int GameShell::Run() {
+  reportFirstFrame_ = FirstFrameReportWanted();
+  if (!StartProcess()) return 0;
   // Reading the sounds and decoding the pictures go on while the window opens.
-  if (shell.hooks.beforeDisplay) shell.hooks.beforeDisplay();
+  if (!Start(StartStep::Prefetch)) return 0;
   std::vector<platform::Bitmap> images;
   std::thread imageReader;
-  if (!config.images.empty()) imageReader = std::thread([&config, &images] { images = ReadImages(config); });
+  if (!config_.images.empty()) imageReader = std::thread([this, &images] { images = ReadImages(config_); });
   struct Joiner {
     std::thread& thread;
     ~Joiner() {
@@ -160,83 +158,107 @@ int detail::RunBoundShell(GameShell& shell) {
   } joiner{imageReader};
   // Fontconfig and GTK's theme start meanwhile; the helpers decode with other libraries.
   platform::LoadWindowStyle();
-  if (shell.hooks.earlySteps && !shell.hooks.earlySteps(shell)) return 0;
+  // The key table is clear at start, among the early steps; nothing has read it yet.
+  if (config_.hasKeyTable) keyTable_.Clear();
+  if (!Start(StartStep::Early)) return 0;
   if (imageReader.joinable()) imageReader.join();
-  shell.images = std::move(images);
-  if (!CheckImages(shell)) return 0;
-  if (config.hasBackBuffer) {
-    shell.backBuffer = platform::Bitmap::CreateForWindow(config.clientWidth, config.clientHeight);
-    if (shell.backBuffer.GetStatus() != platform::Status::Ok) return 0;
+  images_ = std::move(images);
+  if (!CheckImages(config_, images_)) return 0;
+  if (config_.hasBackBuffer) {
+    backBuffer_ = platform::Bitmap::CreateForWindow(config_.clientWidth, config_.clientHeight);
+    if (backBuffer_.GetStatus() != platform::Status::Ok) return 0;
   }
-  if (shell.hooks.lateSteps && !shell.hooks.lateSteps(shell)) return 0;
-  if (!CreateGameWindow(shell)) return 0;
-  shell.window->Show();
-  shell.window->Update();
-  if (config.tickPeriodMs > 0 && !StartFrameClock(shell, config.tickPeriodMs)) return 0;
+  if (!Start(StartStep::Late)) return 0;
+  if (!OpenWindow()) return 0;
+  if (config_.tickPeriodMs > 0 && !StartFrameClock()) return 0;
   platform::RunMessageLoop();
-  Teardown(shell);
+  Teardown();
   return 0;
 }
 
-bool CreateGameWindow(GameShell& shell) {
-  shell.window = platform::Window::Create(MakeWindowConfig(shell));
-  if (!shell.window) return false;
+void GameShell::Prepare(std::vector<platform::Bitmap> images, platform::Bitmap backBuffer) {
+  images_ = std::move(images);
+  backBuffer_ = std::move(backBuffer);
+}
+
+bool GameShell::CreateGameWindow() {
+  window_ = platform::Window::Create(MakeWindowConfig());
+  if (!window_) return false;
   // From its first paint, before the first frame: the blank buffer over white.
-  if (ShowsBackBuffer(shell)) shell.window->Present(shell.backBuffer);
+  if (config_.hasBackBuffer) window_->Present(backBuffer_);
   return true;
 }
 
-FrameInput FrameInputOf(GameShell& shell) { return FrameInput{shell.keyTable, shell.images, shell.backBuffer}; }
+bool GameShell::OpenWindow() {
+  if (!CreateGameWindow()) return false;
+  window_->Show();
+  window_->Update();
+  return true;
+}
 
-void FrameTick(GameShell& shell) {
-  if (!PassesTickGuard(shell.lastTickTime, shell.clock())) return;
-  if (shell.backBuffer.GetStatus() != platform::Status::Ok) return;
+FrameRequests GameShell::Frame() {
+  damage_.clear();
   FrameRequests requests;
-  {
-    platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
-    if (shell.hooks.frameBody) requests = shell.hooks.frameBody(FrameInputOf(shell), graphics);
-  }
-  shell.framesDrawn++;
-  if (requests.returnWanted) ArmReturnTimer(shell);
+  if (hooks_.update) requests = hooks_.update(FrameInput{keyTable_});
+  // Nothing to draw: the back buffer is left alone, as the last frame drew it.
+  if (requests.unchanged) return requests;
+  platform::Graphics graphics = platform::Graphics::FromImage(backBuffer_);
+  if (hooks_.draw) damage_ = hooks_.draw(FrameView{images_, &backBuffer_}, graphics);
+  return requests;
+}
+
+void GameShell::FrameTick() {
+  if (!PassesTickGuard(lastTickTime_, options_.clock())) return;
+  if (backBuffer_.GetStatus() != platform::Status::Ok) return;
+  const FrameRequests requests = Frame();
+  framesDrawn_++;
+  Carry(requests);
   // A still screen costs nothing: the window repaints its last picture by itself.
-  if (requests.stillForGood && shell.timerQueue && shell.frameTimer != 0) {
-    shell.timerQueue->DeleteTimer(shell.frameTimer);
-    shell.frameTimer = 0;
+  if (requests.stillForGood && timerQueue_ && frameTimer_ != 0) {
+    timerQueue_->DeleteTimer(frameTimer_);
+    frameTimer_ = 0;
   }
   // The screen already shows that picture, and an expose repaints it from the back buffer.
-  if (!shell.window || requests.unchanged) return;
+  if (!window_ || requests.unchanged) return;
   // The frame goes to the screen in this same wake-up; where the window cannot take it yet, its
   // next paint shows it.
-  if (shell.window->Present(shell.backBuffer, requests.damage) && shell.reportFirstFrame) {
-    shell.window->AwaitShown();  // once: the report names a frame the server has put on the screen
-    ReportFirstFrameOnce(shell);
+  if (window_->Present(backBuffer_, damage_) && reportFirstFrame_) {
+    window_->AwaitShown();  // once: the report names a frame the server has put on the screen
+    ReportFirstFrameOnce();
   }
 }
 
-bool StartFrameClock(GameShell& shell, std::uint32_t periodMs) {
-  shell.timerQueue = std::make_unique<platform::TimerQueue>();
+void GameShell::StartTimerQueue() {
+  if (!timerQueue_) timerQueue_ = std::make_unique<platform::TimerQueue>();
+}
+
+bool GameShell::StartFrameClock() {
+  StartTimerQueue();
   // Taken before the timer exists, so its first call is judged from a time no later than its start.
-  shell.lastTickTime = shell.clock();
+  lastTickTime_ = options_.clock();
   // The first call comes as soon as the guard lets it through: one at once would only be skipped,
   // and the first frame would wait a whole period.
-  shell.frameTimer =
-      shell.timerQueue->CreateTimer([&shell] { FrameTick(shell); }, MinTickInterval, periodMs);
-  return shell.frameTimer != 0;
+  frameTimer_ = timerQueue_->CreateTimer([this] { FrameTick(); }, MinTickInterval, config_.tickPeriodMs);
+  return frameTimer_ != 0;
 }
 
-void ReturnToStart(GameShell& shell) {
-  shell.returnPending = 0;
-  if (shell.hooks.returnToStart) shell.hooks.returnToStart();
+void GameShell::StopTimers() {
+  timerQueue_.reset();
+  frameTimer_ = 0;
+  returnTimer_ = 0;
 }
 
-void ArmReturnTimer(GameShell& shell) {
-  if (shell.returnPending == 1) return;
-  shell.returnPending = 1;
-  if (!shell.timerQueue) return;
-  if (shell.returnTimer != 0) shell.timerQueue->DeleteTimer(shell.returnTimer);
-  shell.returnTimer = shell.timerQueue->CreateTimer(
-      [&shell] { ReturnToStart(shell); },
-      shell.returnDelayMs, 0);
+void GameShell::ReturnToStart() {
+  returnPending_ = 0;
+  if (hooks_.returnToStart) hooks_.returnToStart();
+}
+
+void GameShell::ArmReturnTimer() {
+  if (returnPending_ == 1) return;
+  returnPending_ = 1;
+  if (!timerQueue_) return;
+  if (returnTimer_ != 0) timerQueue_->DeleteTimer(returnTimer_);
+  returnTimer_ = timerQueue_->CreateTimer([this] { ReturnToStart(); }, options_.returnDelayMs, 0);
 }
 
 }  // namespace shell

@@ -1,6 +1,7 @@
 #pragma once
 // The program skeleton that the games share: start-up, the window, the key table, the back
-// buffer, the frame clock with its guard, the one-shot return timer and teardown.
+// buffer, the frame clock with its guard, the one-shot return timer and teardown. A program gives
+// it one record of what it is (GameShellConfig) and its game; the shell owns everything else.
 
 #include <cstdint>
 #include <functional>
@@ -20,26 +21,28 @@ namespace shell {
 
 constexpr std::uint32_t ReturnDelayMs = 10000;  // from the first end-screen frame to the return
 
-struct GameShell;
-
-// What a frame is given: the keys as they are now, the loaded images, and the back buffer that its
-// graphics draws into (for effects that work on the pixels themselves).
+// What an update reads: the keys as they are now.
 struct FrameInput {
   const KeyTable& keys;
-  const std::vector<platform::Bitmap>& images;  // in load order
-  platform::Bitmap& target;
 };
 
-// What a frame asks of the shell besides the picture it drew; the shell acts on it after the frame.
+// What a draw draws with: the loaded images, and the back buffer that its graphics draws into (for
+// effects that work on the pixels themselves); none when the draw paints the window itself.
+struct FrameView {
+  const std::vector<platform::Bitmap>& images;  // in load order
+  platform::Bitmap* target;
+};
+
+// What an update or a handler asks of the shell; the shell acts on it once the call has returned.
 struct FrameRequests {
-  bool unchanged = false;     // nothing drawn: the screen shows the back buffer already, nothing is put
+  bool unchanged = false;     // nothing to draw: the screen shows the back buffer already, nothing is put
   bool stillForGood = false;  // the picture never changes again: the frame clock stops
   bool returnWanted = false;  // an end screen: the return comes returnDelayMs after the first such frame
-  // The only back-buffer pixels the frame changed, to be put; empty: the whole frame.
-  std::vector<platform::Rect> damage;
+  bool repaint = false;       // the window is painted again (a program that paints it itself)
+  std::uint32_t holdMs = 0;   // the window thread first holds the picture on the screen this long
 };
 
-// What the shell needs to know of a program besides its hooks.
+// What the shell needs to know of a program besides its functions.
 struct ShellParams {
   std::string className;
   std::string title;  // also the caption of start-up failure boxes
@@ -48,162 +51,172 @@ struct ShellParams {
   std::vector<std::string> images;     // media paths, in load order
   std::vector<int> imageReleaseOrder;  // indices into images; empty means load order
   bool hasKeyTable = false;
-  bool hasBackBuffer = false;
-  std::uint32_t tickPeriodMs = 0;       // 0: no frame clock
-  std::uint32_t afterPaintPauseMs = 0;  // the pause of afterPaint's pauseAndRepaint
+  bool hasBackBuffer = false;  // frames are drawn into it and the window shows it
+  std::uint32_t tickPeriodMs = 0;  // 0: no frame clock
 };
 
-// A mouse handler of the game: either plain, or telling whether the window needs a repaint.
-template <typename Game>
-struct MouseHook {
-  void (*plain)(Game&, int x, int y) = nullptr;
-  bool (*repaints)(Game&, int x, int y) = nullptr;  // true: the shell invalidates the window
-  MouseHook() = default;
-  MouseHook(void (*hook)(Game&, int, int)) : plain(hook) {}
-  MouseHook(bool (*hook)(Game&, int, int)) : repaints(hook) {}
+// The points of start-up at which the program's own steps run, in this order.
+enum class StartStep {
+  Libraries,  // the only thread yet, after the windowing layer: the program's own libraries
+  Prefetch,   // every library started: work for helpers that only read and decode, while the window opens
+  Early,      // before the images
+  Late,       // after the back buffer, with the images loaded
 };
 
-// One program's parameters and its hooks: each hook a plain function of the program's own record,
-// each optional. Every hook runs on the window thread, which alone owns the game: frames, input,
+// The points of teardown at which the program's own objects go, in this order.
+enum class StopStep {
+  AfterImages,  // the timers, the back buffer and the images are gone
+  Last,         // after the window (the sound bank)
+};
+
+// One program: its parameters and its functions, each a plain function of the program's own record
+// and each optional. Every one runs on the window thread, which alone owns the game: frames, input,
 // paints and returns never run at the same time, so nothing of the game needs a lock.
 template <typename Game>
 struct GameShellConfig : ShellParams {
-  // Start-up, the only thread yet, after the windowing layer: the program's own libraries (the sound
-  // library). false ends the program with 0.
-  bool (*startLibraries)(Game&) = nullptr;
-  // Start-up, once every library has started: work for helper threads that only read and decode
-  // files (reading the sounds), going on while the window opens.
-  void (*beforeDisplay)(Game&) = nullptr;
-  // Start-up steps; false ends the program with 0.
-  bool (*earlySteps)(Game&, GameShell&) = nullptr;  // before the images
-  bool (*lateSteps)(Game&, GameShell&) = nullptr;   // after the back buffer
-  // Each tick that the guard passes.
-  FrameRequests (*frameBody)(Game&, const FrameInput&, platform::Graphics&) = nullptr;
-  // Once per end screen, returnDelayMs after its first frame asked for it.
+  // At each start step; the images are those of the configuration from StartStep::Late on. false
+  // ends the program with 0.
+  bool (*start)(Game&, StartStep, const std::vector<platform::Bitmap>& images) = nullptr;
+  // Each tick that the guard passes, first: advances the game.
+  FrameRequests (*update)(Game&, const FrameInput&) = nullptr;
+  // Each tick after the update, unless it asked for nothing to be drawn: the frame into the back
+  // buffer; gives the rectangles it changed (empty: all of them). A program without a frame clock
+  // draws only here, in its window's paint.
+  std::vector<platform::Rect> (*draw)(Game&, const FrameView&, platform::Graphics&) = nullptr;
+  // Mouse messages, in client coordinates. None may open a modal box: it would hold the frames up.
+  FrameRequests (*lButtonDown)(Game&, int x, int y) = nullptr;
+  FrameRequests (*lButtonUp)(Game&, int x, int y) = nullptr;
+  FrameRequests (*mouseMove)(Game&, int x, int y) = nullptr;
+  // Once a paint is on the display, for a program without a frame clock.
+  FrameRequests (*afterPaint)(Game&) = nullptr;
+  // Once per end screen, returnDelayMs after its first frame asked for it. A box it shows must be
+  // ShowMessageBoxLater, so that the frames go on while it is open.
   void (*returnToStart)(Game&) = nullptr;
-  // Paints the window, which then shows no back buffer (pairsgame).
-  void (*paint)(const Game&, const GameShell&, platform::Graphics&) = nullptr;
-  // Once a paint is on the display, for a game without a frame clock; pauseAndRepaint holds the
-  // thread on that picture for afterPaintPauseMs, then asks for a repaint.
-  void (*afterPaint)(Game&, const std::function<void()>& pauseAndRepaint) = nullptr;
-  MouseHook<Game> lButtonDown;  // must not open a modal box: it would hold the frames up
-  MouseHook<Game> lButtonUp;
-  MouseHook<Game> mouseMove;
-  void (*releaseAfterImages)(Game&) = nullptr;  // teardown, the timers gone; the program's objects
-  void (*releaseLast)(Game&) = nullptr;         // teardown, after the window (the sound bank)
+  // At each stop step.
+  void (*stop)(Game&, StopStep) = nullptr;
 };
 
-// The hooks with the game bound in, as the shell calls them; an empty one is skipped.
-struct ShellHooks {
-  std::function<bool()> startLibraries;
-  std::function<void()> beforeDisplay;
-  std::function<bool(GameShell&)> earlySteps;
-  std::function<bool(GameShell&)> lateSteps;
-  std::function<FrameRequests(const FrameInput&, platform::Graphics&)> frameBody;
-  std::function<void()> returnToStart;
-  std::function<void(const GameShell&, platform::Graphics&)> paint;
-  std::function<void(const std::function<void()>&)> afterPaint;
-  std::function<bool(int x, int y)> lButtonDown;  // true: repaint
-  std::function<bool(int x, int y)> lButtonUp;
-  std::function<bool(int x, int y)> mouseMove;
-  std::function<void()> releaseAfterImages;
-  std::function<void()> releaseLast;
+// What a run may be given besides its program: tests pass their own.
+struct ShellOptions {
+  std::function<std::uint32_t()> clock = platform::TimeGetTime;  // ms, read by each tick
+  std::uint32_t returnDelayMs = ReturnDelayMs;
 };
 
-// All shell state of one program; each program holds exactly one, and only its window thread uses it.
-struct GameShell {
-  const ShellParams* config = nullptr;  // the program's parameters; none in headless tests
-  ShellHooks hooks;
-  KeyTable keyTable;
-  std::vector<platform::Bitmap> images;  // in load order
-  platform::Bitmap backBuffer;           // status not Ok until created
-  std::unique_ptr<platform::Window> window;  // none in headless tests: ticks then show nothing
-  std::unique_ptr<platform::TimerQueue> timerQueue;
-  platform::TimerHandle frameTimer = 0;
-  platform::TimerHandle returnTimer = 0;  // the last one armed
-  std::uint32_t lastTickTime = 0;
-  std::function<std::uint32_t()> clock = platform::TimeGetTime;  // ms
-  std::int32_t returnPending = 0;  // 1 from an end screen's first frame until its return has run
-  std::uint32_t returnDelayMs = ReturnDelayMs;  // tests shorten it
-  std::uint64_t framesDrawn = 0;  // frame bodies run so far
-  bool reportFirstFrame = false;  // TK_REPORT_FIRST_FRAME=1: say when the first frame is on the screen
-};
+// The shell of one program with its one game, for the whole run. Everything here is for the window
+// thread. A program calls Run; tests and benchmarks drive the parts of a run one by one.
+class GameShell {
+ public:
+  // The game and the config must outlive the shell.
+  template <typename Game>
+  GameShell(Game& game, const GameShellConfig<Game>& config, ShellOptions options = {});
+  ~GameShell();
+  GameShell(const GameShell&) = delete;
+  GameShell& operator=(const GameShell&) = delete;
 
-namespace detail {
+  // The whole life: start-up, the event loop, teardown. Always returns 0.
+  int Run();
 
-template <typename Game, typename Result, typename... Args>
-std::function<Result(Args...)> Bound(Game& game, Result (*hook)(Game&, Args...)) {
-  if (hook == nullptr) return nullptr;
-  return [&game, hook](Args... args) { return hook(game, args...); };
-}
+  // In place of start-up's loads: the images in load order and the back buffer.
+  void Prepare(std::vector<platform::Bitmap> images, platform::Bitmap backBuffer);
+  // Start-up's window steps: the centred window with the shell's handlers, shown and first
+  // painted; false on failure.
+  bool OpenWindow();
+  // The timer queue, on which returns are armed; the frame clock starts it too.
+  void StartTimerQueue();
+  // The periodic tick at the program's period (first call as soon as the guard lets it draw);
+  // false on failure.
+  bool StartFrameClock();
+  // Teardown's first step: every timer gone; no tick or return runs afterwards.
+  void StopTimers();
 
-template <typename Game, typename Result, typename... Args>
-std::function<Result(Args...)> Bound(Game& game, Result (*hook)(const Game&, Args...)) {
-  if (hook == nullptr) return nullptr;
-  return [&game, hook](Args... args) { return hook(game, args...); };
-}
+  // One call of the periodic frame callback: takes the time, applies the guard, runs the frame,
+  // carries out what its update asked for and puts the frame on the window.
+  void FrameTick();
+  // The frame of a tick alone, without the guard: the update, then the draw into the back buffer.
+  // Gives what the update asked for; the shell has not acted on it.
+  FrameRequests Frame();
+  // What the return timer runs: the end screen's return is no longer pending, and the game returns.
+  void ReturnToStart();
 
-template <typename Game>
-std::function<bool(int, int)> Bound(Game& game, const MouseHook<Game>& hook) {
-  if (hook.repaints != nullptr) return [&game, f = hook.repaints](int x, int y) { return f(game, x, y); };
-  if (hook.plain == nullptr) return nullptr;
-  return [&game, f = hook.plain](int x, int y) {
-    f(game, x, y);
-    return false;
+  // Input as the window delivers it.
+  void KeyDown(int vk);
+  void KeyUp(int vk);
+  void FocusOut();  // the releases of held keys go to the window that has the focus now
+  void LButtonDown(int x, int y);
+  void LButtonUp(int x, int y);
+  void MouseMove(int x, int y);
+
+  const KeyTable& Keys() const { return keyTable_; }
+  const std::vector<platform::Bitmap>& Images() const { return images_; }
+  platform::Bitmap& BackBuffer() { return backBuffer_; }
+  const platform::Bitmap& BackBuffer() const { return backBuffer_; }
+  platform::Window* Window() const { return window_.get(); }
+  bool ReturnPending() const { return returnPending_ == 1; }
+  platform::TimerHandle ReturnTimer() const { return returnTimer_; }  // the last one armed
+  std::uint64_t FramesDrawn() const { return framesDrawn_; }
+
+ private:
+  // The program's functions with its game bound in; an empty one is skipped.
+  struct Hooks {
+    std::function<bool(StartStep, const std::vector<platform::Bitmap>&)> start;
+    std::function<FrameRequests(const FrameInput&)> update;
+    std::function<std::vector<platform::Rect>(const FrameView&, platform::Graphics&)> draw;
+    std::function<FrameRequests(int, int)> lButtonDown;
+    std::function<FrameRequests(int, int)> lButtonUp;
+    std::function<FrameRequests(int, int)> mouseMove;
+    std::function<FrameRequests()> afterPaint;
+    std::function<void()> returnToStart;
+    std::function<void(StopStep)> stop;
   };
-}
 
-int RunBoundShell(GameShell& shell);
+  template <typename Game, typename Result, typename... Args>
+  static std::function<Result(Args...)> Bound(Game& game, Result (*hook)(Game&, Args...)) {
+    if (hook == nullptr) return nullptr;
+    return [&game, hook](Args... args) { return hook(game, args...); };
+  }
 
-}  // namespace detail
+  GameShell(const ShellParams& config, ShellOptions options);
+  // The centred window with the shell's handlers, showing the back buffer of an animated program;
+  // false on failure.
+  bool CreateGameWindow();
+  bool Start(StartStep step);
+  bool StartProcess();
+  platform::WindowConfig MakeWindowConfig();
+  void Paint(platform::Graphics& graphics);
+  void ReportFirstFrameOnce();
+  void Carry(const FrameRequests& requests);
+  void ArmReturnTimer();
+  void Teardown();
 
-// Gives the shell the program's parameters and its hooks, each bound to that one game. Both the
-// game and the config must outlive the shell's use of them.
+  const ShellParams& config_;
+  ShellOptions options_;
+  Hooks hooks_;
+  KeyTable keyTable_;
+  std::vector<platform::Bitmap> images_;  // in load order
+  platform::Bitmap backBuffer_;           // status not Ok until created
+  std::unique_ptr<platform::Window> window_;  // none without OpenWindow: ticks then show nothing
+  std::unique_ptr<platform::TimerQueue> timerQueue_;
+  platform::TimerHandle frameTimer_ = 0;
+  platform::TimerHandle returnTimer_ = 0;
+  std::uint32_t lastTickTime_ = 0;
+  std::int32_t returnPending_ = 0;  // 1 from an end screen's first frame until its return has run
+  std::uint64_t framesDrawn_ = 0;   // frames run by ticks so far
+  std::vector<platform::Rect> damage_;  // what the last frame's draw changed; empty: all of it
+  bool reportFirstFrame_ = false;   // TK_REPORT_FIRST_FRAME=1: say when the first frame is on the screen
+};
+
 template <typename Game>
-void BindGame(GameShell& shell, Game& game, const GameShellConfig<Game>& config) {
-  shell.config = &config;
-  ShellHooks& hooks = shell.hooks;
-  hooks.startLibraries = detail::Bound(game, config.startLibraries);
-  hooks.beforeDisplay = detail::Bound(game, config.beforeDisplay);
-  hooks.earlySteps = detail::Bound(game, config.earlySteps);
-  hooks.lateSteps = detail::Bound(game, config.lateSteps);
-  hooks.frameBody = detail::Bound(game, config.frameBody);
-  hooks.returnToStart = detail::Bound(game, config.returnToStart);
-  hooks.paint = detail::Bound(game, config.paint);
-  hooks.afterPaint = detail::Bound(game, config.afterPaint);
-  hooks.lButtonDown = detail::Bound(game, config.lButtonDown);
-  hooks.lButtonUp = detail::Bound(game, config.lButtonUp);
-  hooks.mouseMove = detail::Bound(game, config.mouseMove);
-  hooks.releaseAfterImages = detail::Bound(game, config.releaseAfterImages);
-  hooks.releaseLast = detail::Bound(game, config.releaseLast);
+GameShell::GameShell(Game& game, const GameShellConfig<Game>& config, ShellOptions options)
+    : GameShell(static_cast<const ShellParams&>(config), std::move(options)) {
+  hooks_.start = Bound(game, config.start);
+  hooks_.update = Bound(game, config.update);
+  hooks_.draw = Bound(game, config.draw);
+  hooks_.lButtonDown = Bound(game, config.lButtonDown);
+  hooks_.lButtonUp = Bound(game, config.lButtonUp);
+  hooks_.mouseMove = Bound(game, config.mouseMove);
+  hooks_.afterPaint = Bound(game, config.afterPaint);
+  hooks_.returnToStart = Bound(game, config.returnToStart);
+  hooks_.stop = Bound(game, config.stop);
 }
-
-// The whole life of a program with its one game: start-up, the event loop, teardown. Always returns 0.
-template <typename Game>
-int RunGameShell(GameShell& shell, Game& game, const GameShellConfig<Game>& config) {
-  BindGame(shell, game, config);
-  return detail::RunBoundShell(shell);
-}
-
-// The window the shell opens, with handlers that route to the hooks.
-platform::WindowConfig MakeWindowConfig(GameShell& shell);
-
-// The centred window of shell.config with the shell's handlers, into shell.window, showing the back
-// buffer of an animated program; false on failure.
-bool CreateGameWindow(GameShell& shell);
-// What the shell gives its frame body this tick.
-FrameInput FrameInputOf(GameShell& shell);
-// One call of the periodic frame callback: takes the time, applies the guard, runs the frame body on
-// the back buffer, puts the frame on the window and carries out what the frame asked for.
-void FrameTick(GameShell& shell);
-// Creates the timer queue and the periodic tick (first call as soon as the guard lets it draw);
-// false on failure.
-bool StartFrameClock(GameShell& shell, std::uint32_t periodMs);
-// What the return timer runs: the end screen's return is no longer pending, and the game returns.
-void ReturnToStart(GameShell& shell);
-// Arms the one-shot return to the start screen (hooks.returnToStart, after returnDelayMs) once per
-// end screen: what a frame's returnWanted does. A box the return asks for must be
-// ShowMessageBoxLater, so that the frames go on while it is open.
-void ArmReturnTimer(GameShell& shell);
 
 }  // namespace shell

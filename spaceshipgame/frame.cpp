@@ -1,4 +1,4 @@
-// The frame body of every screen, the return to the shipyard and the routing of mouse messages by
+// The frame of every screen, the return to the shipyard and the routing of mouse messages by
 // screen.
 
 #include "platform/message_box.h"
@@ -64,18 +64,22 @@ std::vector<platform::Rect> SpaceshipDraw(const SpaceshipGame& rules, std::int32
   return {};
 }
 
-shell::FrameRequests SpaceshipFrame(SpaceshipProgram& program, const shell::FrameInput&, platform::Graphics& graphics) {
+shell::FrameRequests SpaceshipFrameUpdate(SpaceshipProgram& program, const shell::FrameInput&) {
   const std::int32_t screen = SpaceshipUpdate(program.game);
+  program.frameScreen = screen;
   shell::FrameRequests requests;
   // Every frame of an end screen asks for the return; only its first one arms it.
   requests.returnWanted = IsEndScreen(screen);
-  if (StillPictureShown(program.game, screen, program.view)) {
-    requests.unchanged = true;
-    return requests;
-  }
-  requests.damage = SpaceshipDraw(program.game, screen, program.view, program.canvas, graphics);
-  if (screen == Battle) PlayBattleSounds(program.view, program.game.battle.marks);
+  requests.unchanged = StillPictureShown(program.game, screen, program.view);
   return requests;
+}
+
+std::vector<platform::Rect> SpaceshipFrameDraw(SpaceshipProgram& program, const shell::FrameView&,
+                                               platform::Graphics& graphics) {
+  const std::int32_t screen = program.frameScreen;
+  std::vector<platform::Rect> damage = SpaceshipDraw(program.game, screen, program.view, program.canvas, graphics);
+  if (screen == Battle) PlayBattleSounds(program.view, program.game.battle.marks);
+  return damage;
 }
 
 void ReturnToShipyard(SpaceshipProgram& program) {
@@ -94,17 +98,21 @@ void ShowReloadFailure(SpaceshipProgram& program) {
   platform::ShowMessageBoxLater(nullptr, SettingsFailureText, GameTitle);
 }
 
-void OnMouseMove(SpaceshipProgram& program, int x, int y) {
+// The next frame shows what they changed: they ask nothing of the shell.
+shell::FrameRequests OnMouseMove(SpaceshipProgram& program, int x, int y) {
   if (program.game.ScreenState == Shipyard) OnShipyardMouseMove(program.game, x, y);
+  return {};
 }
 
-void OnLButtonDown(SpaceshipProgram& program, int x, int y) {
+shell::FrameRequests OnLButtonDown(SpaceshipProgram& program, int x, int y) {
   if (program.game.ScreenState == Shipyard) OnShipyardMouseDown(program, x, y);
+  return {};
 }
 
-void OnLButtonUp(SpaceshipProgram& program, int x, int y) {
+shell::FrameRequests OnLButtonUp(SpaceshipProgram& program, int x, int y) {
   program.game.drag.dragging = 0;
   if (program.game.ScreenState == Shipyard) OnShipyardMouseUp(program.game, x, y);
+  return {};
 }
 
 }  // namespace spaceship

@@ -16,17 +16,14 @@ shell::GameShellConfig<spaceship::SpaceshipProgram> SpaceshipConfig() {
   config.hasKeyTable = true;
   config.hasBackBuffer = true;
   config.tickPeriodMs = 80;
-  config.startLibraries = spaceship::StartSoundLibrary;
-  config.beforeDisplay = spaceship::PrefetchSounds;
-  config.earlySteps = spaceship::SpaceshipEarlySteps;
-  config.lateSteps = spaceship::SpaceshipLateSteps;
-  config.frameBody = spaceship::SpaceshipFrame;
+  config.start = spaceship::SpaceshipStart;
+  config.update = spaceship::SpaceshipFrameUpdate;
+  config.draw = spaceship::SpaceshipFrameDraw;
   config.returnToStart = spaceship::ReturnToShipyard;
   config.lButtonDown = spaceship::OnLButtonDown;
   config.lButtonUp = spaceship::OnLButtonUp;
   config.mouseMove = spaceship::OnMouseMove;
-  config.releaseAfterImages = spaceship::ReleaseAfterImages;
-  config.releaseLast = spaceship::ReleaseLast;
+  config.stop = spaceship::SpaceshipStop;
   return config;
 }
 
@@ -36,7 +33,7 @@ int main(int argc, char** argv) {
   if (const auto exitCode = shell::ReadCommandLine(argc, argv, spaceship::About)) return *exitCode;
   // The program's one game and one shell, for the whole run.
   static spaceship::SpaceshipProgram program;
-  static shell::GameShell gameShell;
   static const shell::GameShellConfig<spaceship::SpaceshipProgram> config = SpaceshipConfig();
-  return shell::RunGameShell(gameShell, program, config);
+  static shell::GameShell gameShell(program, config);
+  return gameShell.Run();
 }

@@ -4,6 +4,7 @@
 // game's rules record and its view; each frame updates the one, then draws with the other.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "shell/game_shell.h"
@@ -21,39 +22,40 @@ struct SpaceshipProgram {
   SpaceshipGame game;
   SpaceshipView view;
   BattleCanvas canvas;  // what the battle's draw keeps from frame to frame
+  std::int32_t frameScreen = Shipyard;  // the screen this tick's frame shows, as its update found it
 };
 
-// The sound library's start, among the libraries' at start-up; false ends the program silently.
-bool StartSoundLibrary(SpaceshipProgram& program);
-// The sound files are read and decoded on a helper while the window opens.
-void PrefetchSounds(SpaceshipProgram& program);
-// Start-up steps inside the shell's sequence; false ends the program with 0.
-bool SpaceshipEarlySteps(SpaceshipProgram& program, shell::GameShell& shell);
-bool SpaceshipLateSteps(SpaceshipProgram& program, shell::GameShell& shell);
+// The program's steps at each point of start-up (the sound library, the sounds read ahead, the
+// sounds and fonts, then the images and the data files); false ends the program with 0.
+bool SpaceshipStart(SpaceshipProgram& program, shell::StartStep step, const std::vector<platform::Bitmap>& images);
 // The parts of the start-up that tests need too.
 void CreateFonts(SpaceshipProgram& program);
-void BindImages(SpaceshipProgram& program, const shell::GameShell& shell);
+void BindImages(SpaceshipProgram& program, const std::vector<platform::Bitmap>& images);
 // The six sounds in their order; false unless all of them loaded.
 bool LoadSounds(SpaceshipProgram& program);
 // The two data loads with their boxes, and the paths drawn from the ship; false after a box.
 bool LoadGameData(SpaceshipProgram& program);
-void ReleaseAfterImages(SpaceshipProgram& program);
-void ReleaseLast(SpaceshipProgram& program);
+// Teardown: the fonts and the battle's kept pictures after the images, the sound bank last.
+void SpaceshipStop(SpaceshipProgram& program, shell::StopStep step);
 
 // The frame's picture of that screen, as the update left the rules; gives the rectangles it changed
 // (empty: all of them).
 std::vector<platform::Rect> SpaceshipDraw(const SpaceshipGame& rules, std::int32_t screen, const SpaceshipView& view,
                                           BattleCanvas& canvas, platform::Graphics& graphics);
-// The frame body: the update, then the draw unless a still screen is shown already, then the sounds.
-shell::FrameRequests SpaceshipFrame(SpaceshipProgram& program, const shell::FrameInput& input, platform::Graphics& graphics);
+// A tick's update: the rules' update, and whether the back buffer shows this screen's still picture
+// already (then nothing is drawn).
+shell::FrameRequests SpaceshipFrameUpdate(SpaceshipProgram& program, const shell::FrameInput& input);
+// A tick's draw of the screen the update found, then the battle's sounds.
+std::vector<platform::Rect> SpaceshipFrameDraw(SpaceshipProgram& program, const shell::FrameView& view,
+                                               platform::Graphics& graphics);
 // The return timer's callback, on the window thread between frames.
 void ReturnToShipyard(SpaceshipProgram& program);
 // The box of a failed settings reload, shown on the window thread after the caller has returned.
 void ShowReloadFailure(SpaceshipProgram& program);
 
 // Mouse messages, routed by screen: only the shipyard takes them, but every release ends a drag.
-void OnMouseMove(SpaceshipProgram& program, int x, int y);
-void OnLButtonDown(SpaceshipProgram& program, int x, int y);
-void OnLButtonUp(SpaceshipProgram& program, int x, int y);
+shell::FrameRequests OnMouseMove(SpaceshipProgram& program, int x, int y);
+shell::FrameRequests OnLButtonDown(SpaceshipProgram& program, int x, int y);
+shell::FrameRequests OnLButtonUp(SpaceshipProgram& program, int x, int y);
 
 }  // namespace spaceship

@@ -42,6 +42,13 @@ DataFilePaths MediaDataFiles() {
                        platform::ResolveMediaPath(EnemyMapFile)};
 }
 
+bool EarlySteps(SpaceshipProgram& program) {
+  program.game.shieldRandom.engine.seed(std::random_device{}());
+  if (!LoadSounds(program)) return false;
+  CreateFonts(program);
+  return true;
+}
+
 }  // namespace
 
 void CreateFonts(SpaceshipProgram& program) {
@@ -51,15 +58,11 @@ void CreateFonts(SpaceshipProgram& program) {
   program.canvas.distanceText.emplace(*program.view.LabelFont, DistanceCharacters);
 }
 
-void BindImages(SpaceshipProgram& program, const shell::GameShell& shell) {
-  for (std::size_t i = 0; i < program.view.images.size() && i < shell.images.size(); ++i) {
-    program.view.images[i] = &shell.images[i];
+void BindImages(SpaceshipProgram& program, const std::vector<platform::Bitmap>& images) {
+  for (std::size_t i = 0; i < program.view.images.size() && i < images.size(); ++i) {
+    program.view.images[i] = &images[i];
   }
 }
-
-bool StartSoundLibrary(SpaceshipProgram&) { return sound::SoundBankStart(); }
-
-void PrefetchSounds(SpaceshipProgram& program) { SoundBankPrefetch(program.view.sounds, SoundFiles); }
 
 bool LoadSounds(SpaceshipProgram& program) {
   std::int32_t sum = 0;
@@ -69,14 +72,6 @@ bool LoadSounds(SpaceshipProgram& program) {
   }
   // A failed load gives -1 and moves the later slots down, so the sum falls below 0 + 1 + ... + 5.
   return sum >= SoundKinds * (SoundKinds - 1) / 2;
-}
-
-bool SpaceshipEarlySteps(SpaceshipProgram& program, shell::GameShell& shell) {
-  shell.keyTable.Clear();
-  program.game.shieldRandom.engine.seed(std::random_device{}());
-  if (!LoadSounds(program)) return false;
-  CreateFonts(program);
-  return true;
 }
 
 bool LoadGameData(SpaceshipProgram& program) {
@@ -98,20 +93,36 @@ bool LoadGameData(SpaceshipProgram& program) {
   return true;
 }
 
-bool SpaceshipLateSteps(SpaceshipProgram& program, shell::GameShell& shell) {
-  BindImages(program, shell);
-  program.game.files = MediaDataFiles();
-  return LoadGameData(program);
+bool SpaceshipStart(SpaceshipProgram& program, shell::StartStep step, const std::vector<platform::Bitmap>& images) {
+  switch (step) {
+    case shell::StartStep::Libraries:
+      return sound::SoundBankStart();
+    case shell::StartStep::Prefetch:
+      SoundBankPrefetch(program.view.sounds, SoundFiles);
+      return true;
+    case shell::StartStep::Early:
+      return EarlySteps(program);
+    case shell::StartStep::Late:
+      BindImages(program, images);
+      program.game.files = MediaDataFiles();
+      return LoadGameData(program);
+  }
+  return true;
 }
 
-void ReleaseAfterImages(SpaceshipProgram& program) {
-  program.view.images.fill(nullptr);
-  program.canvas.distanceText.reset();
-  program.canvas.sprites = platform::SpriteFrame();
-  program.view.LabelFont.reset();
-  program.view.MessageFont.reset();
+void SpaceshipStop(SpaceshipProgram& program, shell::StopStep step) {
+  switch (step) {
+    case shell::StopStep::AfterImages:
+      program.view.images.fill(nullptr);
+      program.canvas.distanceText.reset();
+      program.canvas.sprites = platform::SpriteFrame();
+      program.view.LabelFont.reset();
+      program.view.MessageFont.reset();
+      break;
+    case shell::StopStep::Last:
+      SoundBankRelease(program.view.sounds);
+      break;
+  }
 }
-
-void ReleaseLast(SpaceshipProgram& program) { SoundBankRelease(program.view.sounds); }
 
 }  // namespace spaceship

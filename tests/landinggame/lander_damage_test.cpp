@@ -30,11 +30,12 @@ struct Flight {
 void Hold(shell::KeyTable& keys, int vk, bool held) { keys.Set(vk, held ? 1 : 0); }
 
 TEST(LanderDamage, DrawingOnlyWhatChangedGivesThePictureOfTheWholeRedrawOverWholeFlights) {
-  shell::GameShell shell;  // the real pictures in load order, and the keys
+  std::vector<platform::Bitmap> images;  // the real pictures, in load order
   for (const char* name : {"landerback.png", "landerbase.png", "landership.png"}) {
-    shell.images.push_back(platform::Bitmap::FromFile(Media(name)));
-    ASSERT_EQ(shell.images.back().GetStatus(), platform::Status::Ok) << name;
+    images.push_back(platform::Bitmap::FromFile(Media(name)));
+    ASSERT_EQ(images.back().GetStatus(), platform::Status::Ok) << name;
   }
+  shell::KeyTable keys;
   std::mt19937 random(5);
   const Flight flights[] = {
       {"falling without a key", 100.0f, [](int, const landinggame::LanderGame&, shell::KeyTable&) {},
@@ -68,26 +69,30 @@ TEST(LanderDamage, DrawingOnlyWhatChangedGivesThePictureOfTheWholeRedrawOverWhol
     platform::Bitmap wholeBuffer = platform::Bitmap::CreateForWindow(320, 480);
     platform::Bitmap damagedBuffer = platform::Bitmap::CreateForWindow(320, 480);
     platform::Bitmap screen = platform::Bitmap::Create(320, 480);
-    shell.keyTable.Clear();
+    keys.Clear();
     int partialPuts = 0, framesWithJets = 0, stillFrames = 0, endedFrames = 0;
     for (int frame = 0; frame < 600 && endedFrames < 30; frame++) {
-      flight.pilot(frame, whole, shell.keyTable);
+      flight.pilot(frame, whole, keys);
+      landinggame::LanderUpdate(whole, shell::FrameInput{keys});
       {
         platform::Graphics graphics = platform::Graphics::FromImage(wholeBuffer);
-        landinggame::LanderFrame(whole, shell::FrameInputOf(shell), graphics);
+        landinggame::LanderDraw(whole, shell::FrameView{images, &wholeBuffer}, graphics);
       }
-      shell::FrameRequests requests;
-      {
+      // As the shell runs a frame: the draw only where the update left something to draw.
+      const shell::FrameRequests requests = landinggame::LanderProgramUpdate(damaged, shell::FrameInput{keys});
+      std::vector<platform::Rect> put;
+      if (!requests.unchanged) {
         platform::Graphics graphics = platform::Graphics::FromImage(damagedBuffer);
-        requests = landinggame::LanderProgramFrame(damaged, shell::FrameInputOf(shell), graphics);
+        put = landinggame::LanderProgramDraw(damaged, shell::FrameView{images, &damagedBuffer}, graphics);
       }
       ASSERT_EQ(damaged.game.landerState, whole.landerState) << "frame " << frame;
       const bool ended = whole.landerState != landinggame::Flying;
       if (requests.unchanged) {
         stillFrames += ended;
+        EXPECT_EQ(requests.stillForGood, ended) << "frame " << frame << ": only a still ship stops the clock";
       } else {
-        pixels::PutRects(damagedBuffer, screen, requests.damage);
-        partialPuts += !requests.damage.empty();
+        pixels::PutRects(damagedBuffer, screen, put);
+        partialPuts += !put.empty();
       }
       framesWithJets += whole.jets.left || whole.jets.right || whole.jets.down;
       endedFrames += ended;

@@ -43,27 +43,35 @@ std::string Name(platform::Argb color) {
   }
 }
 
+// The game's own update and draw, as its start-up wires them.
+shell::GameShellConfig<landinggame::LanderGame> LanderConfig() {
+  shell::GameShellConfig<landinggame::LanderGame> config;
+  config.hasKeyTable = true;
+  config.hasBackBuffer = true;
+  config.update = landinggame::LanderUpdate;
+  config.draw = landinggame::LanderDraw;
+  return config;
+}
+
 struct FrameFixture : ::testing::Test {
-  platform::Bitmap backBuffer = platform::Bitmap::Create(320, 480);
-  shell::GameShell shell;  // the pictures in load order and the key table
-  shell::KeyTable& keys = shell.keyTable;
   landinggame::LanderGame game;
+  const shell::GameShellConfig<landinggame::LanderGame> config = LanderConfig();
+  shell::GameShell shell{game, config};  // the pictures in load order, the key table and the back buffer
 
   FrameFixture() {
-    shell.images.push_back(Solid(320, 480, Background));
-    shell.images.push_back(Solid(128, 16, Pad));
-    shell.images.push_back(SpriteSheet());
+    std::vector<platform::Bitmap> images;
+    images.push_back(Solid(320, 480, Background));
+    images.push_back(Solid(128, 16, Pad));
+    images.push_back(SpriteSheet());
+    shell.Prepare(std::move(images), platform::Bitmap::Create(320, 480));
   }
 
-  void RunFrame() {
-    platform::Graphics graphics = platform::Graphics::FromImage(backBuffer);
-    landinggame::LanderFrame(game, shell::FrameInputOf(shell), graphics);
-  }
-  std::string At(int x, int y) const { return Name(backBuffer.GetPixel(x, y)); }
+  void RunFrame() { shell.Frame(); }
+  std::string At(int x, int y) const { return Name(shell.BackBuffer().GetPixel(x, y)); }
   std::vector<platform::Argb> Pixels() const {
     std::vector<platform::Argb> pixels;
     for (int y = 0; y < 480; y++) {
-      for (int x = 0; x < 320; x++) pixels.push_back(backBuffer.GetPixel(x, y));
+      for (int x = 0; x < 320; x++) pixels.push_back(shell.BackBuffer().GetPixel(x, y));
     }
     return pixels;
   }
@@ -91,8 +99,8 @@ TEST_F(FrameFixture, FirstFrameShowsBackgroundPadAndShipAtTheStart) {
 
 TEST_F(FrameFixture, BothSideKeysDrawBothJetsAtTheirOwnSteps) {
   game.shipY = 200.0f;
-  keys.Set(platform::vk::Left, 1);
-  keys.Set(platform::vk::Right, 1);
+  shell.KeyDown(platform::vk::Left);
+  shell.KeyDown(platform::vk::Right);
   RunFrame();
   EXPECT_EQ(game.shipX, 160.0f);
   // Left step first: shipX 156, its jet at 156 + 16 = 172. Then right: 160, its jet at 160 - 48 = 112.
@@ -109,7 +117,7 @@ TEST_F(FrameFixture, BothSideKeysDrawBothJetsAtTheirOwnSteps) {
 TEST_F(FrameFixture, UpKeyDrawsTheDownwardJetBelowTheShip) {
   game.shipX = 100.7f;
   game.shipY = 50.9f;
-  keys.Set(platform::vk::Up, 1);
+  shell.KeyDown(platform::vk::Up);
   RunFrame();
   // Truncated 100 and 50: the ship at (84, 34), the jet under it at (84, 66).
   EXPECT_EQ(At(84, 34), "ship");
@@ -138,8 +146,8 @@ TEST_F(FrameFixture, AfterTheFlightEndsKeysChangeNothing) {
   const landinggame::LanderBody landed = game;
   RunFrame();  // shows where it stopped
   const std::vector<platform::Argb> stopped = Pixels();
-  keys.Set(platform::vk::Left, 1);
-  keys.Set(platform::vk::Up, 1);
+  shell.KeyDown(platform::vk::Left);
+  shell.KeyDown(platform::vk::Up);
   for (int i = 0; i < 5; i++) RunFrame();
   EXPECT_TRUE(Pixels() == stopped) << "the picture changed after the landing";
   EXPECT_EQ(game.shipX, landed.shipX);

@@ -11,11 +11,11 @@ namespace {
 
 TEST(PairsLiveObjects, NoneGrowOverPaintsAndNoneOutliveTheTeardown) {
   live_objects::ExpectAllReleasedAfter([] {
-    shell::GameShell shell;
     pairs::PairsGame game;
-    shell.images.push_back(live_objects::MediaPicture("trumpset.png"));
-    shell.images.push_back(live_objects::MediaPicture("trumpback.png"));
-    ASSERT_TRUE(pairs::DealAtStartUp(game, shell));
+    std::vector<platform::Bitmap> images;
+    images.push_back(live_objects::MediaPicture("trumpset.png"));
+    images.push_back(live_objects::MediaPicture("trumpback.png"));
+    ASSERT_TRUE(pairs::DealAtStartUp(game, shell::StartStep::Late, images));
     platform::Bitmap window = platform::Bitmap::Create(pairs::Columns * pairs::CellSize, pairs::Rows * pairs::CellSize);
     const std::function<void()> noPause = [] {};
     live_objects::ExpectFlatOverFrames(30, 300, [&](int frame) {
@@ -23,10 +23,10 @@ TEST(PairsLiveObjects, NoneGrowOverPaintsAndNoneOutliveTheTeardown) {
       const int cell = (frame * 5) % pairs::CellCount;
       pairs::PickCard(game, (cell % pairs::Columns) * pairs::CellSize + 10, (cell / pairs::Columns) * pairs::CellSize + 10);
       platform::Graphics graphics = platform::Graphics::FromImage(window);
-      pairs::PaintBoard(game, shell, graphics);
+      pairs::PaintBoard(game, shell::FrameView{images, nullptr}, graphics);
       pairs::CheckPicks(game, noPause);
     });
-    shell.images.clear();
+    images.clear();
   });
 }
 

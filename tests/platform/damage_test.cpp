@@ -282,7 +282,7 @@ TEST(SpriteFrame, PutsTheLastAndThisFramesSpritesAndIsWholeAfterAResetOrAnotherD
 // A scene of a picture with something drawn over a rectangle of it, restored from the picture and
 // a kept copy of the rectangle alone where the picture is opaque (and kept whole otherwise): every
 // frame is the whole redraw's picture, also where the sprites cross the rectangle's edges, and a
-// frame that drew nothing leaves the next one partial.
+// tick that does not draw at all leaves the next frame partial.
 TEST(SpriteFrame, APictureWithARectangleDrawnOverItIsRestoredAsTheWholeRedrawDrawsIt) {
   const Rect over{50, 40, 90, 70};
   auto drawOver = [](Graphics& graphics) {
@@ -309,13 +309,10 @@ TEST(SpriteFrame, APictureWithARectangleDrawnOverItIsRestoredAsTheWholeRedrawDra
     int partial = 0;
     for (int step = 0; step < 40; step++) {
       const int x = 20 + 5 * step, y = 30 + 3 * step;
+      if (step == 20) continue;
       std::vector<Rect> put;
       {
         Graphics graphics = Graphics::FromImage(target);
-        if (step == 20) {
-          frames.Unchanged(graphics);
-          continue;
-        }
         frames.Begin(graphics, base, over, drawOver);
         graphics.DrawImage(sprite, x, y);
         graphics.DrawImage(sprite, 200 - 4 * step, 60);
@@ -323,7 +320,7 @@ TEST(SpriteFrame, APictureWithARectangleDrawnOverItIsRestoredAsTheWholeRedrawDra
       }
       partial += !put.empty();
       if (step == 21) {
-        EXPECT_FALSE(put.empty()) << "the frame after one that drew nothing was put whole";
+        EXPECT_FALSE(put.empty()) << "the frame after a tick without drawing was put whole";
       }
       {
         Graphics graphics = Graphics::FromImage(whole);

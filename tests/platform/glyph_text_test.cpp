@@ -59,8 +59,7 @@ TEST(GlyphText, ACounterGivesTheSamePixelsAsItsLaidOutText) {
   const char* const values[] = {"000000000001宇宙キロ", "000000001234宇宙キロ", "000000098765宇宙キロ",
                                 "111111111111宇宙キロ", "987654321000宇宙キロ", "7", "キロ宇宙0"};
   const platform::TextRenderingHint hints[] = {platform::TextRenderingHint::SystemDefault,
-                                               platform::TextRenderingHint::AntiAlias,
-                                               platform::TextRenderingHint::AntiAliasGridFit};
+                                               platform::TextRenderingHint::AntiAlias};
   for (platform::TextRenderingHint hint : hints) {
     for (const char* value : values) {
       for (platform::PointF at : {platform::PointF{2.0f, 2.0f}, platform::PointF{10.5f, 7.25f}}) {

@@ -144,17 +144,17 @@ TEST(Graphics, SourceRectanglePartlyOffTheImageDrawsTheOverlapInPlace) {
 
 TEST(Graphics, ShapesAreAliasedUntilSmoothingIsOn) {
   struct Case {
+    bool set;  // false: the context as it is made
     platform::SmoothingMode mode;
     bool partial;  // edge pixels with partial coverage expected
   };
-  const Case cases[] = {{platform::SmoothingMode::Default, false},
-                        {platform::SmoothingMode::None, false},
-                        {platform::SmoothingMode::AntiAlias, true},
-                        {platform::SmoothingMode::HighQuality, true}};
+  const Case cases[] = {{false, platform::SmoothingMode::None, false},
+                        {true, platform::SmoothingMode::None, false},
+                        {true, platform::SmoothingMode::AntiAlias, true}};
   for (const Case& c : cases) {
     Bitmap b = Bitmap::Create(40, 40);
     Graphics g = Graphics::FromImage(b);
-    if (c.mode != platform::SmoothingMode::Default) g.SetSmoothingMode(c.mode);
+    if (c.set) g.SetSmoothingMode(c.mode);
     g.FillEllipse(SolidBrush(0xFF000000), 5.3f, 5.3f, 29.0f, 29.0f);
     int partial = 0;
     for (int y = 0; y < 40; ++y) {
@@ -196,14 +196,6 @@ TEST(Matrix, PrependedStepsActOnPointsFirst) {
   m.GetElements(e);
   const float expected[6] = {0, 2, -3, 0, 10, 20};
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(e[i], expected[i], 1e-5) << "element " << i;
-
-  Matrix a;
-  a.Translate(10, 20, platform::MatrixOrder::Append);
-  a.Rotate(90, platform::MatrixOrder::Append);
-  // Moved to (11,21) first, then turned: (-21,11).
-  p = a.TransformPoint({1, 1});
-  EXPECT_NEAR(p.x, -21.0f, 1e-5);
-  EXPECT_NEAR(p.y, 11.0f, 1e-5);
 }
 
 TEST(Graphics, WorldTransformMovesShapesAndImages) {

@@ -9,11 +9,11 @@
 
 #include "platform/bitmap.h"
 #include "platform/brush.h"
-#include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/graphics_native.h"
 #include "platform/matrix.h"
 #include "platform/path.h"
+#include "platform/text.h"
 #include "tests/pixels.h"
 
 namespace {
@@ -328,9 +328,9 @@ TEST(Text, RepeatedStringsFollowTheirFontWidthAndAlignment) {
 
 namespace {
 
-// A string laid out once must still follow what it is drawn with later: a scaled transform and a
-// hint that changes between draws, however often they alternate.
-TEST(Text, RepeatedStringsFollowTheTransformAndTheHint) {
+// A string laid out once must still follow what it is drawn with later: a scaled transform that
+// changes between draws, however often it alternates.
+TEST(Text, RepeatedStringsFollowTheTransform) {
   Font font(FontFamily::GenericSansSerif(), 20, FontStyle::Bold);
   struct Drawn {
     Rect ink;
@@ -362,8 +362,6 @@ TEST(Text, RepeatedStringsFollowTheTransformAndTheHint) {
     const Drawn again = draw(1, TextRenderingHint::AntiAlias);
     EXPECT_EQ(again.ink.width, plain.ink.width) << "round " << round;
     EXPECT_FALSE(again.onlyWholeAlpha) << "anti-aliased text has partly covered pixels";
-    const Drawn bilevel = draw(1, TextRenderingHint::SingleBitPerPixel);
-    EXPECT_TRUE(bilevel.onlyWholeAlpha) << "round " << round << ": one-bit text after smooth text was smooth";
   }
 }
 

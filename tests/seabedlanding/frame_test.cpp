@@ -123,8 +123,8 @@ TEST_F(SeabedFixture, AFrameShowsTheShipBeforeItsStepAndTheJetsWhereTheStepPutTh
   game.shipX = 160.0f;
   game.shipY = 200.0f;
   game.padX = 100.0f;
-  shell.keyTable.Set(platform::vk::Left, 1);
-  shell.keyTable.Set(platform::vk::Up, 1);
+  shell.KeyDown(platform::vk::Left);
+  shell.KeyDown(platform::vk::Up);
   Frame();
   EXPECT_EQ(game.shipX, 156.0f);
   EXPECT_FLOAT_EQ(game.shipY, 199.55f);
@@ -137,7 +137,7 @@ TEST_F(SeabedFixture, AFrameShowsTheShipBeforeItsStepAndTheJetsWhereTheStepPutTh
   EXPECT_NE(At(141, 186), seabed_test::ShipColor) << "the ship is drawn before its step";
   EXPECT_NE(At(120, 200), seabed_test::JetColor) << "no right jet without its key";
 
-  shell.keyTable.Clear();
+  shell.FocusOut();
   Frame();
   EXPECT_EQ(At(141, 186), seabed_test::ShipColor) << "the next frame shows the ship where the step put it";
   EXPECT_NE(At(173, 186), seabed_test::JetColor) << "no jet without a key";

@@ -4,39 +4,43 @@
 #include "seabedlanding/program.h"
 #include "shell/game_shell.h"
 #include "tests/live_objects.h"
+#include "tests/seabedlanding/seabed_fixture.h"
 
 namespace {
 
+void KeyHeld(shell::GameShell& shell, int vk, bool held) {
+  if (held) {
+    shell.KeyDown(vk);
+  } else {
+    shell.KeyUp(vk);
+  }
+}
+
 TEST(SeabedLiveObjects, NoneGrowOverGamesAndNoneOutliveTheTeardown) {
   live_objects::ExpectAllReleasedAfter([] {
-    shell::GameShellConfig<seabed::SeabedProgram> config;
-    shell::GameShell shell;
     seabed::SeabedProgram program;
-    config.hasKeyTable = true;
-    config.hasBackBuffer = true;
-    config.frameBody = seabed::SeabedFrame;
-    config.returnToStart = seabed::ReturnToTitle;
-    shell::BindGame(shell, program, config);
-    for (const char* name : {"landerback.png", "landerbase.png", "landership.png"}) {
-      shell.images.push_back(live_objects::MediaPicture(name));
-    }
-    shell.backBuffer = platform::Bitmap::Create(320, 480);
-    seabed::CreateFonts(program.view);
-    ASSERT_TRUE(seabed::SeabedLateSteps(program, shell));
+    const shell::GameShellConfig<seabed::SeabedProgram> config = seabed_test::SeabedConfig();
     std::uint32_t now = 1000;
-    shell.clock = [&now] { return now; };
+    auto shell = std::make_unique<shell::GameShell>(program, config, shell::ShellOptions{[&now] { return now; }});
+    std::vector<platform::Bitmap> images;
+    for (const char* name : {"landerback.png", "landerbase.png", "landership.png"}) {
+      images.push_back(live_objects::MediaPicture(name));
+    }
+    shell->Prepare(std::move(images), platform::Bitmap::Create(320, 480));
+    seabed::CreateFonts(program.view);
+    ASSERT_TRUE(seabed::SeabedStart(program, shell::StartStep::Late, shell->Images()));
     live_objects::ExpectFlatOverFrames(200, 800, [&](int frame) {
       // Space starts a game from the title; thrust now and then, so some flights land or fly off.
-      shell.keyTable.Set(platform::vk::Space, frame % 40 == 0 ? 1 : 0);
-      shell.keyTable.Set(platform::vk::Up, frame % 7 < 3 ? 1 : 0);
+      KeyHeld(*shell, platform::vk::Space, frame % 40 == 0);
+      KeyHeld(*shell, platform::vk::Up, frame % 7 < 3);
       now += 40;
-      shell::FrameTick(shell);
-      if (shell.returnPending == 1 && frame % 60 == 0) shell::ReturnToStart(shell);
+      shell->FrameTick();
+      if (shell->ReturnPending() && frame % 60 == 0) shell->ReturnToStart();
     });
-    shell.backBuffer = platform::Bitmap();
-    shell.images.clear();
-    seabed::ReleaseAfterImages(program);
-    seabed::ReleaseLast(program);
+    // Teardown: the shell's back buffer and images, then the program's own objects.
+    shell.reset();
+    seabed::SeabedStop(program, shell::StopStep::AfterImages);
+    seabed::SeabedStop(program, shell::StopStep::Last);
   });
 }
 

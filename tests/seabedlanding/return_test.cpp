@@ -33,41 +33,35 @@ struct Observation {
 };
 
 TEST_F(SeabedFixture, EachEndScreenArmsOneReturnAndNoneReachesTheNextGame) {
-  shell.timerQueue = std::make_unique<platform::TimerQueue>();
-  shell.returnDelayMs = 5;  // short, so that many returns meet frames in flight
+  // A shell of its own, with a return short enough that many returns meet frames in flight.
+  shell::GameShell fast(program, config, shell::ShellOptions{[this] { return now; }, 5});
+  fast.Prepare(Images(), platform::Bitmap::Create(320, 480));
+  fast.StartTimerQueue();
   game.fixedPadX = 160;
-  shell.keyTable.Set(platform::vk::Space, 1);  // every title frame starts the next game at once
+  fast.KeyDown(platform::vk::Space);  // every title frame starts the next game at once
 
-  auto observe = [this] {
-    return Observation{game.ScreenState, shell.returnTimer, shell.returnPending, game.effects.TitleParticle.framesLeft};
-  };
-
-  // What a frame leaves behind, taken at its end: a return that fires between the frame and the
-  // test's look must not be blamed on the frame.
-  Observation afterFrame{};
-  const auto body = shell.hooks.frameBody;
-  shell.hooks.frameBody = [&](const shell::FrameInput& input, platform::Graphics& graphics) {
-    const shell::FrameRequests requests = body(input, graphics);
-    // The shell arms the return once the body has asked for it.
-    if (requests.returnWanted) shell::ArmReturnTimer(shell);
-    afterFrame = Observation{game.ScreenState, shell.returnTimer, shell.returnPending, game.effects.TitleParticle.framesLeft};
-    return requests;
+  // Returns run only from the loop, so what a frame leaves is what the test sees right after it.
+  auto observe = [&] {
+    return Observation{game.ScreenState, fast.ReturnTimer(), fast.ReturnPending() ? 1 : 0,
+                       game.effects.TitleParticle.framesLeft};
   };
 
   constexpr int Rounds = 40;
   int returns = 0, endScreens = 0;
-  std::uint32_t now = 1000;
-  shell.clock = [&now] { return now; };
   Observation last = observe();
   std::vector<platform::TimerHandle> armed;
   const auto deadline = Clock::now() + std::chrono::seconds(30);
   while (returns < Rounds && Clock::now() < deadline) {
     // Odd rounds land (thrust whenever falling faster than 3 pixels a frame), even rounds crash.
     const bool landing = returns % 2 == 1;
-    shell.keyTable.Set(platform::vk::Up, landing && game.velocityY > 3.0f ? 1 : 0);
+    if (landing && game.velocityY > 3.0f) {
+      fast.KeyDown(platform::vk::Up);
+    } else {
+      fast.KeyUp(platform::vk::Up);
+    }
     now += 40;  // the tick guard sees 40 ms, however fast the frames really come
-    shell::FrameTick(shell);
-    const Observation seen = afterFrame;
+    fast.FrameTick();
+    const Observation seen = observe();
     // The returns that are due come between frames, as the loop runs them.
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
@@ -105,8 +99,8 @@ TEST_F(SeabedFixture, EachEndScreenArmsOneReturnAndNoneReachesTheNextGame) {
   EXPECT_EQ(armed.size(), static_cast<std::size_t>(Rounds)) << "exactly one return armed per end screen";
   // Nothing stale left to fire: the game in flight is not pulled back.
   now += 40;
-  shell::FrameTick(shell);
-  shell.keyTable.Set(platform::vk::Space, 0);
+  fast.FrameTick();
+  fast.KeyUp(platform::vk::Space);
   const std::int32_t before = observe().screen;
   EXPECT_EQ(before, seabed::Playing);
   testloop::RunFor(std::chrono::milliseconds(50));

@@ -42,34 +42,44 @@ inline platform::Bitmap ShipStrip() {
   return Pattern(32, 128, [](int, int y) { return y < 32 ? ShipColor : JetColor; });
 }
 
-struct SeabedFixture : ::testing::Test {
+// The program's own functions, as its start-up wires them.
+inline shell::GameShellConfig<seabed::SeabedProgram> SeabedConfig() {
   shell::GameShellConfig<seabed::SeabedProgram> config;
-  shell::GameShell shell;
+  config.hasKeyTable = true;
+  config.hasBackBuffer = true;
+  config.update = seabed::SeabedUpdate;
+  config.draw = seabed::SeabedDraw;
+  config.returnToStart = seabed::ReturnToTitle;
+  return config;
+}
+
+struct SeabedFixture : ::testing::Test {
   seabed::SeabedProgram program;
   seabed::SeabedGame& game = program.game;
+  std::uint32_t now = 1000;  // the tick clock
+  const shell::GameShellConfig<seabed::SeabedProgram> config = SeabedConfig();
+  shell::GameShell shell{program, config, shell::ShellOptions{[this] { return now; }}};
+
+  // The pictures in load order.
+  static std::vector<platform::Bitmap> Images() {
+    std::vector<platform::Bitmap> images;
+    images.push_back(Pattern(320, 480, BackgroundAt));
+    images.push_back(Solid(128, 16, PadColor));
+    images.push_back(ShipStrip());
+    return images;
+  }
 
   SeabedFixture() {
-    shell.images.push_back(Pattern(320, 480, BackgroundAt));
-    shell.images.push_back(Solid(128, 16, PadColor));
-    shell.images.push_back(ShipStrip());
-    shell.backBuffer = platform::Bitmap::Create(320, 480);
-    config.hasKeyTable = true;
-    config.hasBackBuffer = true;
-    config.frameBody = seabed::SeabedFrame;
-    config.returnToStart = seabed::ReturnToTitle;
-    shell::BindGame(shell, program, config);
+    shell.Prepare(Images(), platform::Bitmap::Create(320, 480));
     seabed::CreateFonts(program.view);
     seabed::CreateTitleLayer(program.view);
     seabed::ResetTitleZoom(game.effects);
     seabed::BuildWaveTable(game.effects);
   }
 
-  // One frame body on the back buffer, as the tick runs it.
-  shell::FrameRequests Frame() {
-    platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
-    return seabed::SeabedFrame(program, shell::FrameInputOf(shell), graphics);
-  }
-  platform::Argb At(int x, int y) const { return shell.backBuffer.GetPixel(x, y); }
+  // One frame on the back buffer, as the tick runs it past its guard.
+  shell::FrameRequests Frame() { return shell.Frame(); }
+  platform::Argb At(int x, int y) const { return shell.BackBuffer().GetPixel(x, y); }
 };
 
 }  // namespace seabed_test

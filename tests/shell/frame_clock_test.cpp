@@ -14,71 +14,88 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct ClockFixture {
-  shell::GameShell shell;
+struct ClockGame {
   int frames = 0;
   std::thread::id frameThread;
+};
 
-  ClockFixture() {
-    shell.hooks.frameBody = [this](const shell::FrameInput&, platform::Graphics&) {
-      frames++;
-      frameThread = std::this_thread::get_id();
-      return shell::FrameRequests{};
-    };
-    shell.backBuffer = platform::Bitmap::Create(16, 16);
+shell::FrameRequests NoteFrame(ClockGame& game, const shell::FrameInput&) {
+  game.frames++;
+  game.frameThread = std::this_thread::get_id();
+  return {};
+}
+
+// A shell without a window, whose clock runs at the given period.
+struct ClockFixture {
+  ClockGame game;
+  shell::GameShellConfig<ClockGame> config;
+  int clockReads = 0;
+  std::unique_ptr<shell::GameShell> shell;
+
+  explicit ClockFixture(std::uint32_t periodMs) {
+    config.hasBackBuffer = true;
+    config.tickPeriodMs = periodMs;
+    config.update = NoteFrame;
+    shell = std::make_unique<shell::GameShell>(game, config, shell::ShellOptions{[this] {
+                                                 clockReads++;
+                                                 return platform::TimeGetTime();
+                                               }});
+    shell->Prepare({}, platform::Bitmap::Create(16, 16));
   }
 };
 
 TEST(FrameClock, TicksAtItsPeriodOnTheLoopsThread) {
-  ClockFixture f;
-  ASSERT_TRUE(shell::StartFrameClock(f.shell, 20));
+  ClockFixture f(20);
+  ASSERT_TRUE(f.shell->StartFrameClock());
   testloop::RunFor(250ms);
-  f.shell.timerQueue.reset();
+  f.shell->StopTimers();
   // About 12 calls in 250 ms; the very first may fall to the guard, and a loaded machine gives fewer.
-  EXPECT_GE(f.frames, 7);
-  EXPECT_LE(f.frames, 14);
-  EXPECT_EQ(f.frameThread, std::this_thread::get_id()) << "a frame ran on another thread than the loop's";
+  EXPECT_GE(f.game.frames, 7);
+  EXPECT_LE(f.game.frames, 14);
+  EXPECT_EQ(f.game.frameThread, std::this_thread::get_id()) << "a frame ran on another thread than the loop's";
 }
 
 TEST(FrameClock, TheFirstCallOfTheClockDrawsAFrame) {
-  ClockFixture f;
-  int calls = 0;
-  f.shell.clock = [&calls] {
-    calls++;
-    return platform::TimeGetTime();
-  };
   // A period far beyond the wait: only the first call can draw within it.
-  ASSERT_TRUE(shell::StartFrameClock(f.shell, 60000));
-  testloop::RunUntil([&] { return f.frames > 0; }, 10s);
-  f.shell.timerQueue.reset();
+  ClockFixture f(60000);
+  ASSERT_TRUE(f.shell->StartFrameClock());
+  testloop::RunUntil([&] { return f.game.frames > 0; }, 10s);
+  f.shell->StopTimers();
   // StartFrameClock reads the clock once; every tick after it once more.
-  EXPECT_EQ(f.frames, 1) << "the first call of the tick fell to the guard; ticks so far: " << calls - 1;
+  EXPECT_EQ(f.game.frames, 1) << "the first call of the tick fell to the guard; ticks so far: " << f.clockReads - 1;
 }
 
 TEST(FrameClock, NoFrameRunsOnceTheClockIsGone) {
-  ClockFixture f;
-  ASSERT_TRUE(shell::StartFrameClock(f.shell, 10));
-  testloop::RunUntil([&] { return f.frames > 0; }, 10s);
-  f.shell.timerQueue.reset();
-  const int before = f.frames;
+  ClockFixture f(10);
+  ASSERT_TRUE(f.shell->StartFrameClock());
+  testloop::RunUntil([&] { return f.game.frames > 0; }, 10s);
+  f.shell->StopTimers();
+  const int before = f.game.frames;
   testloop::RunFor(100ms);
-  EXPECT_EQ(f.frames, before) << "a frame ran after teardown deleted the clock";
+  EXPECT_EQ(f.game.frames, before) << "a frame ran after teardown deleted the clock";
+}
+
+// The third frame's picture never changes again.
+shell::FrameRequests StillFromTheThird(ClockGame& game, const shell::FrameInput&) {
+  game.frames++;
+  shell::FrameRequests requests;
+  requests.stillForGood = game.frames == 3;
+  return requests;
 }
 
 TEST(FrameClock, AFrameWhosePictureStaysForGoodIsTheLastOne) {
-  ClockFixture f;
-  f.shell.hooks.frameBody = [&f](const shell::FrameInput&, platform::Graphics&) {
-    f.frames++;
-    shell::FrameRequests requests;
-    requests.stillForGood = f.frames == 3;
-    return requests;
-  };
-  ASSERT_TRUE(shell::StartFrameClock(f.shell, 10));
-  testloop::RunUntil([&] { return f.frames >= 3; }, 10s);
+  ClockGame game;
+  shell::GameShellConfig<ClockGame> config;
+  config.hasBackBuffer = true;
+  config.tickPeriodMs = 10;
+  config.update = StillFromTheThird;
+  shell::GameShell still(game, config);
+  still.Prepare({}, platform::Bitmap::Create(16, 16));
+  ASSERT_TRUE(still.StartFrameClock());
+  testloop::RunUntil([&] { return game.frames >= 3; }, 10s);
   testloop::RunFor(150ms);
-  EXPECT_EQ(f.frames, 3) << "frames ran on after one asked the clock to stop";
-  EXPECT_EQ(f.shell.frameTimer, 0u);
-  f.shell.timerQueue.reset();
+  EXPECT_EQ(game.frames, 3) << "frames ran on after one asked the clock to stop";
+  still.StopTimers();
 }
 
 }  // namespace

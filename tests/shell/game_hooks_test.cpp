@@ -1,7 +1,9 @@
-// A program's hooks as plain functions of its own record: each reaches its own function on the one game.
+// A program's record of plain functions of its own game: the shell calls each one on that game, and
+// carries out what it asks.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/graphics.h"
@@ -9,93 +11,95 @@
 
 namespace {
 
-// Every hook writes its name into the log, so a hook wired to another's function shows.
+// Every function writes its name into the log, so a function wired to another's place shows.
 struct LogGame {
   std::string log;
 };
 
-bool LogStartLibraries(LogGame& g) { g.log += "libraries "; return true; }
-void LogBeforeDisplay(LogGame& g) { g.log += "before-display "; }
-bool LogEarly(LogGame& g, shell::GameShell&) { g.log += "early "; return true; }
-bool LogLate(LogGame& g, shell::GameShell&) { g.log += "late "; return false; }
-shell::FrameRequests LogFrame(LogGame& g, const shell::FrameInput&, platform::Graphics&) {
-  g.log += "frame ";
+shell::FrameRequests LogUpdate(LogGame& g, const shell::FrameInput& input) {
+  g.log += "update ";
+  if (input.keys.Get(37) == 1) g.log += "(left held) ";
   return shell::FrameRequests{};
 }
+std::vector<platform::Rect> LogDraw(LogGame& g, const shell::FrameView& view, platform::Graphics& graphics) {
+  g.log += "draw ";
+  graphics.Clear(view.images.empty() ? 0xFF123456 : view.images[0].GetPixel(0, 0));
+  return {};
+}
 void LogReturn(LogGame& g) { g.log += "return "; }
-void LogPaint(const LogGame&, const shell::GameShell&, platform::Graphics& graphics) { graphics.Clear(0xFF123456); }
-void LogAfterPaint(LogGame& g, const std::function<void()>& pauseAndRepaint) {
-  g.log += "after-paint ";
-  pauseAndRepaint();
-}
-bool LogDown(LogGame& g, int x, int y) {
+shell::FrameRequests LogDown(LogGame& g, int x, int y) {
   g.log += "down " + std::to_string(x) + "," + std::to_string(y) + " ";
-  return true;
+  return shell::FrameRequests{};
 }
-void LogUp(LogGame& g, int x, int y) { g.log += "up " + std::to_string(x) + "," + std::to_string(y) + " "; }
-bool LogMove(LogGame& g, int, int) { g.log += "move "; return false; }
-void LogReleaseAfterImages(LogGame& g) { g.log += "release-after-images "; }
-void LogReleaseLast(LogGame& g) { g.log += "release-last "; }
+shell::FrameRequests LogUp(LogGame& g, int x, int y) {
+  g.log += "up " + std::to_string(x) + "," + std::to_string(y) + " ";
+  shell::FrameRequests requests;
+  requests.returnWanted = true;  // a handler's requests are carried out as an update's are
+  return requests;
+}
+shell::FrameRequests LogMove(LogGame& g, int, int) {
+  g.log += "move ";
+  return shell::FrameRequests{};
+}
 
 shell::GameShellConfig<LogGame> LogConfig() {
   shell::GameShellConfig<LogGame> config;
-  config.startLibraries = LogStartLibraries;
-  config.beforeDisplay = LogBeforeDisplay;
-  config.earlySteps = LogEarly;
-  config.lateSteps = LogLate;
-  config.frameBody = LogFrame;
+  config.hasKeyTable = true;
+  config.hasBackBuffer = true;
+  config.update = LogUpdate;
+  config.draw = LogDraw;
   config.returnToStart = LogReturn;
-  config.paint = LogPaint;
-  config.afterPaint = LogAfterPaint;
   config.lButtonDown = LogDown;
   config.lButtonUp = LogUp;
   config.mouseMove = LogMove;
-  config.releaseAfterImages = LogReleaseAfterImages;
-  config.releaseLast = LogReleaseLast;
   return config;
 }
 
-TEST(GameHooks, EachHookCallsItsOwnFunctionOnTheBoundGame) {
+TEST(GameHooks, EachFunctionOfTheRecordRunsOnTheGameItWasGivenWith) {
   const shell::GameShellConfig<LogGame> config = LogConfig();
   LogGame game;
-  shell::GameShell gameShell;
-  shell::BindGame(gameShell, game, config);
-  shell::ShellHooks& hooks = gameShell.hooks;
-  platform::Bitmap target = platform::Bitmap::Create(2, 2);
-  platform::Graphics graphics = platform::Graphics::FromImage(target);
+  LogGame other;
+  std::uint32_t now = 0;
+  shell::GameShell gameShell(game, config, shell::ShellOptions{[&now] { return now += 40; }});
+  shell::GameShell otherShell(other, config);
+  std::vector<platform::Bitmap> images;
+  images.push_back(platform::Bitmap::Create(1, 1));
+  {
+    platform::Graphics graphics = platform::Graphics::FromImage(images[0]);
+    graphics.Clear(0xFF654321);
+  }
+  gameShell.Prepare(std::move(images), platform::Bitmap::Create(2, 2));
 
-  EXPECT_TRUE(hooks.startLibraries());
-  hooks.beforeDisplay();
-  EXPECT_TRUE(hooks.earlySteps(gameShell));
-  EXPECT_FALSE(hooks.lateSteps(gameShell)) << "a start-up step's false must reach the shell";
-  hooks.frameBody(shell::FrameInputOf(gameShell), graphics);
-  hooks.returnToStart();
-  hooks.paint(gameShell, graphics);
-  int pauses = 0;
-  hooks.afterPaint([&pauses] { pauses++; });
-  EXPECT_TRUE(hooks.lButtonDown(3, 4)) << "the click's repaint request was lost";
-  EXPECT_FALSE(hooks.lButtonUp(5, 6)) << "a plain handler asked for a repaint";
-  EXPECT_FALSE(hooks.mouseMove(7, 8));
-  hooks.releaseAfterImages();
-  hooks.releaseLast();
+  gameShell.KeyDown(37);
+  gameShell.FrameTick();
+  gameShell.KeyUp(37);
+  gameShell.FrameTick();
+  gameShell.LButtonDown(3, 4);
+  gameShell.LButtonUp(5, 6);
+  gameShell.MouseMove(7, 8);
+  EXPECT_TRUE(gameShell.ReturnPending()) << "the handler's return request was lost";
+  gameShell.ReturnToStart();
 
-  EXPECT_EQ(game.log, "libraries before-display early late frame return after-paint down 3,4 up 5,6 move release-after-images release-last ");
-  EXPECT_EQ(target.GetPixel(0, 0), 0xFF123456u) << "the paint hook did not draw";
-  EXPECT_EQ(pauses, 1) << "afterPaint did not get the shell's pause";
+  EXPECT_EQ(game.log, "update (left held) draw update draw down 3,4 up 5,6 move return ");
+  EXPECT_EQ(other.log, "");
+  EXPECT_EQ(gameShell.BackBuffer().GetPixel(0, 0), 0xFF654321u) << "the draw did not get the loaded images";
 }
 
-TEST(GameHooks, HooksLeftOutStayEmpty) {
+TEST(GameHooks, FunctionsLeftOutAreNotCalled) {
   shell::GameShellConfig<LogGame> config;
-  config.frameBody = LogFrame;
+  config.hasBackBuffer = true;
+  config.draw = LogDraw;
   LogGame game;
-  shell::GameShell gameShell;
-  shell::BindGame(gameShell, game, config);
-  const shell::ShellHooks& hooks = gameShell.hooks;
-  EXPECT_TRUE(hooks.frameBody);
-  EXPECT_FALSE(hooks.startLibraries || hooks.beforeDisplay || hooks.earlySteps || hooks.lateSteps || hooks.returnToStart || hooks.paint || hooks.afterPaint ||
-               hooks.lButtonDown || hooks.lButtonUp || hooks.mouseMove || hooks.releaseAfterImages ||
-               hooks.releaseLast)
-      << "a hook the program did not give would be called";
+  std::uint32_t now = 0;
+  shell::GameShell gameShell(game, config, shell::ShellOptions{[&now] { return now += 40; }});
+  gameShell.Prepare({}, platform::Bitmap::Create(2, 2));
+  gameShell.FrameTick();
+  gameShell.LButtonDown(1, 1);
+  gameShell.LButtonUp(1, 1);
+  gameShell.MouseMove(1, 1);
+  gameShell.ReturnToStart();
+  EXPECT_EQ(game.log, "draw ");
+  EXPECT_EQ(gameShell.BackBuffer().GetPixel(0, 0), 0xFF123456u);
 }
 
 }  // namespace

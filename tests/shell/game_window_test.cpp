@@ -37,29 +37,59 @@ using windowtest::Pump;
 platform::Argb FrameColour(int n) { return 0xFF000000u | static_cast<std::uint32_t>(n & 0xFFFF); }
 int FrameOf(std::uint32_t pixel) { return (pixel >> 16 & 0xFF) != 0 ? -1 : static_cast<int>(pixel & 0xFFFF); }
 
+// The test's game: each of its functions does what the test has put in its record.
+struct WindowGame {
+  std::atomic<int> frames{0};
+  std::function<shell::FrameRequests()> update;
+  std::function<void(platform::Graphics&)> paint;  // in place of the frame's own colour
+  std::function<std::vector<platform::Rect>()> damage;
+  std::function<shell::FrameRequests(int x, int y)> click;
+  std::function<void()> returnToStart;
+};
+
+shell::GameShellConfig<WindowGame> WindowGameConfig() {
+  shell::GameShellConfig<WindowGame> config;
+  config.className = ClassName;
+  config.title = Title;
+  config.clientWidth = Width;
+  config.clientHeight = Height;
+  config.hasBackBuffer = true;
+  config.update = [](WindowGame& game, const shell::FrameInput&) {
+    return game.update ? game.update() : shell::FrameRequests{};
+  };
+  config.draw = [](WindowGame& game, const shell::FrameView&, platform::Graphics& graphics) {
+    if (game.paint) {
+      game.paint(graphics);
+    } else {
+      graphics.Clear(FrameColour(++game.frames));
+    }
+    return game.damage ? game.damage() : std::vector<platform::Rect>{};
+  };
+  config.lButtonDown = [](WindowGame& game, int x, int y) {
+    return game.click ? game.click(x, y) : shell::FrameRequests{};
+  };
+  config.returnToStart = [](WindowGame& game) {
+    if (game.returnToStart) game.returnToStart();
+  };
+  return config;
+}
+
 class GameWindowTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { windowtest::StartWindowing(); }
 
-  GameWindowTest() {
-    config.className = ClassName;
-    config.title = Title;
-    config.clientWidth = Width;
-    config.clientHeight = Height;
-    config.hasBackBuffer = true;
-    shell.hooks.frameBody = [this](const shell::FrameInput&, platform::Graphics& graphics) {
-      graphics.Clear(FrameColour(++frames));
-      return shell::FrameRequests{};
-    };
-    shell.config = &config;
-    shell.backBuffer = platform::Bitmap::Create(Width, Height);
+  // The shell, made on first use from the config as the test has left it.
+  shell::GameShell& Shell(shell::ShellOptions options = {}) {
+    if (!shell) {
+      shell = std::make_unique<shell::GameShell>(game, config, std::move(options));
+      shell->Prepare({}, platform::Bitmap::Create(Width, Height));
+    }
+    return *shell;
   }
 
   // Start-up's window steps: the game window with the shell's handlers, shown and first painted.
   e2e::WindowId Open() {
-    if (!shell::CreateGameWindow(shell)) return 0;
-    shell.window->Show();
-    shell.window->Update();
+    if (!Shell().OpenWindow()) return 0;
     return windowtest::WaitUntilShown(Title, ClassName);
   }
 
@@ -67,20 +97,23 @@ class GameWindowTest : public testing::Test {
 
   // First so that it goes last: it also watches the shell's teardown, which waits for running ticks.
   e2e::HangWatch watch{testing::UnitTest::GetInstance()->current_test_info()->name(), HangMs};
-  // Hooks go straight into shell.hooks, so that they can see the test's own state.
-  shell::ShellParams config;
-  shell::GameShell shell;
-  std::atomic<int> frames{0};
+  shell::GameShellConfig<WindowGame> config = WindowGameConfig();
+  WindowGame game;
+  std::unique_ptr<shell::GameShell> shell;
 };
 
-TEST_F(GameWindowTest, AClickWhoseHandlerInvalidatesIsPainted) {
+TEST_F(GameWindowTest, AClickThatAsksForARepaintIsPainted) {
+  // A program that paints its window itself.
+  config.hasBackBuffer = false;
+  platform::Argb colour = FrameColour(1);
   bool handled = false;
-  shell.hooks.lButtonDown = [&](int, int) {
-    platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
-    graphics.Clear(FrameColour(500));
-    shell.window->Invalidate();
+  game.paint = [&](platform::Graphics& graphics) { graphics.Clear(colour); };
+  game.click = [&](int, int) {
+    colour = FrameColour(500);
     handled = true;
-    return false;
+    shell::FrameRequests requests;
+    requests.repaint = true;
+    return requests;
   };
   const e2e::WindowId id = Open();
   ASSERT_NE(id, 0u);
@@ -96,23 +129,24 @@ TEST_F(GameWindowTest, ABoxFromAReturnCallbackShowsWhileFramesGoOnAndTheGameGoes
   std::atomic<int> clicks{0};
   std::vector<std::string> clickPoints;  // window thread
   config.tickPeriodMs = 40;
+  shell::ShellOptions options;
+  options.returnDelayMs = 50;
+  shell::GameShell& run = Shell(options);
   // A reload that fails in the return callback; the end screen is over, so there is one box.
-  shell.hooks.returnToStart = [&] {
-    platform::ShowMessageBoxLater(shell.window.get(), "ゲーム設定の読み込み、初期化に失敗", boxCaption);
+  game.returnToStart = [&] {
+    platform::ShowMessageBoxLater(run.Window(), "ゲーム設定の読み込み、初期化に失敗", boxCaption);
     callbackReturned = true;
   };
-  shell.hooks.frameBody = [&](const shell::FrameInput&, platform::Graphics& graphics) {
-    graphics.Clear(FrameColour(++frames));
+  game.update = [&] {
     shell::FrameRequests requests;
     requests.returnWanted = !callbackReturned;
     return requests;
   };
-  shell.hooks.lButtonDown = [&](int x, int y) {
+  game.click = [&](int x, int y) {
     clickPoints.push_back(std::to_string(x) + "," + std::to_string(y));
     clicks++;
-    return false;
+    return shell::FrameRequests{};
   };
-  shell.returnDelayMs = 50;
 
   std::string failure;  // the first thing the player saw go wrong
   std::vector<int> framesUnderBox, framesAfterBox;
@@ -156,7 +190,7 @@ TEST_F(GameWindowTest, ABoxFromAReturnCallbackShowsWhileFramesGoOnAndTheGameGoes
     }
     if (game) e2e::CloseWindow(d, game);
   });
-  EXPECT_EQ(shell::detail::RunBoundShell(shell), 0);
+  EXPECT_EQ(run.Run(), 0);
   player.join();
   EXPECT_EQ(failure, "");
   EXPECT_GE(framesUnderBox.size(), 3u) << "frames painted while the box was open";
@@ -184,12 +218,12 @@ TEST_F(GameWindowTest, KeysHeldWhenTheWindowLosesTheFocusCountAsReleased) {
 
   ASSERT_TRUE(e2e::Focus(Display().Name(), id));
   ASSERT_TRUE(e2e::KeyDown(Display().Name(), "Left"));
-  ASSERT_TRUE(Pump([&] { return shell.keyTable.Get(platform::vk::Left) == 1; })) << "the press did not arrive";
+  ASSERT_TRUE(Pump([&] { return Shell().Keys().Get(platform::vk::Left) == 1; })) << "the press did not arrive";
   // The player clicks elsewhere and lets go of the key there.
   ASSERT_TRUE(e2e::Focus(Display().Name(), otherId));
   ASSERT_TRUE(e2e::KeyUp(Display().Name(), "Left"));
   ASSERT_TRUE(Pump([&] { return !otherKeyUps.empty(); })) << "the release did not reach the other window";
-  EXPECT_EQ(shell.keyTable.Get(platform::vk::Left), 0) << "the key still counts as held in the game";
+  EXPECT_EQ(Shell().Keys().Get(platform::vk::Left), 0) << "the key still counts as held in the game";
 }
 
 }  // namespace
@@ -199,30 +233,25 @@ namespace {
 // A frame that names the rectangles it changed has only those put; the rest of the window keeps the
 // last whole frame, although the back buffer has changed everywhere.
 TEST_F(GameWindowTest, AFrameWithDamagePutsOnlyItsRectangles) {
-  shell.backBuffer = platform::Bitmap::CreateForWindow(Width, Height);
   std::uint32_t now = 0;
-  shell.clock = [&now] { return now; };
+  shell::GameShell& ticked = Shell(shell::ShellOptions{[&now] { return now; }});
+  ticked.Prepare({}, platform::Bitmap::CreateForWindow(Width, Height));
   bool partial = false;
-  shell.hooks.frameBody = [&](const shell::FrameInput&, platform::Graphics& graphics) {
-    graphics.Clear(FrameColour(++frames));
-    shell::FrameRequests requests;
-    if (partial) requests.damage = {platform::Rect{0, 0, 16, 16}};
-    return requests;
-  };
+  game.damage = [&] { return partial ? std::vector<platform::Rect>{platform::Rect{0, 0, 16, 16}} : std::vector<platform::Rect>{}; };
   const e2e::WindowId id = Open();
   ASSERT_NE(id, 0u);
   auto tick = [&] {
     now += 100;
-    shell::FrameTick(shell);
+    ticked.FrameTick();
   };
   // A few whole frames after the first one shows, so that the puts from shared memory are in use.
   int settled = 0;
   ASSERT_TRUE(Pump([&] {
     tick();
-    if (FrameOnScreen(id) == frames) settled++;
+    if (FrameOnScreen(id) == game.frames) settled++;
     return settled >= 3;
   }));
-  const int whole = frames;
+  const int whole = game.frames;
   partial = true;
   ASSERT_TRUE(Pump([&] {
     tick();
@@ -231,6 +260,67 @@ TEST_F(GameWindowTest, AFrameWithDamagePutsOnlyItsRectangles) {
   const e2e::Image shot = e2e::Screenshot(Display().Name(), id);
   EXPECT_EQ(FrameOf(shot.Pixel(100, 100)), whole) << "the frame was put outside its damage";
   EXPECT_EQ(FrameOf(shot.Pixel(16, 2)), whole) << "the frame was put outside its damage";
+}
+
+}  // namespace
+
+namespace {
+
+// A window of its own: the fixture's tests leave theirs behind as they go.
+const std::string StepsTitle = "手順窓";
+const std::string StepsClass = "__TK_TEST_STEPS_WINDOW";
+
+// The program's own steps, in the order a whole run calls them.
+struct StepGame {
+  std::string log;
+  bool windowAtLate = false;  // a window of the program was open already in the late step
+};
+
+bool LogStart(StepGame& game, shell::StartStep step, const std::vector<platform::Bitmap>& images) {
+  static const char* const names[] = {"libraries", "prefetch", "early", "late"};
+  game.log += std::string(names[static_cast<int>(step)]) + "(" + std::to_string(images.size()) + " images) ";
+  if (step == shell::StartStep::Late) {
+    game.windowAtLate = !e2e::FindWindows(Display().Name(), e2e::ByNameAndClass(StepsTitle, StepsClass)).empty();
+  }
+  return true;
+}
+
+std::vector<platform::Rect> LogFirstDraw(StepGame& game, const shell::FrameView&, platform::Graphics& graphics) {
+  if (game.log.find("draw") == std::string::npos) game.log += "draw ";
+  graphics.Clear(FrameColour(1));
+  return {};
+}
+
+void LogStop(StepGame& game, shell::StopStep step) {
+  game.log += step == shell::StopStep::AfterImages ? "after-images " : "last ";
+}
+
+TEST(GameShellRun, TheProgramsStepsComeInStartUpOrderAroundTheWindowAndTheLoop) {
+  windowtest::StartWindowing();
+  e2e::HangWatch watch{"TheProgramsStepsComeInStartUpOrderAroundTheWindowAndTheLoop", HangMs};
+  shell::GameShellConfig<StepGame> config;
+  config.className = StepsClass;
+  config.title = StepsTitle;
+  config.clientWidth = Width;
+  config.clientHeight = Height;
+  config.images = {std::string(TK_MEDIA_DIR) + "/landerbase.png"};
+  config.hasBackBuffer = true;
+  config.tickPeriodMs = 40;
+  config.start = LogStart;
+  config.draw = LogFirstDraw;
+  config.stop = LogStop;
+  StepGame game;
+  shell::GameShell run(game, config);
+  std::thread player([] {
+    const e2e::WindowId id = e2e::WaitForWindow(Display().Name(), e2e::ByNameAndClass(StepsTitle, StepsClass), 10000);
+    auto shown = [id] { return FrameOf(e2e::Screenshot(Display().Name(), id).Pixel(2, 2)) == 1; };
+    if (id != 0 && e2e::WaitUntil(shown, 10000)) e2e::CloseWindow(Display().Name(), id);
+  });
+  EXPECT_EQ(run.Run(), 0);
+  player.join();
+  EXPECT_EQ(game.log,
+            "libraries(0 images) prefetch(0 images) early(0 images) late(1 images) draw after-images last ");
+  EXPECT_FALSE(game.windowAtLate) << "the window opened before the late step";
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(DrawShipyardTest, TheEmptyShipyardShowsPanelTitlePaletteBodyAndLaunchButt
   ExpectPixel(520, 292, BodyColor, 0, "the edge between areas 0 and 1");
 
   // The title in white from (108, 108), on one line.
-  const platform::Rect title = pixels::InkBounds(h.shell.backBuffer, [](platform::Argb c) { return White(c); });
+  const platform::Rect title = pixels::InkBounds(h.shell.BackBuffer(), [](platform::Argb c) { return White(c); });
   EXPECT_GE(title.x, 108) << "the title starts 8 pixels inside the panel";
   EXPECT_LE(title.x, 112);
   EXPECT_GE(title.y, 108);

@@ -24,12 +24,11 @@ TEST(SpaceshipLiveObjects, NoneGrowOverBattlesAndNoneOutliveTheTeardown) {
         h.Down(650, 425);  // launch
       }
       h.Tick();
-      if (h.shell.returnPending == 1 && frame % 50 == 0) shell::ReturnToStart(h.shell);
+      if (h.shell.ReturnPending() && frame % 50 == 0) h.shell.ReturnToStart();
     });
-    spaceship::ReleaseAfterImages(h.program);
-    h.shell.images.clear();
-    h.shell.backBuffer = platform::Bitmap();
-    spaceship::ReleaseLast(h.program);
+    // Teardown's program steps; the shell's back buffer and images go with the harness.
+    spaceship::SpaceshipStop(h.program, shell::StopStep::AfterImages);
+    spaceship::SpaceshipStop(h.program, shell::StopStep::Last);
   });
 }
 

@@ -57,7 +57,7 @@ TEST(SettingsReload, AFailedReloadShowsItsBoxAndALaunchRetriesTheLoadBeforeItLau
     const float distanceBefore = h.program.game.battle.Distance;
 
     h.folder.Write(c.file, c.text);
-    shell::ReturnToStart(h.shell);
+    h.shell.ReturnToStart();
     EXPECT_EQ(h.program.game.ScreenState, Shipyard);
     EXPECT_FALSE(h.program.game.settings.settingsLoaded);
     ASSERT_EQ(h.boxes.size(), 1u) << "the failed reload's box";
@@ -102,29 +102,27 @@ TEST(SettingsReload, AfterASuccessfulReloadALaunchDoesNotReadTheFilesAgain) {
 
 TEST(SettingsReload, EachEndScreenReturnsOnceAndNoReturnReachesIntoABattle) {
   // An empty map: every launch gives the mission-clear screen in the battle's first frame.
-  SpaceshipHarness h(Art::Synthetic, ReadMediaFile("starshippart.txt"), ReadMediaFile("enemypattern.txt"), "");
+  // A short return delay, so that returns meet frames and presses in flight.
+  SpaceshipHarness h(Art::Synthetic, ReadMediaFile("starshippart.txt"), ReadMediaFile("enemypattern.txt"), "", 3);
   ASSERT_TRUE(h.Load());
-  h.shell.timerQueue = std::make_unique<platform::TimerQueue>();
-  h.shell.returnDelayMs = 3;  // short, so that returns meet frames and presses in flight
+  h.shell.StartTimerQueue();
 
   int returns = 0, badReturns = 0, battleFrames = 0, badBattles = 0, endScreens = 0;
-  const auto returnToStart = h.shell.hooks.returnToStart;
-  h.shell.hooks.returnToStart = [&] {
+  h.beforeReturn = [&] {
     returns++;
     if (h.program.game.ScreenState != GameOver && h.program.game.ScreenState != MissionClear) badReturns++;
-    returnToStart();
   };
-  const auto frameBody = h.shell.hooks.frameBody;
-  h.shell.hooks.frameBody = [&](const shell::FrameInput& input, platform::Graphics& graphics) {
-    const bool inBattle = h.program.game.ScreenState == Battle;
+  bool inBattle = false;
+  h.beforeUpdate = [&] {
+    inBattle = h.program.game.ScreenState == Battle;
     if (inBattle) {
       battleFrames++;
       // A fresh battle: loaded tables, reset by the last return, nothing flown yet.
       if (!h.program.game.settings.settingsLoaded || h.program.game.battle.Distance != 0.0f) badBattles++;
     }
-    const shell::FrameRequests requests = frameBody(input, graphics);
+  };
+  h.afterUpdate = [&](const shell::FrameRequests&) {
     if (inBattle && h.program.game.ScreenState == MissionClear) endScreens++;
-    return requests;
   };
 
   // Frames flat out, the player pressing the launch button between them, and the returns that are
@@ -138,7 +136,7 @@ TEST(SettingsReload, EachEndScreenReturnsOnceAndNoReturnReachesIntoABattle) {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
   }
-  h.shell.timerQueue.reset();
+  h.shell.StopTimers();
 
   EXPECT_GE(returns, Rounds) << "an end screen never returned";
   EXPECT_EQ(badReturns, 0) << "a return fired outside an end screen";

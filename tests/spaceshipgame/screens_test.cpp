@@ -67,7 +67,7 @@ TEST_F(ScreensTest, EveryDrawnFrameIsCountedInEveryScreenAndTheCountWraps) {
   h.Tick();
   EXPECT_EQ(h.program.game.FrameCount, 1u) << "the first frame";
   h.now += 3;
-  shell::FrameTick(h.shell);  // inside the tick guard: not a frame
+  h.shell.FrameTick();  // inside the tick guard: not a frame
   EXPECT_EQ(h.program.game.FrameCount, 1u) << "a tick the guard stops is not counted";
   for (std::int32_t screen : {std::int32_t{Battle}, std::int32_t{GameOver}, std::int32_t{MissionClear}, std::int32_t{Shipyard}, std::int32_t{7}}) {
     const std::uint32_t before = h.program.game.FrameCount;
@@ -109,7 +109,7 @@ TEST_F(ScreensTest, EndScreensVeilBackgroundAndBodyAndCentreTwoYellowLines) {
     EXPECT_TRUE(Near(h.At(603, 483), Over(c.veil, BodyColor), 2)) << name << ": the body at its offset";
     EXPECT_TRUE(Near(h.At(604, 483), Over(c.veil, BackgroundAt(604, 483)), 2)) << name << ": no panel";
 
-    const std::vector<Line> lines = YellowLines(h.shell.backBuffer);
+    const std::vector<Line> lines = YellowLines(h.shell.BackBuffer());
     ASSERT_EQ(lines.size(), 2u) << name << ": two lines of yellow text";
     EXPECT_GE(lines[0].top, 260) << name << ": the first line at the top of its rectangle";
     EXPECT_LE(lines[0].top, 275) << name;
@@ -125,26 +125,25 @@ TEST_F(ScreensTest, EndScreensVeilBackgroundAndBodyAndCentreTwoYellowLines) {
 }
 
 TEST_F(ScreensTest, AnEndScreenArmsOneReturnThatBringsBackTheShipyardWithItsParts) {
-  h.shell.timerQueue = std::make_unique<platform::TimerQueue>();
-  h.shell.returnDelayMs = 60000;  // not due during the test: its arming is what is looked at
+  h.shell.StartTimerQueue();
   const Pixel placed = AreaPoint(h.program, 2);
   h.Drag(144, 254, placed.x, placed.y);
   h.program.game.ScreenState = MissionClear;
   h.Tick();
-  EXPECT_EQ(h.shell.returnPending, 1);
-  const platform::TimerHandle armed = h.shell.returnTimer;
+  EXPECT_TRUE(h.shell.ReturnPending());
+  const platform::TimerHandle armed = h.shell.ReturnTimer();
   EXPECT_NE(armed, 0u);
   for (int i = 0; i < 5; ++i) h.Tick();
-  EXPECT_EQ(h.shell.returnTimer, armed) << "later end-screen frames do not arm again";
+  EXPECT_EQ(h.shell.ReturnTimer(), armed) << "later end-screen frames do not arm again";
 
   // The battle left its marks; the return undoes them and keeps the ship as it was built.
   h.program.game.battle.Distance = 77.0f;
   h.program.game.battle.nextMapEntry = 3;
   h.program.game.battle.Enemies[4].hitPoints = 2;
   h.program.game.ship.ShipAreas[0].hitPoints = 1;
-  shell::ReturnToStart(h.shell);
+  h.shell.ReturnToStart();
   EXPECT_EQ(h.program.game.ScreenState, Shipyard);
-  EXPECT_EQ(h.shell.returnPending, 0);
+  EXPECT_FALSE(h.shell.ReturnPending());
   EXPECT_TRUE(h.program.game.settings.settingsLoaded);
   EXPECT_TRUE(h.boxes.empty());
   EXPECT_EQ(h.program.game.battle.Distance, 0.0f);
@@ -159,8 +158,8 @@ TEST_F(ScreensTest, AnEndScreenArmsOneReturnThatBringsBackTheShipyardWithItsPart
   // And the next end screen arms a new return.
   h.program.game.ScreenState = GameOver;
   h.Tick();
-  EXPECT_EQ(h.shell.returnPending, 1);
-  EXPECT_NE(h.shell.returnTimer, armed);
+  EXPECT_TRUE(h.shell.ReturnPending());
+  EXPECT_NE(h.shell.ReturnTimer(), armed);
 }
 
 }  // namespace

@@ -82,52 +82,74 @@ inline bool Yellowish(platform::Argb c) { return R(c) > 200 && G(c) > 200 && B(c
 
 enum class Art { Real, Synthetic };
 
-// The game as the shell runs it, without a window: frames, handlers and returns.
+// The game as the shell runs it, without a window: frames, handlers and returns, wired as the
+// program wires them, with what a test may want to see around the game's own calls.
 struct SpaceshipHarness {
-  shell::GameShellConfig<spaceship::SpaceshipProgram> config;
-  shell::GameShell shell;
   spaceship::SpaceshipProgram program;
   shipdata_test::DataFolder folder;
   std::vector<std::pair<std::string, std::string>> boxes;  // text, caption
-  platform::WindowConfig window;                            // the shell's handlers
-  std::uint32_t now = 1000;                                 // the tick clock of Tick()
+  std::function<void()> beforeUpdate;
+  std::function<void(const shell::FrameRequests&)> afterUpdate;
+  std::function<void()> beforeReturn;
+  std::uint32_t now = 1000;  // the tick clock of Tick()
+  const shell::GameShellConfig<SpaceshipHarness> config = Config();
+  shell::GameShell shell;
 
   explicit SpaceshipHarness(Art art = Art::Real, const std::string& shipFile = ReadMediaFile("starshippart.txt"),
                             const std::string& patterns = ReadMediaFile("enemypattern.txt"),
-                            const std::string& map = ReadMediaFile("enemymap.txt")) {
+                            const std::string& map = ReadMediaFile("enemymap.txt"),
+                            std::uint32_t returnDelayMs = shell::ReturnDelayMs)
+      : shell(*this, config, shell::ShellOptions{[this] { return now; }, returnDelayMs}) {
+    std::vector<platform::Bitmap> images;
     if (art == Art::Real) {
       for (const char* name : {"sshipback.png", "sshipbody.png", "weapons.png", "enemies.png"}) {
-        shell.images.push_back(platform::Bitmap::FromFile(std::string(TK_MEDIA_DIR) + "/" + name));
+        images.push_back(platform::Bitmap::FromFile(std::string(TK_MEDIA_DIR) + "/" + name));
       }
     } else {
-      shell.images.push_back(Pattern(800, 600, BackgroundAt));
-      shell.images.push_back(Pattern(BodySize, BodySize, BodyAt));
-      shell.images.push_back(Pattern(64, 96, [](int, int y) { return PartColors[y / 32]; }));
-      shell.images.push_back(Pattern(96, 32, [](int, int) { return EnemyColor; }));
+      images.push_back(Pattern(800, 600, BackgroundAt));
+      images.push_back(Pattern(BodySize, BodySize, BodyAt));
+      images.push_back(Pattern(64, 96, [](int, int y) { return PartColors[y / 32]; }));
+      images.push_back(Pattern(96, 32, [](int, int) { return EnemyColor; }));
     }
-    shell.backBuffer = platform::Bitmap::Create(800, 600);
-    shell.clock = [this] { return now; };  // read by Tick() on the test's thread
+    shell.Prepare(std::move(images), platform::Bitmap::Create(800, 600));
+    program.view.showBox = [this](const std::string& text, const std::string& caption) {
+      boxes.emplace_back(text, caption);
+    };
+    spaceship::CreateFonts(program);
+    spaceship::BindImages(program, shell.Images());
+    folder.WriteShip(shipFile);
+    folder.WriteSettings(patterns, map);
+    program.game.files = folder.Files();
+  }
+  SpaceshipHarness(const SpaceshipHarness&) = delete;
+  SpaceshipHarness& operator=(const SpaceshipHarness&) = delete;
+
+  // The program's own functions, each with the test's looks around it.
+  static shell::GameShellConfig<SpaceshipHarness> Config() {
+    shell::GameShellConfig<SpaceshipHarness> config;
     config.className = "__TK_SPACESHIP_WINDOW";
     config.title = spaceship::GameTitle;
     config.clientWidth = 800;
     config.clientHeight = 600;
     config.hasKeyTable = true;
     config.hasBackBuffer = true;
-    config.frameBody = spaceship::SpaceshipFrame;
-    config.returnToStart = spaceship::ReturnToShipyard;
-    config.lButtonDown = spaceship::OnLButtonDown;
-    config.lButtonUp = spaceship::OnLButtonUp;
-    config.mouseMove = spaceship::OnMouseMove;
-    shell::BindGame(shell, program, config);
-    window = shell::MakeWindowConfig(shell);
-    program.view.showBox = [this](const std::string& text, const std::string& caption) {
-      boxes.emplace_back(text, caption);
+    config.update = [](SpaceshipHarness& h, const shell::FrameInput& input) {
+      if (h.beforeUpdate) h.beforeUpdate();
+      const shell::FrameRequests requests = spaceship::SpaceshipFrameUpdate(h.program, input);
+      if (h.afterUpdate) h.afterUpdate(requests);
+      return requests;
     };
-    spaceship::CreateFonts(program);
-    spaceship::BindImages(program, shell);
-    folder.WriteShip(shipFile);
-    folder.WriteSettings(patterns, map);
-    program.game.files = folder.Files();
+    config.draw = [](SpaceshipHarness& h, const shell::FrameView& view, platform::Graphics& graphics) {
+      return spaceship::SpaceshipFrameDraw(h.program, view, graphics);
+    };
+    config.returnToStart = [](SpaceshipHarness& h) {
+      if (h.beforeReturn) h.beforeReturn();
+      spaceship::ReturnToShipyard(h.program);
+    };
+    config.lButtonDown = [](SpaceshipHarness& h, int x, int y) { return spaceship::OnLButtonDown(h.program, x, y); };
+    config.lButtonUp = [](SpaceshipHarness& h, int x, int y) { return spaceship::OnLButtonUp(h.program, x, y); };
+    config.mouseMove = [](SpaceshipHarness& h, int x, int y) { return spaceship::OnMouseMove(h.program, x, y); };
+    return config;
   }
 
   // The start-up's data loads; false after a box.
@@ -136,19 +158,16 @@ struct SpaceshipHarness {
   // One tick that passes the guard, as the frame clock runs it.
   void Tick() {
     now += 80;
-    shell::FrameTick(shell);
+    shell.FrameTick();
   }
-  // The frame body alone, for tests that look at one frame's drawing.
-  shell::FrameRequests Frame() {
-    platform::Graphics graphics = platform::Graphics::FromImage(shell.backBuffer);
-    return spaceship::SpaceshipFrame(program, shell::FrameInputOf(shell), graphics);
-  }
-  platform::Argb At(int x, int y) const { return shell.backBuffer.GetPixel(x, y); }
+  // The frame alone, for tests that look at one frame's drawing.
+  shell::FrameRequests Frame() { return shell.Frame(); }
+  platform::Argb At(int x, int y) const { return shell.BackBuffer().GetPixel(x, y); }
 
   // Mouse messages as the window delivers them.
-  void Down(int x, int y) { window.handlers.onLButtonDown(x, y); }
-  void Up(int x, int y) { window.handlers.onLButtonUp(x, y); }
-  void Move(int x, int y) { window.handlers.onMouseMove(x, y); }
+  void Down(int x, int y) { shell.LButtonDown(x, y); }
+  void Up(int x, int y) { shell.LButtonUp(x, y); }
+  void Move(int x, int y) { shell.MouseMove(x, y); }
   void Drag(int fromX, int fromY, int toX, int toY) {
     Down(fromX, fromY);
     Move((fromX + toX) / 2, (fromY + toY) / 2);

@@ -24,11 +24,7 @@ constexpr int MarkX = 2, MarkY = 2;
 shell::FrameRequests& RecordRequests(SpaceshipHarness& h) {
   static shell::FrameRequests asked;
   asked = {};
-  auto body = h.shell.hooks.frameBody;
-  h.shell.hooks.frameBody = [body](const shell::FrameInput& input, platform::Graphics& graphics) {
-    asked = body(input, graphics);
-    return asked;
-  };
+  h.afterUpdate = [](const shell::FrameRequests& requests) { asked = requests; };
   return asked;
 }
 
@@ -42,8 +38,7 @@ TEST(StillScreens, AFrameDrawsOnlyWhenWhatTheScreenShowsHasChanged) {
   SpaceshipHarness h(Art::Synthetic, spaceship_test::ReadMediaFile("starshippart.txt"),
                      spaceship_test::ReadMediaFile("enemypattern.txt"), "");
   ASSERT_TRUE(h.Load());
-  h.shell.timerQueue = std::make_unique<platform::TimerQueue>();
-  h.shell.returnDelayMs = 60000;
+  h.shell.StartTimerQueue();
   const shell::FrameRequests& asked = RecordRequests(h);
   const std::vector<Step> steps = {
       {"the first shipyard frame", [](SpaceshipHarness&) {}, true},
@@ -56,14 +51,14 @@ TEST(StillScreens, AFrameDrawsOnlyWhenWhatTheScreenShowsHasChanged) {
       {"the ship changed by the rules alone", [](SpaceshipHarness& s) { s.program.game.ship.ShipAreas[0].partKind = 2; }, true},
       {"the mission-clear screen", [](SpaceshipHarness& s) { s.program.game.ScreenState = MissionClear; }, true},
       {"its later frames", [](SpaceshipHarness&) {}, false},
-      {"the return", [](SpaceshipHarness& s) { shell::ReturnToStart(s.shell); }, true},
+      {"the return", [](SpaceshipHarness& s) { s.shell.ReturnToStart(); }, true},
       {"the game-over screen", [](SpaceshipHarness& s) { s.program.game.ScreenState = GameOver; }, true},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     step.act(h);
     {
-      platform::Graphics graphics = platform::Graphics::FromImage(h.shell.backBuffer);
+      platform::Graphics graphics = platform::Graphics::FromImage(h.shell.BackBuffer());
       graphics.FillRectangle(platform::SolidBrush(Mark), MarkX, MarkY, 1, 1);
     }
     h.Tick();
@@ -71,7 +66,7 @@ TEST(StillScreens, AFrameDrawsOnlyWhenWhatTheScreenShowsHasChanged) {
     EXPECT_EQ(asked.unchanged, !step.redraws) << "what the shell was told";
   }
   // Each end screen armed its return on its first frame, as before.
-  EXPECT_EQ(h.shell.returnPending, 1);
+  EXPECT_TRUE(h.shell.ReturnPending());
   EXPECT_EQ(h.program.game.ScreenState, GameOver);
 }
 
@@ -83,7 +78,7 @@ TEST(StillScreens, EveryBattleFrameDrawsTheBattleAndNotTheShipyard) {
   const shell::FrameRequests& asked = RecordRequests(h);
   for (int frame = 0; frame < 5; ++frame) {
     {
-      platform::Graphics graphics = platform::Graphics::FromImage(h.shell.backBuffer);
+      platform::Graphics graphics = platform::Graphics::FromImage(h.shell.BackBuffer());
       graphics.FillRectangle(platform::SolidBrush(Mark), MarkX, MarkY, 1, 1);
     }
     h.Tick();
@@ -94,7 +89,7 @@ TEST(StillScreens, EveryBattleFrameDrawsTheBattleAndNotTheShipyard) {
   EXPECT_EQ(h.At(412, 300), BodyColor) << "the body at its offset";
   EXPECT_EQ(h.At(790, 590), BackgroundAt(790, 590));
   EXPECT_EQ(h.At(650, 425), BackgroundAt(650, 425)) << "no shipyard in the battle";
-  const platform::Rect counter = pixels::InkBounds(h.shell.backBuffer, [](platform::Argb c) { return c == 0xFFFF0000u; });
+  const platform::Rect counter = pixels::InkBounds(h.shell.BackBuffer(), [](platform::Argb c) { return c == 0xFFFF0000u; });
   EXPECT_GE(counter.x, 2);
   EXPECT_GT(counter.width, 150) << "the counter's twelve digits and four characters";
 }

@@ -4,7 +4,6 @@
 #include <sstream>
 
 #include "platform/bitmap.h"
-#include "platform/font.h"
 #include "platform/graphics.h"
 
 namespace battle_runner {

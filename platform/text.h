@@ -1,5 +1,5 @@
 #pragma once
-// Fonts and the alignment of text in its layout rectangle.
+// Fonts, the alignment of text in its layout rectangle, and the text library's start.
 
 #include <memory>
 #include <string>

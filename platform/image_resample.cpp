@@ -16,7 +16,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/graphics_native.h"
+#include "platform/image_resample_native.h"
 
 namespace platform::native {
 
