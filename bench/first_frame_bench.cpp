@@ -3,15 +3,24 @@
 // content is no longer one colour (the white background before the first frame is). Prints
 // min / median / max over the runs for each program. The sound server the programs find is
 // chosen: none (the default: whatever the machine has), a working private one, the same stopped
-// (SIGSTOP) for the whole measurement, or a socket that takes connections and never answers.
-//   first_frame_bench [--runs N] [--bin-dir DIR] [--sound none|working|stopped|mute] [PROGRAM...]
-//   (DIR: another build tree, to compare)
+// (SIGSTOP) for the whole measurement, or a socket that takes connections and never answers. With
+// --load, busy loops keep every core but one working (or N cores) the whole time, as a parallel
+// build would.
+//   first_frame_bench [--runs N] [--bin-dir DIR] [--sound none|working|stopped|mute] [--load [N]]
+//   [PROGRAM...]   (DIR: another build tree, to compare)
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/harness.h"
@@ -72,6 +81,34 @@ double FirstFrameMs(const e2e::VirtualDisplay& display, const std::string& binDi
   return shownMs;
 }
 
+// Child processes that only spin, one per core to keep busy; they end with the object.
+class BusyLoops {
+ public:
+  explicit BusyLoops(int count) {
+    const pid_t parent = getpid();
+    for (int i = 0; i < count; i++) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // none outlives the bench, however it ends
+        if (getppid() != parent) _exit(0);
+        volatile unsigned long spins = 0;
+        for (;;) spins = spins + 1;
+      }
+      if (pid > 0) pids_.push_back(pid);
+    }
+  }
+  ~BusyLoops() {
+    for (const pid_t pid : pids_) kill(pid, SIGKILL);
+    for (const pid_t pid : pids_) waitpid(pid, nullptr, 0);
+  }
+  BusyLoops(const BusyLoops&) = delete;
+  BusyLoops& operator=(const BusyLoops&) = delete;
+  int Count() const { return static_cast<int>(pids_.size()); }
+
+ private:
+  std::vector<pid_t> pids_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,8 +116,12 @@ int main(int argc, char** argv) {
   std::string binDir = TK_BIN_DIR;
   std::string sound = "none";
   std::vector<std::string> wanted;
+  int load = 0;
   for (int i = 1; i < argc; i++) {
-    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+    if (std::strcmp(argv[i], "--load") == 0) {
+      load = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
+      if (i + 1 < argc && std::isdigit(static_cast<unsigned char>(argv[i + 1][0]))) load = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--bin-dir") == 0 && i + 1 < argc) {
       binDir = argv[++i];
@@ -113,8 +154,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "first_frame_bench: --sound is none, working, stopped or mute\n");
     return 1;
   }
+  // Started after the display and the sound server, so that the loops are children of this process alone.
+  const BusyLoops busy(load);
   std::printf("exec to the first window content that is not one colour, ms (min / median / max of %d runs), "
-              "sound server: %s\n", runs, sound.c_str());
+              "sound server: %s", runs, sound.c_str());
+  if (busy.Count() > 0) std::printf(", %d of %u cores kept busy", busy.Count(), std::thread::hardware_concurrency());
+  std::printf("\n");
   bool primed = false;
   for (const Program& program : Programs) {
     if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), program.name) == wanted.end()) continue;

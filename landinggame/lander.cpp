@@ -17,4 +17,22 @@ std::vector<platform::Rect> LanderDraw(LanderGame& game, const shell::FrameView&
   return {};
 }
 
+bool LanderProgramStart(LanderProgram& program, shell::StartStep step, const std::vector<platform::Bitmap>& images) {
+  return LanderStart(program.game, step, images);
+}
+
+shell::FrameRequests LanderProgramUpdate(LanderProgram& program, const shell::FrameInput& input) {
+  Update(program.game, input.keys);
+  shell::FrameRequests requests;
+  requests.unchanged = Shows(program.canvas, program.game);
+  // Once the ship stands still after the flight, nothing it shows changes again.
+  requests.stillForGood = requests.unchanged && program.game.landerState != Flying;
+  return requests;
+}
+
+std::vector<platform::Rect> LanderProgramDraw(LanderProgram& program, const shell::FrameView& view,
+                                              platform::Graphics& graphics) {
+  return DrawChanged(program.game, ViewOf(view.images), graphics, program.canvas);
+}
+
 }  // namespace landinggame

@@ -18,4 +18,17 @@ shell::FrameRequests LanderUpdate(LanderGame& game, const shell::FrameInput& inp
 // The whole frame, as the update left the game.
 std::vector<platform::Rect> LanderDraw(LanderGame& game, const shell::FrameView& view, platform::Graphics& graphics);
 
+// The landing game as its program runs it: the rules and what its draw keeps between frames.
+struct LanderProgram {
+  LanderGame game;
+  LanderCanvas canvas;
+};
+bool LanderProgramStart(LanderProgram& program, shell::StartStep step, const std::vector<platform::Bitmap>& images);
+// This tick's flight; nothing to draw where its picture is the last one's, and once the ship stands
+// still after the flight, no more ticks.
+shell::FrameRequests LanderProgramUpdate(LanderProgram& program, const shell::FrameInput& input);
+// The frame drawn only where it changed: the rectangles to put.
+std::vector<platform::Rect> LanderProgramDraw(LanderProgram& program, const shell::FrameView& view,
+                                              platform::Graphics& graphics);
+
 }  // namespace landinggame

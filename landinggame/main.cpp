@@ -4,8 +4,8 @@
 
 namespace {
 
-shell::GameShellConfig<landinggame::LanderGame> LanderConfig() {
-  shell::GameShellConfig<landinggame::LanderGame> config;
+shell::GameShellConfig<landinggame::LanderProgram> LanderConfig() {
+  shell::GameShellConfig<landinggame::LanderProgram> config;
   config.className = "__TK_LANDER_WINDOW";
   config.title = "着陸ゲーム";
   config.clientWidth = 320;
@@ -14,9 +14,9 @@ shell::GameShellConfig<landinggame::LanderGame> LanderConfig() {
   config.hasKeyTable = true;
   config.hasBackBuffer = true;
   config.tickPeriodMs = 40;
-  config.start = landinggame::LanderStart;
-  config.update = landinggame::LanderUpdate;
-  config.draw = landinggame::LanderDraw;
+  config.start = landinggame::LanderProgramStart;
+  config.update = landinggame::LanderProgramUpdate;
+  config.draw = landinggame::LanderProgramDraw;
   return config;
 }
 
@@ -25,8 +25,8 @@ shell::GameShellConfig<landinggame::LanderGame> LanderConfig() {
 int main(int argc, char** argv) {
   if (const auto exitCode = shell::ReadCommandLine(argc, argv, landinggame::About)) return *exitCode;
   // The program's one game and one shell, for the whole run.
-  static landinggame::LanderGame game;
-  static const shell::GameShellConfig<landinggame::LanderGame> config = LanderConfig();
+  static landinggame::LanderProgram game;
+  static const shell::GameShellConfig<landinggame::LanderProgram> config = LanderConfig();
   static shell::GameShell gameShell(game, config);
   return gameShell.Run();
 }

@@ -35,6 +35,7 @@ struct LanderJets {
   float rightStepX = 0.0f;  // shipX just after the right step
   float thrustX = 0.0f;     // shipX at the thrust, after both side steps
   float stepY = 0.0f;       // shipY while the jets burn, before the tick's fall
+  bool operator==(const LanderJets&) const = default;
 };
 
 struct LanderGame : LanderBody {

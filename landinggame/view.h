@@ -2,10 +2,12 @@
 // What draws the landing game: the shell's three pictures, the sprite table, and the drawing of the
 // pad, the ship and its jets, which the undersea game reuses. Nothing here changes the game.
 
+#include <optional>
 #include <vector>
 
 #include "landinggame/rules.h"
 #include "platform/graphics.h"
+#include "platform/sprite_frame.h"
 
 namespace landinggame {
 
@@ -41,5 +43,27 @@ void DrawLanderJets(platform::Graphics& graphics, const platform::Bitmap& shipIm
 
 // The picture of one tick: background, pad, the ship where the tick found it, this tick's jets.
 void Draw(const LanderGame& game, const LanderView& view, platform::Graphics& graphics);
+
+// What decides a tick's picture: two ticks that agree here draw the same pixels.
+struct LanderPicture {
+  float padX = 0.0f;
+  int shipX = 0, shipY = 0;  // the ship frame's top-left
+  LanderJets jets;            // those drawn, at the whole pixels they are drawn at
+  bool operator==(const LanderPicture&) const = default;
+};
+LanderPicture PictureOf(const LanderGame& game);
+
+// What the draw keeps from one frame to the next, so that a frame draws and puts only what changed:
+// the backdrop under the sprites and the picture the back buffer holds.
+struct LanderCanvas {
+  platform::SpriteFrame sprites;
+  std::optional<LanderPicture> shown;
+};
+// Whether the canvas's last frame is the picture of the game as it is: nothing to draw.
+bool Shows(const LanderCanvas& canvas, const LanderGame& game);
+// The picture of Draw, drawn only where it differs from the canvas's last frame: the rectangles to
+// put (empty: all of it).
+std::vector<platform::Rect> DrawChanged(const LanderGame& game, const LanderView& view, platform::Graphics& graphics,
+                                        LanderCanvas& canvas);
 
 }  // namespace landinggame

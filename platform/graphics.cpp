@@ -438,28 +438,39 @@ Status Graphics::ClearAndDrawImage(Argb color, const Bitmap& image, int x, int y
 }
 
 Status Graphics::CopyRects(const Bitmap& source, const std::vector<Rect>& rects) {
+  if (source.GetWidth() != TargetWidth() || source.GetHeight() != TargetHeight()) return Status::InvalidParameter;
+  return CopyRects(source, rects, 0, 0);
+}
+
+Status Graphics::CopyRects(const Bitmap& source, const std::vector<Rect>& rects, int sourceX, int sourceY) {
   cairo_t* const cr = native::ContextOf(*this);
   if (!cr || !native::SurfaceOf(source) || source.GetStatus() != Status::Ok) return Status::InvalidParameter;
   cairo_surface_t* target = cairo_get_target(cr);
   const int width = TargetWidth(), height = TargetHeight();
-  if (width != source.GetWidth() || height != source.GetHeight() ||
-      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
-    return Status::InvalidParameter;
-  }
+  if (width <= 0 || cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) return Status::InvalidParameter;
   const PixelPass pass = BeginPixelPass(target, native::SurfaceOf(source));
+  // Where the source lies on the target.
+  const long long placedLeft = std::max<long long>(sourceX, 0), placedTop = std::max<long long>(sourceY, 0);
+  const long long placedRight = std::min<long long>(static_cast<long long>(sourceX) + source.GetWidth(), width);
+  const long long placedBottom = std::min<long long>(static_cast<long long>(sourceY) + source.GetHeight(), height);
+  // A picture known to be opaque needs no look at its alpha.
+  const bool sourceOpaque = source.IsOpaque();
   std::uint32_t all = 0xFFFFFFFFu;
   bool whole = false;
   for (const Rect& rect : rects) {
-    const int left = std::max(rect.x, 0), top = std::max(rect.y, 0);
-    const int right = static_cast<int>(std::min<long long>(static_cast<long long>(rect.x) + rect.width, width));
-    const int bottom = static_cast<int>(std::min<long long>(static_cast<long long>(rect.y) + rect.height, height));
+    const int left = static_cast<int>(std::max<long long>(rect.x, placedLeft));
+    const int top = static_cast<int>(std::max<long long>(rect.y, placedTop));
+    const int right = static_cast<int>(std::min<long long>(static_cast<long long>(rect.x) + rect.width, placedRight));
+    const int bottom =
+        static_cast<int>(std::min<long long>(static_cast<long long>(rect.y) + rect.height, placedBottom));
     if (left >= right || top >= bottom) continue;
     for (int y = top; y < bottom; y++) {
       auto* out = reinterpret_cast<std::uint32_t*>(pass.target + static_cast<std::ptrdiff_t>(y) * pass.targetStride) + left;
-      const auto* in =
-          reinterpret_cast<const std::uint32_t*>(pass.source + static_cast<std::ptrdiff_t>(y) * pass.sourceStride) + left;
+      const auto* in = reinterpret_cast<const std::uint32_t*>(pass.source + static_cast<std::ptrdiff_t>(y - sourceY) *
+                                                                                pass.sourceStride) +
+                       (left - sourceX);
       std::memcpy(out, in, static_cast<std::size_t>(right - left) * sizeof *in);
-      all &= AndOfRow(in, right - left);
+      if (!sourceOpaque) all &= AndOfRow(in, right - left);
     }
     whole = whole || (left == 0 && top == 0 && right == width && bottom == height);
     cairo_surface_mark_dirty_rectangle(target, left, top, right - left, bottom - top);

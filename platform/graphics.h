@@ -73,8 +73,13 @@ class Graphics {
   // Copies the rectangles (device pixels) of an image of the target's size onto the same pixels of
   // the target, as they are: no blending, transform or clip.
   Status CopyRects(const Bitmap& source, const std::vector<Rect>& rects);
+  // As CopyRects, from an image of any size whose top-left lies on the target's pixel
+  // (sourceX, sourceY): only the parts of the rectangles that it covers.
+  Status CopyRects(const Bitmap& source, const std::vector<Rect>& rects, int sourceX, int sourceY);
   // The target bitmap's Drawings, this context's included; 0 for a target that is no bitmap.
   std::uint64_t TargetDrawings() const { return image_ ? image_->Drawings() : 0; }
+  int TargetWidth() const;  // 0 for a target that is no image
+  int TargetHeight() const;
 
  private:
   friend struct native::DrawingAccess;
@@ -84,8 +89,6 @@ class Graphics {
   void ApplyClip();
   // Whether drawing reaches every pixel of the target as it is, with no clip and no transform.
   bool CoversWholeTarget(int width, int height) const;
-  int TargetWidth() const;  // 0 for a target that is no image
-  int TargetHeight() const;
   // Draws the surface at (x, y) in world units: as a plain shift when it lands on whole pixels
   // unscaled (copied if opaque), filtered otherwise.
   // The surface is a cairo_surface_t.

@@ -1,8 +1,30 @@
 #include "platform/sprite_frame.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace platform {
+
+namespace {
+
+// The parts of the tile outside the rectangle (up to four bands) and inside it.
+void SplitAt(const Rect& tile, const Rect& rect, std::vector<Rect>& outside, std::vector<Rect>& inside) {
+  const int left = std::max(tile.x, rect.x), top = std::max(tile.y, rect.y);
+  const int right = std::min(tile.x + tile.width, rect.x + rect.width);
+  const int bottom = std::min(tile.y + tile.height, rect.y + rect.height);
+  if (left >= right || top >= bottom) {
+    outside.push_back(tile);
+    return;
+  }
+  const int tileRight = tile.x + tile.width, tileBottom = tile.y + tile.height;
+  if (tile.y < top) outside.push_back(Rect{tile.x, tile.y, tile.width, top - tile.y});
+  if (bottom < tileBottom) outside.push_back(Rect{tile.x, bottom, tile.width, tileBottom - bottom});
+  if (tile.x < left) outside.push_back(Rect{tile.x, top, left - tile.x, bottom - top});
+  if (right < tileRight) outside.push_back(Rect{right, top, tileRight - right, bottom - top});
+  inside.push_back(Rect{left, top, right - left, bottom - top});
+}
+
+}  // namespace
 
 void SpriteFrame::Begin(Graphics& graphics, int width, int height, const std::function<void(Graphics&)>& drawScene) {
   if (scene_.GetStatus() != Status::Ok || width != width_ || height != height_) {
@@ -13,17 +35,62 @@ void SpriteFrame::Begin(Graphics& graphics, int width, int height, const std::fu
     Graphics scene = Graphics::FromImage(scene_);
     drawScene(scene);
   }
-  // A context of the last frame's, then this one: no other drawing came between.
-  const std::uint64_t drawings = graphics.TargetDrawings();
-  if (drawings == 0 || drawings != drawings_ + 1) whole_ = true;
-  drawings_ = drawings;
+  StartsWhole(graphics);
   graphics.RecordDamage(nullptr);
-  if (whole_) last_.Clear();
   // The tiles of the last sprites, each copied once however many sprites overlap there; the rest
   // of a tile holds the scene already.
   graphics.CopyRects(scene_, whole_ ? std::vector<Rect>{Rect{0, 0, width, height}} : last_.Coalesced(width, height));
   sprites_.Clear();
   graphics.RecordDamage(&sprites_);
+}
+
+void SpriteFrame::Begin(Graphics& graphics, const Bitmap& base, const Rect& over,
+                        const std::function<void(Graphics&)>& drawOver) {
+  const int width = base.GetWidth(), height = base.GetHeight();
+  const int targetWidth = graphics.TargetWidth(), targetHeight = graphics.TargetHeight();
+  auto drawScene = [&](Graphics& scene) {
+    scene.DrawImage(base, 0, 0);
+    if (drawOver) drawOver(scene);
+  };
+  if (!base.IsOpaque() || width != targetWidth || height != targetHeight) {
+    if (over_.width > 0) Reset();
+    over_ = Rect{};
+    Begin(graphics, targetWidth, targetHeight, drawScene);
+    return;
+  }
+  if (scene_.GetStatus() != Status::Ok || width != width_ || height != height_ || over.x != over_.x ||
+      over.y != over_.y || over.width != over_.width || over.height != over_.height) {
+    width_ = width;
+    height_ = height;
+    over_ = over;
+    whole_ = true;
+    scene_ = Bitmap::Create(std::max(over.width, 1), std::max(over.height, 1));
+    Graphics patch = Graphics::FromImage(scene_);
+    Matrix shift;
+    shift.Translate(static_cast<float>(-over.x), static_cast<float>(-over.y));
+    patch.SetWorldTransform(shift);
+    drawScene(patch);
+  }
+  const bool whole = StartsWhole(graphics);
+  graphics.RecordDamage(nullptr);
+  const std::vector<Rect> tiles = whole ? std::vector<Rect>{Rect{0, 0, width, height}} : last_.Coalesced(width, height);
+  // Each tile from the picture around the rectangle and from the kept rectangle inside it.
+  std::vector<Rect> outside;
+  std::vector<Rect> inside;
+  for (const Rect& tile : tiles) SplitAt(tile, over, outside, inside);
+  graphics.CopyRects(base, outside);
+  graphics.CopyRects(scene_, inside, over.x, over.y);
+  sprites_.Clear();
+  graphics.RecordDamage(&sprites_);
+}
+
+bool SpriteFrame::StartsWhole(const Graphics& graphics) {
+  // A context of the last frame's, then this one: no other drawing came between.
+  const std::uint64_t drawings = graphics.TargetDrawings();
+  if (drawings == 0 || drawings != drawings_ + 1) whole_ = true;
+  drawings_ = drawings;
+  if (whole_) last_.Clear();
+  return whole_;
 }
 
 std::vector<Rect> SpriteFrame::End(Graphics& graphics) {

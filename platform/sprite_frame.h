@@ -17,6 +17,10 @@ class SpriteFrame {
   // after Reset and where anything else has drawn on the target since the last frame, else the scene
   // where the last frame's sprites were. From here on the graphics records what the sprites change.
   void Begin(Graphics& graphics, int width, int height, const std::function<void(Graphics&)>& drawScene);
+  // As Begin, for a scene that is a picture drawn at (0, 0) with what drawOver draws over it, all
+  // of that within the rectangle over: where the picture is opaque and of the target's size, its
+  // own pixels are copied back and only the rectangle is kept in a bitmap of its own.
+  void Begin(Graphics& graphics, const Bitmap& base, const Rect& over, const std::function<void(Graphics&)>& drawOver);
   // After the frame's sprites: the rectangles to put, the last frame's sprites and this one's;
   // empty for the whole picture.
   std::vector<Rect> End(Graphics& graphics);
@@ -24,13 +28,17 @@ class SpriteFrame {
   void Reset();
 
  private:
-  Bitmap scene_;
+  Bitmap scene_;  // all of it, or only the rectangle over_ on an opaque picture
+  Rect over_{};
   DamageList sprites_;  // this frame's
   DamageList last_;     // the last frame's
   int width_ = 0;
   int height_ = 0;
   bool whole_ = true;  // this frame draws everything
   std::uint64_t drawings_ = 0;  // the target's Drawings in the last frame
+
+  // Whether this frame draws everything; notes its target's drawings.
+  bool StartsWhole(const Graphics& graphics);
 };
 
 }  // namespace platform

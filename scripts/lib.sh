@@ -90,3 +90,22 @@ hover_up() {
     sleep 0.8
   done
 }
+
+# Busy loops that keep COUNT cores working (default: every core but one), so that a figure can be
+# taken under load as well as on a quiet machine; sets load_pids. stop_load ends them.
+#   start_load [COUNT]
+start_load() {
+  local count=${1:-$(( $(nproc) - 1 ))} i
+  load_pids=()
+  for (( i = 0; i < count; i++ )); do
+    # Each ends by itself should the script be killed without its traps.
+    ( while kill -0 $$ 2>/dev/null; do :; done ) &
+    load_pids+=($!)
+  done
+}
+stop_load() {
+  local pid
+  for pid in "${load_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${load_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  load_pids=()
+}

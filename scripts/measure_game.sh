@@ -5,7 +5,7 @@
 # first painted frame; beside them the benchmark figures of its frame body and of one full-window copy
 # (for landinggame also both after a tick period of idling, which a running game pays: its caches have
 # gone to other work), and the target that the cost per frame is held to.
-#   scripts/measure_game.sh [--no-wm] [--cold] [--runs N] [--play] [--peer NAME] GAME [seconds]
+#   scripts/measure_game.sh [--no-wm] [--cold] [--runs N] [--play | --ended] [--load [N]] [--peer NAME] GAME [seconds]
 # A player's desktop has a window manager, so openbox runs too unless --no-wm is given.
 # The first GTK program on a display sets up GL once to pick its visuals and caches them on the
 # root window; on a desktop some program has done so long before. So one short run of the game
@@ -14,6 +14,10 @@
 # --play: seabedlanding and landinggame get Space, then the up key in turns so that the ship hovers
 # near the top of the window; spaceshipgame gets a gun dragged onto the ship and its launch button
 # pressed. The figures are then those of the flight or the battle rather than the start screen.
+# --ended: the landers fall without a key (seabedlanding after Space) and crash; the figures are
+# those of the screen after the crash, taken from 3 s after the first frame.
+# --load [N]: N busy loops (default: every core but one) run through the whole measurement, so that
+# the figures are those of a busy machine.
 # --peer NAME (moon-lander or xgalaga, from Debian): a game of another project that runs alternating
 # with ours (game, peer, game, peer...) under the same display, window manager and seconds, while it is
 # played; its CPU share with the X server's, and the ratio of ours to it per pair, come beside ours.
@@ -25,6 +29,8 @@ with_wm=1
 cold=0
 runs=5
 play=0
+ended=0
+load=""
 peer=""
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -32,11 +38,17 @@ while [ $# -gt 0 ]; do
     --cold) cold=1; shift ;;
     --runs) runs=${2:?--runs needs a number}; shift 2 ;;
     --play) play=1; shift ;;
+    --ended) ended=1; shift ;;
+    --load)
+      load=$(( $(nproc) - 1 ))
+      shift
+      if [[ ${1:-} =~ ^[0-9]+$ ]]; then load=$1; shift; fi
+      ;;
     --peer) peer=${2:?--peer needs moon-lander or xgalaga}; shift 2 ;;
     *) break ;;
   esac
 done
-game=${1:?usage: measure_game.sh [--no-wm] [--cold] [--runs N] [--play] [--peer NAME] GAME [seconds]}
+game=${1:?usage: measure_game.sh [--no-wm] [--cold] [--runs N] [--play | --ended] [--load [N]] [--peer NAME] GAME [seconds]}
 seconds=${2:-10}
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin_dir=${TK_BIN_DIR:-$root/build}
@@ -144,7 +156,9 @@ int main(void) {
   return XRecordEnableContext(data, context, Got, NULL) ? 0 : 1;
 }
 EOF
+load_pids=()
 cleanup() {
+  stop_load
   end_all "$work" "$keys_pid" "$game_pid" "$wm_pid" "$xvfb_pid"
 }
 trap cleanup EXIT
@@ -165,6 +179,8 @@ thread_ns() {
   done
 }
 status_kb() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
+# Memory written by the process alone (heap, its own pixels, changed pages of its libraries), kB.
+private_dirty_kb() { awk '$1 == "Private_Dirty:" { print $2 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
 now_ms() { date +%s%3N; }
 wait_first_frame() {
   for _ in $(seq 1 500); do
@@ -327,6 +343,8 @@ measure_once() {
     elif [ "$play" = 1 ]; then
       (focus "$window"; work_keys) >/dev/null 2>&1 &
       keys_pid=$!
+    elif [ "$ended" = 1 ] && [ "$game" = seabedlanding ]; then
+      (focus "$window"; xdotool keydown space; sleep 0.2; xdotool keyup space) >/dev/null 2>&1
     fi
   else
     # The peers name no process on their windows.
@@ -339,6 +357,8 @@ measure_once() {
     wait_playing "$game_pid" || echo "measure_game: run $run: $peer shows no frames" >&2
   fi
   [ "$who" = game ] && sleep 1
+  # A crash comes 1.7 s after the flight starts.
+  [ "$who" = game ] && [ "$ended" = 1 ] && sleep 2
   kill -0 "$game_pid" 2>/dev/null || {
     echo "measure_game: $label ended early" >&2
     cat "$work/stderr" "$work/peer_output" >&2 2>/dev/null
@@ -349,7 +369,11 @@ measure_once() {
   thread_ns "$xvfb_pid" >"$work/x0"
   steady_ms0=$(now_ms)
   remaining=$(awk -v total="$seconds" -v used="$(( steady_ms0 - start_ms ))" 'BEGIN { r = total - used / 1000; print (r < 1 ? 1 : r) }')
-  sleep "$remaining"
+  # Private memory 5 s after the exec, when start-up is long over; later if the interval starts later.
+  to_five=$(awk -v used="$(( $(now_ms) - start_ms ))" -v r="$remaining" 'BEGIN { t = 5 - used / 1000; if (t < 0) t = 0; if (t > r) t = r; print t }')
+  sleep "$to_five"
+  private_kb=$(private_dirty_kb "$game_pid")
+  sleep "$(awk -v r="$remaining" -v t="$to_five" 'BEGIN { print r - t }')"
   thread_ns "$game_pid" >"$work/threads1"
   thread_ns "$xvfb_pid" >"$work/x1"
   end_ms=$(now_ms)
@@ -384,7 +408,7 @@ measure_once() {
   # threads their own; a thread that started during the interval counts from 0. The X server's run
   # time in the same interval is its work for this program: nothing else draws meanwhile.
   awk -v ms=$(( end_ms - steady_ms0 )) -v period="$period_ms" -v game="$game" -v rss="$rss_kb" \
-      -v threads="$threads" -v first="$first_ms" -v size="$size" -v fps="$fps" '
+      -v threads="$threads" -v first="$first_ms" -v size="$size" -v fps="$fps" -v private="$private_kb" '
     FILENAME == ARGV[1] { before[$1] = $3; next }
     FILENAME == ARGV[3] { xbefore[$1] = $3; next }
     FILENAME == ARGV[4] { xtotal += $3 - xbefore[$1]; next }
@@ -408,6 +432,7 @@ measure_once() {
       printf "timer %.1f\n", part["timer"] * per
       printf "other %.1f\n", part["other"] * per
       printf "rss %.1f\n", rss / 1024
+      printf "private %.1f\n", private / 1024
       printf "threads %d\n", threads
       printf "first %s\n", first
       printf "pixels %d\n", wh[1] * wh[2]
@@ -425,6 +450,7 @@ measure_once() {
 
 : >"$work/results"
 : >"$work/peer_results"
+[ -n "$load" ] && start_load "$load"
 for run in $(seq 1 "$runs"); do
   [ "$cold" = 1 ] && start_display
   measure_once game "$run"
@@ -435,6 +461,7 @@ for run in $(seq 1 "$runs"); do
     [ "$cold" = 1 ] && stop_display
   fi
 done
+stop_load
 
 # One benchmark's CPU time in µs.
 bench_us() {
@@ -461,6 +488,8 @@ wm_text="with openbox"
 if [ "$cold" = 1 ]; then wm_text="$wm_text, each on a cold display"; else wm_text="$wm_text, after one earlier run"; fi
 screen="start screen"
 [ "$play" = 1 ] && screen="flying"
+[ "$ended" = 1 ] && screen="after the crash"
+[ -n "$load" ] && wm_text="$wm_text, $load cores kept busy"
 [ "$play" = 1 ] && [ "$game" = spaceshipgame ] && screen="battle"
 # A label in a column of its own, then the text; counted in characters, as µ takes two bytes.
 line() { printf '%s%*s%s\n' "$1" $(( 35 - ${#1} )) "" "$2"; }
@@ -493,6 +522,7 @@ if [ "$period_ms" -gt 0 ]; then
   row xframe "  x server, µs:"
 fi
 row rss "resident memory, MB:"
+row private "private dirty after 5 s, MB:"
 row threads "threads:"
 row first "exec to first frame, ms:"
 size_line "window, pixels per frame:" "$work/results"
@@ -523,6 +553,9 @@ if [ -n "$peer" ]; then
   awk 'FILENAME == ARGV[1] && $2 == "both" { g[$1] = $3 } FILENAME == ARGV[2] && $2 == "both" { p[$1] = $3 }
     END { for (r in g) if (p[r] > 0) printf "%s ratio %.3f\n", r, g[r] / p[r] }' "$work/results" "$work/peer_results" >"$work/pairs"
   row ratio "game / peer, with X servers:" "$work/pairs"
+  awk 'FILENAME == ARGV[1] && $2 == "share" { g[$1] = $3 } FILENAME == ARGV[2] && $2 == "share" { p[$1] = $3 }
+    END { for (r in g) if (p[r] > 0) printf "%s ratio %.3f\n", r, g[r] / p[r] }' "$work/results" "$work/peer_results" >"$work/cpu_pairs"
+  row ratio "  cpu alone:" "$work/cpu_pairs"
   [ -s "$work/mp_pairs" ] && row ratio "  per megapixel shown:" "$work/mp_pairs"
 fi
 if [ -s "$work/other_stderr" ]; then

@@ -36,10 +36,14 @@ void EndScreenText(const SeabedView& view, platform::Graphics& graphics, platfor
 }
 
 void DrawTitle(const EffectState& effects, SeabedView& view, platform::Graphics& graphics) {
-  platform::Graphics title = platform::Graphics::FromImage(view.TitleLayer);
-  title.Clear(0x00000000);
-  title.SetTextRenderingHint(platform::TextRenderingHint::AntiAlias);
-  DrawTitleScreen(view, title);
+  // The title screen is the same in every frame: laid out and drawn once, then only zoomed.
+  if (!view.titleDrawn) {
+    platform::Graphics title = platform::Graphics::FromImage(view.TitleLayer);
+    title.Clear(0x00000000);
+    title.SetTextRenderingHint(platform::TextRenderingHint::AntiAlias);
+    DrawTitleScreen(view, title);
+    view.titleDrawn = true;
+  }
   DrawTitleZoomed(effects, graphics, view.TitleLayer);
 }
 

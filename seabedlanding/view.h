@@ -19,12 +19,14 @@ struct SeabedView {
   std::optional<platform::Font> LargeFont;
   std::optional<platform::Font> SmallFont;
   platform::Bitmap TitleLayer;  // the title of this frame, before it is zoomed onto the back buffer
+  bool titleDrawn = false;      // the title layer holds the title screen, which never changes
   sound::SoundBank sounds;
   bool traceSounds = false;  // TK_SOUND_TRACE=1: each play and rewind is told on stderr
 };
 
-// The whole frame into the back buffer, in the order it is seen, bottom first. Only the title
-// layer's pixels change in the view.
+// The whole frame into the back buffer, in the order it is seen, bottom first. The ripple moves the
+// background's rows on every frame of every screen, so every frame is drawn and put whole. Only
+// the title layer's pixels change in the view, once.
 void Draw(const SeabedGame& game, SeabedView& view, const shell::FrameView& frame, platform::Graphics& graphics);
 void DrawSpeedLabel(const landinggame::LanderBody& ship, const SeabedView& view, platform::Graphics& graphics,
                     platform::SolidBrush& brush);

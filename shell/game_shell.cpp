@@ -200,8 +200,10 @@ FrameRequests GameShell::Frame() {
   damage_.clear();
   FrameRequests requests;
   if (hooks_.update) requests = hooks_.update(FrameInput{keyTable_});
+  // Nothing to draw: the back buffer is left alone, as the last frame drew it.
+  if (requests.unchanged) return requests;
   platform::Graphics graphics = platform::Graphics::FromImage(backBuffer_);
-  if (!requests.unchanged && hooks_.draw) damage_ = hooks_.draw(FrameView{images_, &backBuffer_}, graphics);
+  if (hooks_.draw) damage_ = hooks_.draw(FrameView{images_, &backBuffer_}, graphics);
   return requests;
 }
 
@@ -211,6 +213,11 @@ void GameShell::FrameTick() {
   const FrameRequests requests = Frame();
   framesDrawn_++;
   Carry(requests);
+  // A still screen costs nothing: the window repaints its last picture by itself.
+  if (requests.stillForGood && timerQueue_ && frameTimer_ != 0) {
+    timerQueue_->DeleteTimer(frameTimer_);
+    frameTimer_ = 0;
+  }
   // The screen already shows that picture, and an expose repaints it from the back buffer.
   if (!window_ || requests.unchanged) return;
   // The frame goes to the screen in this same wake-up; where the window cannot take it yet, its

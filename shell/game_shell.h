@@ -36,6 +36,7 @@ struct FrameView {
 // What an update or a handler asks of the shell; the shell acts on it once the call has returned.
 struct FrameRequests {
   bool unchanged = false;     // nothing to draw: the screen shows the back buffer already, nothing is put
+  bool stillForGood = false;  // the picture never changes again: the frame clock stops
   bool returnWanted = false;  // an end screen: the return comes returnDelayMs after the first such frame
   bool repaint = false;       // the window is painted again (a program that paints it itself)
   std::uint32_t holdMs = 0;   // the window thread first holds the picture on the screen this long

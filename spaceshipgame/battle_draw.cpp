@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 
 #include "spaceshipgame/battle.h"
@@ -95,13 +96,28 @@ void DrawDots(const shell::Particle* particles, const bool* shown, int count, pl
 }  // namespace
 
 std::string DistanceText(float distance) {
+  constexpr const char* Unit = "宇宙キロ";
+  // The counter is a whole number of frames: written digit by digit as the format would, every
+  // frame, without formatting a float.
+  if (distance >= 0.0f && distance < 1e12f && distance == std::floor(distance)) {
+    auto frames = static_cast<long long>(distance);
+    std::string text(12, '0');
+    for (int digit = 11; digit >= 0 && frames > 0; digit--, frames /= 10) {
+      text[static_cast<std::size_t>(digit)] = static_cast<char>('0' + frames % 10);
+    }
+    return text + Unit;
+  }
   char text[64];
-  std::snprintf(text, sizeof text, "%012.0f宇宙キロ", static_cast<double>(distance));
+  std::snprintf(text, sizeof text, "%012.0f%s", static_cast<double>(distance), Unit);
   return text;
 }
 
 void DrawBackdrop(const BattleView& view, platform::Graphics& graphics) {
   graphics.DrawImage(view.background, 0, 0);
+  DrawShipBody(view, graphics);
+}
+
+void DrawShipBody(const BattleView& view, platform::Graphics& graphics) {
   graphics.DrawImage(view.shipBody, ShipBodyOffset.x, ShipBodyOffset.y);
 }
 
@@ -137,8 +153,10 @@ void DrawParticles(const BattleState& battle, platform::Graphics& graphics) {
 std::vector<platform::Rect> BattleDraw(const ShipData& ship, const BattleState& battle, const BattleView& view,
                                        platform::Graphics& graphics, BattleCanvas* canvas) {
   if (canvas) {
-    canvas->sprites.Begin(graphics, ClientWidth, ClientHeight,
-                          [&view](platform::Graphics& scene) { DrawBackdrop(view, scene); });
+    // Only the ship body's square of the backdrop is kept apart; the rest is the background's own.
+    const platform::Rect body{ShipBodyOffset.x, ShipBodyOffset.y, view.shipBody.GetWidth(), view.shipBody.GetHeight()};
+    canvas->sprites.Begin(graphics, view.background, body,
+                          [&view](platform::Graphics& over) { DrawShipBody(view, over); });
   } else {
     DrawBackdrop(view, graphics);
   }

@@ -95,6 +95,7 @@ std::vector<platform::Rect> BattleDraw(const ShipData& ship, const BattleState& 
                                        platform::Graphics& graphics, BattleCanvas* canvas = nullptr);
 // The background and the ship body, over the whole frame.
 void DrawBackdrop(const BattleView& view, platform::Graphics& graphics);
+void DrawShipBody(const BattleView& view, platform::Graphics& graphics);
 // Enemies, enemy shots, each area's shield bar, part or missile and wreck marks, then the ship's shots.
 void DrawFlyers(const ShipData& ship, const BattleState& battle, const BattleView& view, platform::Graphics& graphics);
 // From the glyphs where they are given, else laid out.

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/graphics.h"
 
 namespace pixels {
 
@@ -79,6 +82,44 @@ inline platform::Bitmap Pattern(int width, int height, const std::function<platf
 
 inline platform::Bitmap Solid(int width, int height, platform::Argb color) {
   return Pattern(width, height, [color](int, int) { return color; });
+}
+
+// Copies the rectangles (all of it where there are none) from one bitmap onto another of its size:
+// a screen that gets only the rectangles put.
+inline void PutRects(const platform::Bitmap& from, platform::Bitmap& screen, const std::vector<platform::Rect>& rects) {
+  platform::Graphics graphics = platform::Graphics::FromImage(screen);
+  const std::vector<platform::Rect> whole{{0, 0, from.GetWidth(), from.GetHeight()}};
+  graphics.CopyRects(from, rects.empty() ? whole : rects);
+}
+
+// The first pixel where seen differs from expected (bitmaps of one size), or an empty text.
+inline std::string FirstDifference(const platform::Bitmap& expected, const platform::Bitmap& seen) {
+  platform::Bitmap& x = const_cast<platform::Bitmap&>(expected);
+  platform::Bitmap& y = const_cast<platform::Bitmap&>(seen);
+  const platform::Rect all{0, 0, x.GetWidth(), x.GetHeight()};
+  platform::BitmapData da, db;
+  if (x.LockBits(all, platform::ImageLockMode::Read, x.GetPixelFormat(), &da) != platform::Status::Ok) return "no pixels";
+  if (y.LockBits(all, platform::ImageLockMode::Read, y.GetPixelFormat(), &db) != platform::Status::Ok) {
+    x.UnlockBits(&da);
+    return "no pixels";
+  }
+  std::string found;
+  for (int row = 0; row < all.height && found.empty(); row++) {
+    const auto* ra = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(da.scan0) + row * da.stride);
+    const auto* rb = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(db.scan0) + row * db.stride);
+    if (std::memcmp(ra, rb, static_cast<std::size_t>(all.width) * 4) == 0) continue;
+    for (int col = 0; col < all.width; col++) {
+      if (ra[col] != rb[col]) {
+        char text[96];
+        std::snprintf(text, sizeof text, "(%d,%d) 0x%08X, not 0x%08X", col, row, rb[col], ra[col]);
+        found = text;
+        break;
+      }
+    }
+  }
+  y.UnlockBits(&db);
+  x.UnlockBits(&da);
+  return found;
 }
 
 }  // namespace pixels

@@ -279,4 +279,91 @@ TEST(SpriteFrame, PutsTheLastAndThisFramesSpritesAndIsWholeAfterAResetOrAnotherD
   EXPECT_EQ(target.GetPixel(201, 151), 0xFF336699u) << "the other drawing was left in the picture";
 }
 
+// A scene of a picture with something drawn over a rectangle of it, restored from the picture and
+// a kept copy of the rectangle alone where the picture is opaque (and kept whole otherwise): every
+// frame is the whole redraw's picture, also where the sprites cross the rectangle's edges, and a
+// tick that does not draw at all leaves the next frame partial.
+TEST(SpriteFrame, APictureWithARectangleDrawnOverItIsRestoredAsTheWholeRedrawDrawsIt) {
+  const Rect over{50, 40, 90, 70};
+  auto drawOver = [](Graphics& graphics) {
+    graphics.FillRectangle(platform::SolidBrush(0x80F04080), 50, 40, 90, 70);
+    graphics.FillEllipse(platform::SolidBrush(0xFF30F0F0), 70.5f, 55.25f, 30.0f, 20.0f);
+  };
+  struct Case {
+    const char* name;
+    bool opaque;
+  };
+  for (const Case c : {Case{"opaque picture", true}, Case{"translucent picture", false}}) {
+    SCOPED_TRACE(c.name);
+    Bitmap base = c.opaque ? Bitmap::CreateForWindow(Width, Height) : Bitmap::Create(Width, Height);
+    Stripes(base);
+    if (!c.opaque) {
+      Graphics veil = Graphics::FromImage(base);
+      veil.Clear(0x40103050);
+    }
+    ASSERT_EQ(base.IsOpaque(), c.opaque);
+    const Bitmap sprite = Sprite(false);
+    Bitmap target = Bitmap::Create(Width, Height);
+    Bitmap whole = Bitmap::Create(Width, Height);
+    platform::SpriteFrame frames;
+    int partial = 0;
+    for (int step = 0; step < 40; step++) {
+      const int x = 20 + 5 * step, y = 30 + 3 * step;
+      if (step == 20) continue;
+      std::vector<Rect> put;
+      {
+        Graphics graphics = Graphics::FromImage(target);
+        frames.Begin(graphics, base, over, drawOver);
+        graphics.DrawImage(sprite, x, y);
+        graphics.DrawImage(sprite, 200 - 4 * step, 60);
+        put = frames.End(graphics);
+      }
+      partial += !put.empty();
+      if (step == 21) {
+        EXPECT_FALSE(put.empty()) << "the frame after a tick without drawing was put whole";
+      }
+      {
+        Graphics graphics = Graphics::FromImage(whole);
+        graphics.Clear(0);
+        graphics.DrawImage(base, 0, 0);
+        drawOver(graphics);
+        graphics.DrawImage(sprite, x, y);
+        graphics.DrawImage(sprite, 200 - 4 * step, 60);
+      }
+      for (int py = 0; py < Height; py++) {
+        for (int px = 0; px < Width; px++) {
+          ASSERT_EQ(target.GetPixel(px, py), whole.GetPixel(px, py))
+              << "step " << step << " at (" << px << "," << py << ")";
+        }
+      }
+    }
+    EXPECT_EQ(partial, 38) << "only the first frame is put whole";
+  }
+}
+
+// A copy from a smaller image placed on the target takes only what the image covers.
+TEST(Graphics, CopyRectsFromAPlacedImageCopiesOnlyWhereItLies) {
+  Bitmap target = Bitmap::Create(Width, Height);
+  Stripes(target);
+  const Bitmap patch = Sprite(false);  // 24 x 14
+  const Bitmap before = [&] {
+    Bitmap copy = Bitmap::Create(Width, Height);
+    Graphics graphics = Graphics::FromImage(copy);
+    graphics.CopyRects(target, {{0, 0, Width, Height}});
+    return copy;
+  }();
+  {
+    Graphics graphics = Graphics::FromImage(target);
+    EXPECT_EQ(graphics.CopyRects(patch, {{0, 0, 110, 105}, {112, 100, 50, 50}}, 100, 100), platform::Status::Ok);
+  }
+  for (int y = 0; y < Height; y++) {
+    for (int x = 0; x < Width; x++) {
+      const bool onPatch = x >= 100 && x < 124 && y >= 100 && y < 114;
+      const bool inRects = (x < 110 && y < 105) || (x >= 112 && x < 162 && y >= 100 && y < 150);
+      const platform::Argb expected = onPatch && inRects ? patch.GetPixel(x - 100, y - 100) : before.GetPixel(x, y);
+      ASSERT_EQ(target.GetPixel(x, y), expected) << "(" << x << "," << y << ")";
+    }
+  }
+}
+
 }  // namespace

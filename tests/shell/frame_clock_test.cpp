@@ -75,4 +75,27 @@ TEST(FrameClock, NoFrameRunsOnceTheClockIsGone) {
   EXPECT_EQ(f.game.frames, before) << "a frame ran after teardown deleted the clock";
 }
 
+// The third frame's picture never changes again.
+shell::FrameRequests StillFromTheThird(ClockGame& game, const shell::FrameInput&) {
+  game.frames++;
+  shell::FrameRequests requests;
+  requests.stillForGood = game.frames == 3;
+  return requests;
+}
+
+TEST(FrameClock, AFrameWhosePictureStaysForGoodIsTheLastOne) {
+  ClockGame game;
+  shell::GameShellConfig<ClockGame> config;
+  config.hasBackBuffer = true;
+  config.tickPeriodMs = 10;
+  config.update = StillFromTheThird;
+  shell::GameShell still(game, config);
+  still.Prepare({}, platform::Bitmap::Create(16, 16));
+  ASSERT_TRUE(still.StartFrameClock());
+  testloop::RunUntil([&] { return game.frames >= 3; }, 10s);
+  testloop::RunFor(150ms);
+  EXPECT_EQ(game.frames, 3) << "frames ran on after one asked the clock to stop";
+  still.StopTimers();
+}
+
 }  // namespace

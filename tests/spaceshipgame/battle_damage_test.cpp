@@ -2,13 +2,13 @@
 // frame, both in the back buffer and on a screen that gets only the rectangles put.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "spaceshipgame/battle.h"
 #include "spaceshipgame/view.h"
+#include "tests/pixels.h"
 #include "tests/spaceshipgame/fitted_ship.h"
 
 namespace {
@@ -44,43 +44,6 @@ struct Pictures {
   platform::Bitmap enemies = platform::Bitmap::FromFile(Media("enemies.png"));
 };
 
-// Copies the rectangles (all of it where there are none) from one bitmap to another.
-void PutOnScreen(platform::Bitmap& from, platform::Bitmap& screen, const std::vector<platform::Rect>& rects) {
-  platform::Graphics graphics = platform::Graphics::FromImage(screen);
-  const std::vector<platform::Rect> whole{{0, 0, spaceship::ClientWidth, spaceship::ClientHeight}};
-  graphics.CopyRects(from, rects.empty() ? whole : rects);
-}
-
-// The first pixel where the two differ, or an empty text.
-std::string FirstDifference(const platform::Bitmap& a, const platform::Bitmap& b) {
-  platform::Bitmap& x = const_cast<platform::Bitmap&>(a);
-  platform::Bitmap& y = const_cast<platform::Bitmap&>(b);
-  const platform::Rect all{0, 0, spaceship::ClientWidth, spaceship::ClientHeight};
-  platform::BitmapData da, db;
-  if (x.LockBits(all, platform::ImageLockMode::Read, x.GetPixelFormat(), &da) != platform::Status::Ok) return "no pixels";
-  if (y.LockBits(all, platform::ImageLockMode::Read, y.GetPixelFormat(), &db) != platform::Status::Ok) {
-    x.UnlockBits(&da);
-    return "no pixels";
-  }
-  std::string found;
-  for (int row = 0; row < all.height && found.empty(); row++) {
-    const auto* ra = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(da.scan0) + row * da.stride);
-    const auto* rb = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(db.scan0) + row * db.stride);
-    if (std::memcmp(ra, rb, static_cast<std::size_t>(all.width) * 4) == 0) continue;
-    for (int col = 0; col < all.width; col++) {
-      if (ra[col] != rb[col]) {
-        char text[96];
-        std::snprintf(text, sizeof text, "(%d,%d) 0x%08X, not 0x%08X", col, row, rb[col], ra[col]);
-        found = text;
-        break;
-      }
-    }
-  }
-  y.UnlockBits(&db);
-  x.UnlockBits(&da);
-  return found;
-}
-
 TEST(BattleDamage, DrawingOnlyWhatChangedGivesThePictureOfTheWholeRedrawEveryFrame) {
   const Pictures pictures;
   for (const platform::Bitmap* picture : {&pictures.background, &pictures.shipBody, &pictures.weapons, &pictures.enemies}) {
@@ -111,13 +74,13 @@ TEST(BattleDamage, DrawingOnlyWhatChangedGivesThePictureOfTheWholeRedrawEveryFra
         put = spaceship::BattleDraw(run->ship, run->battle, view, graphics, run == &damaged ? &canvas : nullptr);
       }
       if (run == &damaged) {
-        PutOnScreen(run->backBuffer, screen, put);
+        pixels::PutRects(run->backBuffer, screen, put);
         if (!put.empty()) partialPuts++;
       }
     }
     ASSERT_EQ(damaged.screen, whole.screen) << "frame " << frame;
-    ASSERT_EQ(FirstDifference(whole.backBuffer, damaged.backBuffer), "") << "back buffer, frame " << frame;
-    ASSERT_EQ(FirstDifference(whole.backBuffer, screen), "") << "screen, frame " << frame;
+    ASSERT_EQ(pixels::FirstDifference(whole.backBuffer, damaged.backBuffer), "") << "back buffer, frame " << frame;
+    ASSERT_EQ(pixels::FirstDifference(whole.backBuffer, screen), "") << "screen, frame " << frame;
     const spaceship::BattleState& b = whole.battle;
     auto any = [](const auto& table, auto live) {
       for (const auto& entry : table) {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <utility>
 
@@ -229,11 +231,23 @@ Image Capture(const Connection& c, const Rect& rect) {
     if (!image) {
       return Image();
     }
+    // The usual 32-bit pixels are read as they lie; a watch that takes many shots must not load
+    // the machine it measures.
+    const bool plain = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
     for (int y = top; y < bottom; y++) {
+      std::uint32_t* out = &pixels[static_cast<std::size_t>(y - rect.y) * rect.width + (left - rect.x)];
+      if (plain) {
+        const char* row = image->data + static_cast<std::ptrdiff_t>(image->bytes_per_line) * (y - top);
+        for (int x = 0; x < right - left; x++) {
+          std::uint32_t value;
+          std::memcpy(&value, row + 4 * x, 4);
+          out[x] = 0xFF000000u | (value & 0xFFFFFFu);
+        }
+        continue;
+      }
       for (int x = left; x < right; x++) {
         const unsigned long value = XGetPixel(image, x - left, y - top);
-        pixels[static_cast<std::size_t>(y - rect.y) * rect.width + (x - rect.x)] =
-            0xFF000000u | static_cast<std::uint32_t>(value & 0xFFFFFFu);
+        out[x - left] = 0xFF000000u | static_cast<std::uint32_t>(value & 0xFFFFFFu);
       }
     }
     XDestroyImage(image);
