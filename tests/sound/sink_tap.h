@@ -158,8 +158,8 @@ class SoundServer {
   // not rewind, because what the monitor has already sent cannot be taken back: a rewound start
   // would lose its first frames there, though a speaker would play them. PipeWire's server has
   // no sink of its own at its start: this loads it, and only then moves the game's socket to
-  // Address(), as a real server's sinks are there before the game can reach it: a game that came
-  // first would be refused its streams by the session manager.
+  // Address(), as a real server's sinks are there before the game can reach it: a stream that came
+  // while the sink was being made could be refused.
   bool WaitReady(int timeoutMs = 10000) {
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
     const pa_sample_spec format{PA_SAMPLE_S16LE, 44100, 2};
