@@ -191,10 +191,13 @@ struct Seabed : e2e::ProgramUnderTest {
         timeoutMs, 3);
     return at;
   }
-  bool Press(const std::string& key, int holdMs) {
-    if (!e2e::KeyDown(display.Name(), key)) return false;
-    e2e::SleepMs(holdMs);
-    return e2e::KeyUp(display.Name(), key);
+  // Holds the key until the game has traced the line that many times: the game reads its keys on
+  // a frame, and a loaded machine can let a short press come and go between two frames. The time
+  // of the line, or -1 if it did not come in time.
+  long long HoldUntilLines(const std::string& key, const std::string& prefix, int count, int timeoutMs) {
+    if (!e2e::KeyDown(display.Name(), key)) return -1;
+    const long long at = WaitForLines(prefix, count, timeoutMs);
+    return e2e::KeyUp(display.Name(), key) ? at : -1;
   }
 
   std::unique_ptr<soundtest::SoundServer> server;
@@ -302,9 +305,8 @@ TEST(SeabedLanding, CrashShowsGameOverWithSmokeAndSpaceHeldAtTheReturnStartsTheN
   ASSERT_TRUE(game.StartListening({"TK_SOUND_TRACE=1"})) << game.process.Stderr();
   ASSERT_GE(game.WaitForScreen(IsTitle, 5000), 0) << "no title";
   EXPECT_EQ(game.WaitToHear(Music, 0, 300), -1) << "no music on the title";
-  ASSERT_TRUE(game.Press("space", 80));
-  ASSERT_GE(game.WaitForLines("sound: play 0 from 0 ms", 1, 2000), 0) << "the music did not start:\n"
-                                                                      << game.process.Stderr();
+  ASSERT_GE(game.HoldUntilLines("space", "sound: play 0 from 0 ms", 1, 2000), 0) << "the music did not start:\n"
+                                                                                 << game.process.Stderr();
   const long long started = e2e::NowMs();
   const long long firstMusic = game.WaitToHear(Music, 0, 2000);
   ASSERT_GE(firstMusic, 0) << "no music heard once the game started";
@@ -395,8 +397,7 @@ TEST(SeabedLanding, SoftLandingShowsGameClearUnderTheIrisThenTheTitleTenSecondsL
   Seabed game;
   ASSERT_TRUE(game.StartListening({"TK_SOUND_TRACE=1", "TK_LANDER_PAD=160"})) << game.process.Stderr();
   ASSERT_GE(game.WaitForScreen(IsTitle, 5000), 0) << "no title";
-  ASSERT_TRUE(game.Press("space", 80));
-  ASSERT_GE(game.WaitForLines("sound: play 0 from 0 ms", 1, 2000), 0) << game.process.Stderr();
+  ASSERT_GE(game.HoldUntilLines("space", "sound: play 0 from 0 ms", 1, 2000), 0) << game.process.Stderr();
 
   // Fly down under thrust control, steered by where the screenshots show the ship.
   const ShipTemplate ship;
@@ -466,8 +467,7 @@ TEST(SeabedLanding, SoftLandingShowsGameClearUnderTheIrisThenTheTitleTenSecondsL
   game.Save(game.Shot(), "title_again");
 
   // The second game's music starts from its beginning.
-  ASSERT_TRUE(game.Press("space", 80));
-  ASSERT_GE(game.WaitForLines("sound: play 0 from 0 ms", 2, 2000), 0) << game.process.Stderr();
+  ASSERT_GE(game.HoldUntilLines("space", "sound: play 0 from 0 ms", 2, 2000), 0) << game.process.Stderr();
   EXPECT_EQ(game.Close(), 0);
 }
 

@@ -52,11 +52,13 @@ struct SeabedAtServer : e2e::ProgramUnderTest {
     return Start(Program, SeabedWindow, workDir.string(), {"PULSE_SERVER=" + server->Address(), "TK_SOUND_TRACE=1"}) &&
            e2e::Focus(display.Name(), window);
   }
-  // Space on the title starts the flight and its music.
+  // Space on the title starts the flight and its music. It is held until the game has seen it: the
+  // game reads its keys on a frame, and a loaded machine can let a short press come and go between
+  // two frames.
   bool StartFlight() {
     if (!e2e::KeyDown(display.Name(), "space")) return false;
-    e2e::SleepMs(80);
-    return e2e::KeyUp(display.Name(), "space") && WaitForLine("sound: play 0 from 0 ms");
+    const bool started = WaitForLine("sound: play 0 from 0 ms");
+    return e2e::KeyUp(display.Name(), "space") && started;
   }
   bool WaitForLine(const std::string& prefix, int timeoutMs = 10000) const {
     return e2e::WaitUntil([&] { return process.Stderr().find(prefix) != std::string::npos; }, timeoutMs, 5);
