@@ -59,14 +59,25 @@ std::vector<std::string> FindWindowIconFiles(std::string_view exePath, std::stri
 
 namespace native {
 
-void SetWindowIcon(GtkWindow* window) {
+namespace {
+
+// Hands the pictures to the window system and lets them go: a GtkWindow given them would keep every
+// size decoded for as long as the game runs.
+void GiveIconsToRealizedWindow(GtkWidget* widget, gpointer) {
   GList* pictures = nullptr;
   for (const std::string& file : FindWindowIconFiles(SelfExePath())) {
     if (GdkPixbuf* picture = gdk_pixbuf_new_from_file(file.c_str(), nullptr)) pictures = g_list_append(pictures, picture);
   }
   if (!pictures) return;
-  gtk_window_set_icon_list(window, pictures);
+  gdk_window_set_icon_list(gtk_widget_get_window(widget), pictures);
   g_list_free_full(pictures, g_object_unref);
+}
+
+}  // namespace
+
+void SetWindowIcon(GtkWindow* window) {
+  // After GTK's own realize, which sets the window's icons from its own (empty) list.
+  g_signal_connect_after(window, "realize", G_CALLBACK(GiveIconsToRealizedWindow), nullptr);
 }
 
 }  // namespace native

@@ -5,6 +5,7 @@
 #include "platform/bitmap.h"
 #include "platform/event_loop.h"
 #include "platform/message_box.h"
+#include "platform/spare_memory.h"
 #include "shell/first_frame_report.h"
 #include "shell/start_failure.h"
 #include "shell/windowing_start.h"
@@ -226,6 +227,8 @@ void GameShell::FrameTick() {
     window_->AwaitShown();  // once: the report names a frame the server has put on the screen
     ReportFirstFrameOnce();
   }
+  // Start-up is over once the first frame is out; what it let go of goes back to the system.
+  if (framesDrawn_ == 1) platform::ReturnSpareMemory();
 }
 
 void GameShell::StartTimerQueue() {
