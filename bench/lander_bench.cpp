@@ -15,20 +15,22 @@
 
 namespace {
 
-shell::GameShellConfig<landinggame::LanderGame> LanderConfig() {
-  shell::GameShellConfig<landinggame::LanderGame> config;
+// The update and draw that the program runs: only what changed is drawn.
+shell::GameShellConfig<landinggame::LanderProgram> LanderConfig() {
+  shell::GameShellConfig<landinggame::LanderProgram> config;
   config.hasKeyTable = true;
   config.hasBackBuffer = true;
-  config.update = landinggame::LanderUpdate;
-  config.draw = landinggame::LanderDraw;
+  config.update = landinggame::LanderProgramUpdate;
+  config.draw = landinggame::LanderProgramDraw;
   return config;
 }
 
 // The game in a shell holding the real pictures in load order, as start-up leaves it.
 struct LanderShell {
-  landinggame::LanderGame game;
-  const shell::GameShellConfig<landinggame::LanderGame> config = LanderConfig();
-  shell::GameShell shell{game, config};
+  landinggame::LanderProgram program;
+  landinggame::LanderGame& game = program.game;
+  const shell::GameShellConfig<landinggame::LanderProgram> config = LanderConfig();
+  shell::GameShell shell{program, config};
   LanderShell() {
     std::vector<platform::Bitmap> images;
     for (const char* name : {"/landerback.png", "/landerbase.png", "/landership.png"}) {
@@ -58,11 +60,13 @@ void RunFrames(benchmark::State& state, bool flying) {
     media.shell.KeyDown(platform::vk::Up);
   }
   landinggame::LanderGame& game = media.game;
+  int frame = 0;
   for (auto _ : state) {
-    game.shipY = 200.0f;
+    // A pixel up or down each frame, so that the ship moves as in flight and its frame is drawn.
+    game.shipY = 200.0f + static_cast<float>(frame++ % 2);
     game.velocityY = 0.0f;
     game.landerState = flying ? landinggame::Flying : landinggame::Crashed;
-    // The shell opens a context on the back buffer for every tick, so it belongs to the cost.
+    // The shell opens a context on the back buffer for every tick that draws, so it belongs to the cost.
     media.shell.Frame();
     benchmark::ClobberMemory();
   }
@@ -85,10 +89,11 @@ void BM_LanderFrameAfterPause(benchmark::State& state) {
   const platform::Bitmap& backBuffer = media.shell.BackBuffer();
   platform::Bitmap window = platform::Bitmap::Create(320, 480);
   landinggame::LanderGame& game = media.game;
+  int frame = 0;
   for (auto _ : state) {
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
     const double start = ThreadSeconds();
-    game.shipY = 200.0f;
+    game.shipY = 200.0f + static_cast<float>(frame++ % 2);
     game.velocityY = 0.0f;
     game.landerState = landinggame::Flying;
     media.shell.Frame();

@@ -161,7 +161,7 @@ Bitmap Bitmap::FromFile(std::string_view path) {
   }
   unsigned char head[PngHeadBytes] = {};
   std::uint32_t width = 0, height = 0;
-  if (info.st_size < static_cast<off_t>(sizeof head) || pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head) ||
+  if (info.st_size < static_cast<off_t>(sizeof head) || read(fd, head, sizeof head) != static_cast<ssize_t>(sizeof head) ||
       !ReadPngSize(head, &width, &height)) {
     bitmap.status_ = Status::UnknownImageFormat;
     return bitmap;
@@ -170,11 +170,8 @@ Bitmap Bitmap::FromFile(std::string_view path) {
     bitmap.status_ = Status::OutOfMemory;
     return bitmap;
   }
+  // The decoder is given the checked head again, then the rest of the file from where it stopped.
   PngStream stream{fd, head, sizeof head, static_cast<std::int64_t>(info.st_size) - static_cast<std::int64_t>(sizeof head)};
-  if (lseek(fd, sizeof head, SEEK_SET) != static_cast<off_t>(sizeof head)) {
-    bitmap.status_ = Status::UnknownImageFormat;
-    return bitmap;
-  }
   cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(ReadPngStream, &stream);
   cairo_status_t status = cairo_surface_status(surface);
   if (status != CAIRO_STATUS_SUCCESS) {

@@ -100,6 +100,7 @@ struct MediaOutput::Impl {
 
   // The rest runs on the server thread (or, before it starts, on the one that starts it).
   void Connect();
+  void DropContext();  // the connection's context, gone without a word to OnContextState
   void OnConnected();
   void OnDisconnected();
   // A stream for the voice; a running voice plays on it as soon as it is ready.

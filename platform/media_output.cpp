@@ -61,10 +61,7 @@ MediaOutput::Impl::~Impl() {
   pa_threaded_mainloop_unlock(loop);
   pa_threaded_mainloop_stop(loop);
   if (retry) pa_threaded_mainloop_get_api(loop)->time_free(retry);
-  if (context) {
-    pa_context_disconnect(context);
-    pa_context_unref(context);
-  }
+  DropContext();
   pa_threaded_mainloop_free(loop);
 }
 
@@ -80,12 +77,7 @@ bool MediaOutput::Impl::Start() {
     if (retry && pa_threaded_mainloop_start(loop) >= 0) return true;
     if (retry) api->time_free(retry);
     retry = nullptr;
-    if (context) {
-      pa_context_set_state_callback(context, nullptr, nullptr);
-      pa_context_disconnect(context);
-      pa_context_unref(context);
-      context = nullptr;
-    }
+    DropContext();
     pa_threaded_mainloop_free(loop);
     loop = nullptr;
   }
@@ -119,13 +111,16 @@ std::int64_t MediaOutput::Impl::Position(const Voice& voice) {
   return length > 0 ? std::min(at, length) : at;
 }
 
+void MediaOutput::Impl::DropContext() {
+  if (!context) return;
+  pa_context_set_state_callback(context, nullptr, nullptr);
+  pa_context_disconnect(context);
+  pa_context_unref(context);
+  context = nullptr;
+}
+
 void MediaOutput::Impl::Connect() {
-  if (context) {
-    pa_context_set_state_callback(context, nullptr, nullptr);
-    pa_context_disconnect(context);
-    pa_context_unref(context);
-    context = nullptr;
-  }
+  DropContext();
   context = pa_context_new(pa_threaded_mainloop_get_api(loop), program_invocation_short_name);
   if (!context) {
     OnDisconnected();
