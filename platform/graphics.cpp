@@ -408,6 +408,21 @@ void OverOpaqueColorRow(std::uint32_t* out, const std::uint32_t* in, int count, 
   }
 }
 
+// s over d, premultiplied, two channels at a time, rounded and saturated as the compositing library
+// rounds its own over: the same pixels as a paint at whole pixels.
+std::uint32_t OverPixel(std::uint32_t s, std::uint32_t d) {
+  constexpr std::uint32_t Lanes = 0x00FF00FFu;
+  const std::uint32_t rest = 255 - (s >> 24);
+  auto pair = [&](std::uint32_t source, std::uint32_t target) {
+    std::uint32_t t = target * rest + 0x00800080u;
+    t = ((t + ((t >> 8) & Lanes)) >> 8) & Lanes;
+    t += source;
+    t |= 0x01000100u - ((t >> 8) & Lanes);
+    return t & Lanes;
+  };
+  return pair(s & Lanes, d & Lanes) | pair((s >> 8) & Lanes, (d >> 8) & Lanes) << 8;
+}
+
 }  // namespace
 
 Status Graphics::ClearAndDrawImage(Argb color, const Bitmap& image, int x, int y) {
@@ -495,6 +510,57 @@ Status Graphics::DrawImage(const Bitmap& image, float x, float y) {
   PrepareShape();
   PaintImage(native::SurfaceOf(image), image.IsOpaque(), x, y, image.GetWidth(), image.GetHeight());
   return native::FromCairo(cairo_status(cr));
+}
+
+Status Graphics::BlendImage(const Bitmap& image, const Rect& source, int x, int y) {
+  cairo_t* const cr = native::ContextOf(*this);
+  if (!cr || !native::SurfaceOf(image) || image.GetStatus() != Status::Ok) return Status::InvalidParameter;
+  cairo_surface_t* target = cairo_get_target(cr);
+  PrepareShape();
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  const bool shiftOnly = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == std::floor(m.x0) &&
+                         m.y0 == std::floor(m.y0) && std::fabs(m.x0) < 1e6 && std::fabs(m.y0) < 1e6;
+  if (!shiftOnly || !clip_.empty() || TargetWidth() <= 0 ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
+    return DrawImagePointRect(image, x, y, source.x, source.y, source.width, source.height);
+  }
+  // The part of the source rectangle on the image, and of that the part that lands on the target.
+  const long long left = std::max<long long>(source.x, 0), top = std::max<long long>(source.y, 0);
+  const long long right = std::min<long long>(static_cast<long long>(source.x) + source.width, image.GetWidth());
+  const long long bottom = std::min<long long>(static_cast<long long>(source.y) + source.height, image.GetHeight());
+  // From a pixel of the image to the target's.
+  const long long shiftX = static_cast<long long>(x) + static_cast<long long>(m.x0) - source.x;
+  const long long shiftY = static_cast<long long>(y) + static_cast<long long>(m.y0) - source.y;
+  const long long outLeft = std::max<long long>(left + shiftX, 0), outTop = std::max<long long>(top + shiftY, 0);
+  const long long outRight = std::min<long long>(right + shiftX, TargetWidth());
+  const long long outBottom = std::min<long long>(bottom + shiftY, TargetHeight());
+  if (outLeft >= outRight || outTop >= outBottom) return Status::Ok;
+  const PixelPass pass = BeginPixelPass(target, native::SurfaceOf(image));
+  const bool opaque = image.IsOpaque();
+  for (long long row = outTop; row < outBottom; row++) {
+    auto* out = reinterpret_cast<std::uint32_t*>(pass.target + row * pass.targetStride) + outLeft;
+    const auto* in =
+        reinterpret_cast<const std::uint32_t*>(pass.source + (row - shiftY) * pass.sourceStride) + (outLeft - shiftX);
+    const long long count = outRight - outLeft;
+    if (opaque) {
+      std::memcpy(out, in, static_cast<std::size_t>(count) * sizeof *in);
+      continue;
+    }
+    for (long long i = 0; i < count; i++) {
+      const std::uint32_t s = in[i];
+      if (s >= 0xFF000000u) {
+        out[i] = s;
+      } else if (s != 0) {
+        out[i] = OverPixel(s, out[i]);
+      }
+    }
+  }
+  const Rect changed{static_cast<int>(outLeft), static_cast<int>(outTop), static_cast<int>(outRight - outLeft),
+                     static_cast<int>(outBottom - outTop)};
+  cairo_surface_mark_dirty_rectangle(target, changed.x, changed.y, changed.width, changed.height);
+  if (damage_) damage_->Add(changed);
+  return Status::Ok;
 }
 
 Status Graphics::DrawImagePointRect(const Bitmap& image, int x, int y, int srcX, int srcY, int srcWidth,

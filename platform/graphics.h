@@ -48,6 +48,11 @@ class Graphics {
   // The source rectangle (pixels) of the image, unscaled, top-left at the point.
   Status DrawImagePointRect(const Bitmap& image, int x, int y, int srcX, int srcY, int srcWidth, int srcHeight);
 
+  // As DrawImagePointRect at whole pixels, blended here in one pass rather than painted: the same
+  // pixels, for small sprites drawn many times a frame. Under a transform that is more than a
+  // whole-pixel shift, or a clip, it is DrawImagePointRect.
+  Status BlendImage(const Bitmap& image, const Rect& source, int x, int y);
+
   Status FillRectangle(const SolidBrush& brush, int x, int y, int width, int height);
   Status FillEllipse(const SolidBrush& brush, float x, float y, float width, float height);
   Status FillPath(const SolidBrush& brush, const Path& path);

@@ -14,19 +14,24 @@ constexpr float EnemyHalfSize = 16.0f;
 constexpr float EnemyDrawnRight = static_cast<float>(ClientWidth) + EnemyHalfSize;
 constexpr float EnemyDrawnBottom = static_cast<float>(ClientHeight) + EnemyHalfSize;
 
-void DrawEnemy(const BattleView& view, platform::Graphics& graphics, const Enemy& enemy) {
+// A sprite turned about (x, y): kept turned where there is a store for it, else turned for this draw.
+void DrawTurned(platform::TurnedSprites* turns, platform::Graphics& graphics, const platform::Bitmap& image,
+                const platform::Rect& source, int left, int top, float x, float y, float angle) {
+  if (turns) {
+    turns->Draw(graphics, image, source, left, top, platform::PointF{x, y}, angle);
+  } else {
+    platform::TurnedSprites::DrawOnce(graphics, image, source, left, top, platform::PointF{x, y}, angle);
+  }
+}
+
+void DrawEnemy(const BattleView& view, platform::TurnedSprites* turns, platform::Graphics& graphics, const Enemy& enemy) {
   if (!(enemy.x > -EnemyHalfSize && enemy.x < EnemyDrawnRight && enemy.y > -EnemyHalfSize && enemy.y < EnemyDrawnBottom)) {
     return;
   }
-  platform::Matrix turn;
-  turn.Translate(enemy.x, enemy.y);
-  turn.Rotate(enemy.angle);
-  turn.Translate(-enemy.x, -enemy.y);
-  graphics.SetWorldTransform(turn);
   const int left = static_cast<int>(static_cast<double>(enemy.x) - 16.0);
   const int top = static_cast<int>(static_cast<double>(enemy.y) - 16.0);
-  graphics.DrawImagePointRect(view.enemies, left, top, enemy.kind * 32, 0, 32, 32);
-  graphics.ResetWorldTransform();
+  DrawTurned(turns, graphics, view.enemies, platform::Rect{enemy.kind * 32, 0, 32, 32}, left, top, enemy.x, enemy.y,
+             enemy.angle);
 }
 
 void DrawShots(const std::array<Shot, ShotSlots>& table, const std::array<bool, ShotSlots>& shown,
@@ -48,16 +53,10 @@ void DrawShieldBar(const ShipArea& area, platform::Graphics& graphics) {
 }
 
 // A sprite of weapons.png turned by the angle about the anchor, the anchor at (20, 16) in it.
-void DrawTurnedPart(const BattleView& view, platform::Graphics& graphics, float x, float y, float angle,
-                    std::int32_t row) {
-  platform::Matrix turn;
-  turn.Translate(x, y);
-  turn.Rotate(angle);
-  turn.Translate(-x, -y);
-  graphics.SetWorldTransform(turn);
-  graphics.DrawImagePointRect(view.weapons, static_cast<int>(x) - PartAnchorX, static_cast<int>(y) - PartAnchorY, 0,
-                              row * PartHeight, PartWidth, PartHeight);
-  graphics.ResetWorldTransform();
+void DrawTurnedPart(const BattleView& view, platform::TurnedSprites* turns, platform::Graphics& graphics, float x,
+                    float y, float angle, std::int32_t row) {
+  DrawTurned(turns, graphics, view.weapons, platform::Rect{0, row * PartHeight, PartWidth, PartHeight},
+             static_cast<int>(x) - PartAnchorX, static_cast<int>(y) - PartAnchorY, x, y, angle);
 }
 
 // A destroyed area's wreck marks: a black disc at its outline's centre and a dark veil over it.
@@ -69,16 +68,16 @@ void DrawWreck(const ShipArea& area, const platform::Path& outline, platform::Gr
   graphics.FillPath(veil, outline);
 }
 
-void DrawArea(const ShipData& ship, const BattleFrameMarks& marks, const BattleView& view, int a,
-              platform::Graphics& graphics) {
+void DrawArea(const ShipData& ship, const BattleFrameMarks& marks, const BattleView& view,
+              platform::TurnedSprites* turns, int a, platform::Graphics& graphics) {
   const ShipArea& area = ship.ShipAreas[a];
   if (marks.shieldShown[a]) DrawShieldBar(area, graphics);
   switch (marks.areaSprite[a]) {
     case AreaSprite::Part:
-      DrawTurnedPart(view, graphics, area.partX, area.partY, area.aimAngle, area.partKind);
+      DrawTurnedPart(view, turns, graphics, area.partX, area.partY, area.aimAngle, area.partKind);
       break;
     case AreaSprite::Missile:
-      DrawTurnedPart(view, graphics, area.missileX, area.missileY, area.missileAngle, Missile);
+      DrawTurnedPart(view, turns, graphics, area.missileX, area.missileY, area.missileAngle, Missile);
       break;
     case AreaSprite::None:
       break;
@@ -121,13 +120,14 @@ void DrawShipBody(const BattleView& view, platform::Graphics& graphics) {
   graphics.DrawImage(view.shipBody, ShipBodyOffset.x, ShipBodyOffset.y);
 }
 
-void DrawFlyers(const ShipData& ship, const BattleState& battle, const BattleView& view, platform::Graphics& graphics) {
+void DrawFlyers(const ShipData& ship, const BattleState& battle, const BattleView& view, platform::Graphics& graphics,
+                platform::TurnedSprites* turns) {
   const BattleFrameMarks& marks = battle.marks;
   for (int k = 0; k < EnemySlots; ++k) {
-    if (marks.enemyShown[k]) DrawEnemy(view, graphics, battle.Enemies[k]);
+    if (marks.enemyShown[k]) DrawEnemy(view, turns, graphics, battle.Enemies[k]);
   }
   DrawShots(battle.EnemyShots, marks.enemyShotShown, graphics);
-  for (int a = 0; a < AreaCount; ++a) DrawArea(ship, marks, view, a, graphics);
+  for (int a = 0; a < AreaCount; ++a) DrawArea(ship, marks, view, turns, a, graphics);
   DrawShots(battle.ShipShots, marks.shipShotShown, graphics);
 }
 
@@ -160,7 +160,7 @@ std::vector<platform::Rect> BattleDraw(const ShipData& ship, const BattleState& 
   } else {
     DrawBackdrop(view, graphics);
   }
-  DrawFlyers(ship, battle, view, graphics);
+  DrawFlyers(ship, battle, view, graphics, canvas ? &canvas->turns : nullptr);
   DrawDistanceCounter(battle, view, canvas && canvas->distanceText ? &*canvas->distanceText : nullptr, graphics);
   DrawParticles(battle, graphics);
   if (!canvas) return {};

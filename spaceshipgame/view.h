@@ -3,6 +3,7 @@
 // the sound bank, the ship's outlines as paths, and the draws of every screen.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "platform/glyph_text.h"
 #include "platform/graphics.h"
 #include "platform/sprite_frame.h"
+#include "platform/turned_sprites.h"
 #include "shell/particle_dot.h"
 #include "sound/sound_bank.h"
 #include "spaceshipgame/rules.h"
@@ -76,11 +78,17 @@ struct BattleView {
 };
 BattleView BattleViewOf(const SpaceshipView& view);
 
+// Turned sprites the canvas keeps: each at most 72 x 72 pixels, so at most 640 KB.
+constexpr std::size_t BattleTurnsKept = 32;
+
 // What the battle's draw keeps from one frame to the next, so that a frame draws and puts only what
-// changed: the backdrop under the sprites, and the counter's glyphs, shaped once.
+// changed: the backdrop under the sprites, the counter's glyphs, shaped once, and the turned
+// sprites, each turned once: every enemy kind at the few headings of its patterns, and the parts
+// and missiles at the angles they hold.
 struct BattleCanvas {
   platform::SpriteFrame sprites;
   std::optional<platform::GlyphText> distanceText;  // in the label font
+  platform::TurnedSprites turns{BattleTurnsKept};
 };
 // Every character a distance text may hold.
 constexpr const char* DistanceCharacters = "0123456789宇宙キロ";
@@ -97,7 +105,9 @@ std::vector<platform::Rect> BattleDraw(const ShipData& ship, const BattleState& 
 void DrawBackdrop(const BattleView& view, platform::Graphics& graphics);
 void DrawShipBody(const BattleView& view, platform::Graphics& graphics);
 // Enemies, enemy shots, each area's shield bar, part or missile and wreck marks, then the ship's shots.
-void DrawFlyers(const ShipData& ship, const BattleState& battle, const BattleView& view, platform::Graphics& graphics);
+// Turned sprites on whole pixels, from the store where one is given.
+void DrawFlyers(const ShipData& ship, const BattleState& battle, const BattleView& view, platform::Graphics& graphics,
+                platform::TurnedSprites* turns = nullptr);
 // From the glyphs where they are given, else laid out.
 void DrawDistanceCounter(const BattleState& battle, const BattleView& view, platform::GlyphText* glyphs,
                          platform::Graphics& graphics);
