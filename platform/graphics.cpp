@@ -547,7 +547,35 @@ Status Graphics::BlendImage(const Bitmap& image, const Rect& source, int x, int 
       std::memcpy(out, in, static_cast<std::size_t>(count) * sizeof *in);
       continue;
     }
-    for (long long i = 0; i < count; i++) {
+    long long i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time in 16-bit lanes, with the same rounding as OverPixel.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lanes255 = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i spread = _mm_set1_epi16(0x0101);
+    const __m128i opaqueAlpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto rest = [&](__m128i target16, __m128i source16) {
+      const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source16, 0xFF), 0xFF);
+      const __m128i t = _mm_add_epi16(_mm_mullo_epi16(target16, _mm_sub_epi16(lanes255, alpha)), half);
+      return _mm_mulhi_epu16(t, spread);
+    };
+    for (; i + 4 <= count; i += 4) {
+      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+      const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(s, zero));
+      if (clear == 0xFFFF) continue;
+      const int full = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, opaqueAlpha), opaqueAlpha));
+      if (full == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), s);
+        continue;
+      }
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+      const __m128i kept = _mm_packus_epi16(rest(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero)),
+                                            rest(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_adds_epu8(s, kept));
+    }
+#endif
+    for (; i < count; i++) {
       const std::uint32_t s = in[i];
       if (s >= 0xFF000000u) {
         out[i] = s;
