@@ -516,11 +516,13 @@ Status Graphics::BlendImage(const Bitmap& image, const Rect& source, int x, int 
   cairo_t* const cr = native::ContextOf(*this);
   if (!cr || !native::SurfaceOf(image) || image.GetStatus() != Status::Ok) return Status::InvalidParameter;
   cairo_surface_t* target = cairo_get_target(cr);
-  PrepareShape();
-  cairo_matrix_t m;
-  cairo_get_matrix(cr, &m);
-  const bool shiftOnly = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == std::floor(m.x0) &&
-                         m.y0 == std::floor(m.y0) && std::fabs(m.x0) < 1e6 && std::fabs(m.y0) < 1e6;
+  // The context's matrix and the world transform, read without asking cairo: called many times a frame.
+  float world[6];
+  world_.GetElements(world);
+  const double shiftX0 = base_[4] + world[4], shiftY0 = base_[5] + world[5];
+  const bool shiftOnly = base_[0] == 1 && base_[1] == 0 && base_[2] == 0 && base_[3] == 1 && world[0] == 1 &&
+                         world[1] == 0 && world[2] == 0 && world[3] == 1 && shiftX0 == std::floor(shiftX0) &&
+                         shiftY0 == std::floor(shiftY0) && std::fabs(shiftX0) < 1e6 && std::fabs(shiftY0) < 1e6;
   if (!shiftOnly || !clip_.empty() || TargetWidth() <= 0 ||
       cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
     return DrawImagePointRect(image, x, y, source.x, source.y, source.width, source.height);
@@ -530,8 +532,8 @@ Status Graphics::BlendImage(const Bitmap& image, const Rect& source, int x, int 
   const long long right = std::min<long long>(static_cast<long long>(source.x) + source.width, image.GetWidth());
   const long long bottom = std::min<long long>(static_cast<long long>(source.y) + source.height, image.GetHeight());
   // From a pixel of the image to the target's.
-  const long long shiftX = static_cast<long long>(x) + static_cast<long long>(m.x0) - source.x;
-  const long long shiftY = static_cast<long long>(y) + static_cast<long long>(m.y0) - source.y;
+  const long long shiftX = static_cast<long long>(x) + static_cast<long long>(shiftX0) - source.x;
+  const long long shiftY = static_cast<long long>(y) + static_cast<long long>(shiftY0) - source.y;
   const long long outLeft = std::max<long long>(left + shiftX, 0), outTop = std::max<long long>(top + shiftY, 0);
   const long long outRight = std::min<long long>(right + shiftX, TargetWidth());
   const long long outBottom = std::min<long long>(bottom + shiftY, TargetHeight());
