@@ -69,6 +69,7 @@ void GlyphText::Forget() {
   face_ = nullptr;
   glyphs_.clear();
   stamps_.clear();
+  strip_ = Bitmap();
   stampsFit_ = true;
   usable_ = false;
   prepared_ = false;
@@ -243,10 +244,10 @@ const GlyphText::Stamp* GlyphText::StampOf(Graphics& graphics, std::size_t chara
   stamp.color = color;
   stamp.left = left;
   stamp.top = top;
-  stamp.picture = Bitmap::Create(right - left, bottom - top);
-  if (stamp.picture.GetStatus() != Status::Ok) return nullptr;
+  Bitmap picture = Bitmap::Create(right - left, bottom - top);
+  if (picture.GetStatus() != Status::Ok) return nullptr;
   {
-    Graphics drawing = Graphics::FromImage(stamp.picture);
+    Graphics drawing = Graphics::FromImage(picture);
     drawing.SetSmoothingMode(graphics.smoothing_);
     drawing.SetTextRenderingHint(graphics.textHint_);
     cairo_t* cr = native::ContextOf(drawing);
@@ -268,15 +269,27 @@ const GlyphText::Stamp* GlyphText::StampOf(Graphics& graphics, std::size_t chara
   }
   // A glyph that reaches the stamp's edge may have been cut off: such a set is drawn by the text
   // library itself from then on.
-  const int width = stamp.picture.GetWidth(), height = stamp.picture.GetHeight();
+  const int width = picture.GetWidth(), height = picture.GetHeight();
   for (int x = 0; x < width && stampsFit_; x++) {
-    stampsFit_ = stamp.picture.GetPixel(x, 0) == 0 && stamp.picture.GetPixel(x, height - 1) == 0;
+    stampsFit_ = picture.GetPixel(x, 0) == 0 && picture.GetPixel(x, height - 1) == 0;
   }
   for (int y = 0; y < height && stampsFit_; y++) {
-    stampsFit_ = stamp.picture.GetPixel(0, y) == 0 && stamp.picture.GetPixel(width - 1, y) == 0;
+    stampsFit_ = picture.GetPixel(0, y) == 0 && picture.GetPixel(width - 1, y) == 0;
   }
   if (!stampsFit_) return nullptr;
-  stamps_.push_back(std::move(stamp));
+  // The strip grows by the new picture at its right.
+  const int stripWidth = strip_.GetStatus() == Status::Ok ? strip_.GetWidth() : 0;
+  const int stripHeight = strip_.GetStatus() == Status::Ok ? strip_.GetHeight() : 0;
+  Bitmap grown = Bitmap::Create(stripWidth + width, std::max(stripHeight, height));
+  if (grown.GetStatus() != Status::Ok) return nullptr;
+  {
+    Graphics copy = Graphics::FromImage(grown);
+    if (stripWidth > 0) copy.CopyRects(strip_, {Rect{0, 0, stripWidth, stripHeight}}, 0, 0);
+    copy.CopyRects(picture, {Rect{stripWidth, 0, width, height}}, stripWidth, 0);
+  }
+  strip_ = std::move(grown);
+  stamp.inStrip = Rect{stripWidth, 0, width, height};
+  stamps_.push_back(stamp);
   return &stamps_.back();
 }
 
@@ -298,7 +311,7 @@ bool GlyphText::DrawStamps(Graphics& graphics, double x, double y, Argb color) {
   if (stamps_.size() + indices_.size() > MostStamps) stamps_.clear();
   if (indices_.size() > MostStamps) return false;
   // Every stamp first, so that a glyph that does not fit leaves the whole text to the text library.
-  thread_local std::vector<std::pair<const Stamp*, std::pair<int, int>>> placed;
+  thread_local std::vector<Graphics::ImagePart> placed;
   placed.clear();
   int advance = 0;  // pango units, as the glyph string's own placing counts them
   for (std::size_t character : indices_) {
@@ -308,14 +321,12 @@ bool GlyphText::DrawStamps(Graphics& graphics, double x, double y, Argb color) {
     const double wholeX = std::floor(originX), wholeY = std::floor(y);
     const Stamp* stamp = StampOf(graphics, character, originX - wholeX, y - wholeY, color);
     if (!stamp) return false;
-    placed.push_back({stamp, {static_cast<int>(wholeX) + stamp->left, static_cast<int>(wholeY) + stamp->top}});
+    placed.push_back(Graphics::ImagePart{stamp->inStrip, static_cast<int>(wholeX) + stamp->left,
+                                         static_cast<int>(wholeY) + stamp->top});
   }
   // The text's damage is noted already, from its ink.
   DamageList* const damage = std::exchange(graphics.damage_, nullptr);
-  for (const auto& [stamp, at] : placed) {
-    graphics.BlendImage(stamp->picture, Rect{0, 0, stamp->picture.GetWidth(), stamp->picture.GetHeight()}, at.first,
-                        at.second);
-  }
+  graphics.BlendImageParts(strip_, placed);
   graphics.damage_ = damage;
   return true;
 }

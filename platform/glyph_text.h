@@ -45,12 +45,12 @@ class GlyphText {
   // with nothing drawn, where the graphics cannot take stamps.
   bool DrawStamps(Graphics& graphics, double x, double y, Argb color);
 
-  // One glyph in one colour, drawn with its origin at a fraction of a pixel.
+  // One glyph in one colour, drawn with its origin at a fraction of a pixel, kept in the strip.
   struct Stamp {
     std::size_t character = 0;
     double fractionX = 0, fractionY = 0;
     Argb color = 0;
-    Bitmap picture;
+    Rect inStrip;
     int left = 0, top = 0;  // of the picture from the whole pixel below and left of the origin
   };
   const Stamp* StampOf(Graphics& graphics, std::size_t character, double fractionX, double fractionY, Argb color);
@@ -71,6 +71,7 @@ class GlyphText {
   bool drewGlyphs_ = false;
   std::vector<std::size_t> indices_;  // of the last FillGlyphs, into characters_
   std::vector<Stamp> stamps_;
+  Bitmap strip_;  // the stamps' pictures side by side, in one piece of memory
   bool stampsFit_ = true;  // false once a glyph was found to reach past its stamp
 };
 

@@ -52,6 +52,12 @@ class Graphics {
   // pixels, for small sprites drawn many times a frame. Under a transform that is more than a
   // whole-pixel shift, or a clip, it is DrawImagePointRect.
   Status BlendImage(const Bitmap& image, const Rect& source, int x, int y);
+  // BlendImage for each part of one image in turn, in one pass over the pixels.
+  struct ImagePart {
+    Rect source;
+    int x, y;
+  };
+  Status BlendImageParts(const Bitmap& image, const std::vector<ImagePart>& parts);
 
   Status FillRectangle(const SolidBrush& brush, int x, int y, int width, int height);
   Status FillEllipse(const SolidBrush& brush, float x, float y, float width, float height);

@@ -85,6 +85,9 @@ TurnedSprites::Turn TurnedSprites::Make(const Bitmap& image, const Rect& source,
 Status TurnedSprites::Blend(Graphics& graphics, const Turn& turn, int x, int y, PointF pivot, float degrees) {
   if (turn.picture.GetStatus() != Status::Ok) return Status::Ok;  // nothing but clear pixels
   const PointF lands = TurnAbout(pivot, degrees).TransformPoint(PointF{static_cast<float>(x), static_cast<float>(y)});
+  // So far off that no pixel of it could be on any target.
+  constexpr float Far = 1e6f;
+  if (!(std::fabs(lands.x) < Far && std::fabs(lands.y) < Far)) return Status::Ok;
   const int left = static_cast<int>(std::lround(lands.x)) + turn.offsetX;
   const int top = static_cast<int>(std::lround(lands.y)) + turn.offsetY;
   return graphics.BlendImage(turn.picture, Rect{0, 0, turn.picture.GetWidth(), turn.picture.GetHeight()}, left, top);

@@ -34,13 +34,28 @@ void DrawEnemy(const BattleView& view, platform::TurnedSprites* turns, platform:
              enemy.angle);
 }
 
+// A shot's disc, 6 pixels across, with a pixel's margin around it.
+constexpr int ShotDiscSide = 8;
+
+platform::Bitmap MakeShotDisc(platform::Argb color) {
+  platform::Bitmap disc = platform::Bitmap::Create(ShotDiscSide, ShotDiscSide);
+  platform::Graphics graphics = platform::Graphics::FromImage(disc);
+  graphics.FillEllipse(platform::SolidBrush(color), 1.0f, 1.0f, 6.0f, 6.0f);
+  return disc;
+}
+
+// Each shot's disc on the whole pixels nearest to it, from the kept discs where they are given.
 void DrawShots(const std::array<Shot, ShotSlots>& table, const std::array<bool, ShotSlots>& shown,
-               platform::Graphics& graphics) {
+               ShotDiscs* discs, platform::Graphics& graphics) {
   for (int s = 0; s < ShotSlots; ++s) {
     if (!shown[s]) continue;
     const Shot& shot = table[s];
-    const platform::SolidBrush brush(shot.color);
-    graphics.FillEllipse(brush, shot.x - 3.0f, shot.y - 3.0f, 6.0f, 6.0f);
+    constexpr float Far = 1e6f;  // no pixel of it on the screen
+    if (!(std::fabs(shot.x) < Far && std::fabs(shot.y) < Far)) continue;
+    platform::Bitmap made;
+    const platform::Bitmap* disc = discs ? &discs->Of(shot.color) : &(made = MakeShotDisc(shot.color));
+    graphics.BlendImage(*disc, platform::Rect{0, 0, ShotDiscSide, ShotDiscSide},
+                        static_cast<int>(std::lround(shot.x - 3.0f)) - 1, static_cast<int>(std::lround(shot.y - 3.0f)) - 1);
   }
 }
 
@@ -94,6 +109,17 @@ void DrawDots(const shell::Particle* particles, const bool* shown, int count, pl
 
 }  // namespace
 
+const platform::Bitmap& ShotDiscs::Of(platform::Argb color) {
+  for (const auto& [known, disc] : discs) {
+    if (known == color) return disc;
+  }
+  // The battle's shots come in three colours; a fourth would start the set again.
+  constexpr std::size_t MostColors = 4;
+  if (discs.size() >= MostColors) discs.clear();
+  discs.emplace_back(color, MakeShotDisc(color));
+  return discs.back().second;
+}
+
 std::string DistanceText(float distance) {
   constexpr const char* Unit = "宇宙キロ";
   // The counter is a whole number of frames: written digit by digit as the format would, every
@@ -121,14 +147,14 @@ void DrawShipBody(const BattleView& view, platform::Graphics& graphics) {
 }
 
 void DrawFlyers(const ShipData& ship, const BattleState& battle, const BattleView& view, platform::Graphics& graphics,
-                platform::TurnedSprites* turns) {
+                platform::TurnedSprites* turns, ShotDiscs* discs) {
   const BattleFrameMarks& marks = battle.marks;
   for (int k = 0; k < EnemySlots; ++k) {
     if (marks.enemyShown[k]) DrawEnemy(view, turns, graphics, battle.Enemies[k]);
   }
-  DrawShots(battle.EnemyShots, marks.enemyShotShown, graphics);
+  DrawShots(battle.EnemyShots, marks.enemyShotShown, discs, graphics);
   for (int a = 0; a < AreaCount; ++a) DrawArea(ship, marks, view, turns, a, graphics);
-  DrawShots(battle.ShipShots, marks.shipShotShown, graphics);
+  DrawShots(battle.ShipShots, marks.shipShotShown, discs, graphics);
 }
 
 void DrawDistanceCounter(const BattleState& battle, const BattleView& view, platform::GlyphText* glyphs,
@@ -160,7 +186,7 @@ std::vector<platform::Rect> BattleDraw(const ShipData& ship, const BattleState& 
   } else {
     DrawBackdrop(view, graphics);
   }
-  DrawFlyers(ship, battle, view, graphics, canvas ? &canvas->turns : nullptr);
+  DrawFlyers(ship, battle, view, graphics, canvas ? &canvas->turns : nullptr, canvas ? &canvas->shotDiscs : nullptr);
   DrawDistanceCounter(battle, view, canvas && canvas->distanceText ? &*canvas->distanceText : nullptr, graphics);
   DrawParticles(battle, graphics);
   if (!canvas) return {};
