@@ -3,10 +3,12 @@
 #include <glib.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
+#include "platform/damage.h"
 #include "platform/graphics_native.h"
 #include "platform/live_objects.h"
 
@@ -195,6 +197,11 @@ Status GlyphText::Draw(Graphics& graphics, std::string_view text, PointF point, 
   }
   if (!usable_ || !FillGlyphs(text)) return graphics.DrawString(text, font_, layout, nullptr, brush);
   const double x = point.x + originX_, y = point.y + baseline_;
+  const Argb color = brush.GetColor();
+  if (DrawStamps(graphics, x, y, color)) {
+    drewGlyphs_ = true;
+    return Status::Ok;
+  }
   if (graphics.damage_) {
     PangoRectangle ink;
     pango_glyph_string_extents(Line(line_), Face(face_), &ink, nullptr);
@@ -204,11 +211,6 @@ Status GlyphText::Draw(Graphics& graphics, std::string_view text, PointF point, 
       graphics.NoteDamage(left, top, left + static_cast<double>(ink.width) / PANGO_SCALE,
                           top + static_cast<double>(ink.height) / PANGO_SCALE, 2);
     }
-  }
-  const Argb color = brush.GetColor();
-  if (DrawStamps(graphics, x, y, color)) {
-    drewGlyphs_ = true;
-    return Status::Ok;
   }
   cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
                         (color >> 24) / 255.0);
@@ -324,9 +326,17 @@ bool GlyphText::DrawStamps(Graphics& graphics, double x, double y, Argb color) {
     placed.push_back(Graphics::ImagePart{stamp->inStrip, static_cast<int>(wholeX) + stamp->left,
                                          static_cast<int>(wholeY) + stamp->top});
   }
-  // The text's damage is noted already, from its ink.
+  // One rectangle of damage for the whole text: the bounds of its stamps, on the device.
   DamageList* const damage = std::exchange(graphics.damage_, nullptr);
   graphics.BlendImageParts(strip_, placed);
+  if (damage && !placed.empty()) {
+    int left = placed[0].x, top = placed[0].y, right = left, bottom = top;
+    for (const Graphics::ImagePart& part : placed) {
+      left = std::min(left, part.x), top = std::min(top, part.y);
+      right = std::max(right, part.x + part.source.width), bottom = std::max(bottom, part.y + part.source.height);
+    }
+    damage->Add(Rect{left + static_cast<int>(m.x0), top + static_cast<int>(m.y0), right - left, bottom - top});
+  }
   graphics.damage_ = damage;
   return true;
 }
