@@ -85,7 +85,8 @@ struct ShotDiscs {
   const platform::Bitmap& Of(platform::Argb color);
 };
 
-// Turned sprites the canvas keeps: each at most 72 x 72 pixels, so at most 640 KB.
+// Turned sprites the canvas keeps: each at most 77 x 77 pixels (a part turned by 63 degrees), so
+// under 760 KB however long the battle.
 constexpr std::size_t BattleTurnsKept = 32;
 
 // What the battle's draw keeps from one frame to the next, so that a frame draws and puts only what
