@@ -85,7 +85,7 @@ struct ShotDiscs {
   const platform::Bitmap& Of(platform::Argb color);
 };
 
-// Turned sprites the canvas keeps: each at most 77 x 77 pixels (a part turned by 63 degrees), so
+// Turned sprites the canvas keeps: each at most 77 x 77 pixels (a 64 x 32 part at its widest), so
 // under 760 KB however long the battle.
 constexpr std::size_t BattleTurnsKept = 32;
 
