@@ -225,7 +225,7 @@ const GlyphText::Stamp* GlyphText::StampOf(Graphics& graphics, std::size_t chara
                                            double fractionY, Argb color) {
   for (const Stamp& stamp : stamps_) {
     if (stamp.character == character && stamp.fractionX == fractionX && stamp.fractionY == fractionY &&
-        stamp.color == color) {
+        stamp.color == color && stamp.smoothing == graphics.smoothing_) {
       return &stamp;
     }
   }
@@ -244,6 +244,7 @@ const GlyphText::Stamp* GlyphText::StampOf(Graphics& graphics, std::size_t chara
   stamp.fractionX = fractionX;
   stamp.fractionY = fractionY;
   stamp.color = color;
+  stamp.smoothing = graphics.smoothing_;
   stamp.left = left;
   stamp.top = top;
   Bitmap picture = Bitmap::Create(right - left, bottom - top);

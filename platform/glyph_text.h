@@ -50,6 +50,7 @@ class GlyphText {
     std::size_t character = 0;
     double fractionX = 0, fractionY = 0;
     Argb color = 0;
+    SmoothingMode smoothing = SmoothingMode::None;
     Rect inStrip;
     int left = 0, top = 0;  // of the picture from the whole pixel below and left of the origin
   };
