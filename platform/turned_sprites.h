@@ -2,6 +2,7 @@
 // Sprites drawn turned about a point, each turn filtered once and kept: a later draw of the same
 // sprite at the same angle blends the kept picture on whole pixels instead of filtering again.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,7 +15,8 @@ namespace platform {
 
 class TurnedSprites {
  public:
-  // At most that many turns are kept; a new one replaces the one drawn longest ago.
+  // At most that many turns are kept; a new one replaces the one drawn longest ago. A turn is kept
+  // from its second draw on: a sprite that turns on every frame keeps nothing.
   explicit TurnedSprites(std::size_t capacity = 32) : capacity_(capacity) {}
 
   // The source rectangle of the image with its top-left at (x, y), turned by the degrees about the
@@ -25,25 +27,39 @@ class TurnedSprites {
   // The same pixels, with nothing kept.
   static Status DrawOnce(Graphics& graphics, const Bitmap& image, const Rect& source, int x, int y, PointF pivot,
                          float degrees);
-  void Forget() { turns_.clear(); }
-  // The pixel bytes kept.
+  void Forget();
+  // The pixel bytes kept, the scratch picture of the turns drawn once included.
   std::size_t Bytes() const;
 
  private:
-  struct Turn {
+  struct Key {
     const Bitmap* image = nullptr;
     Rect source;
     float degrees = 0;
-    Bitmap picture;  // the turned sprite's pixels that are not clear, premultiplied
-    int offsetX = 0;  // of the picture's top-left from where the source's top-left lands
+    bool operator==(const Key& other) const;
+  };
+  // The turned pixels that are not clear, within a picture, and where they go.
+  struct Turned {
+    Rect inked;       // in the picture; empty where every pixel is clear
+    int offsetX = 0;  // of the inked rectangle's top-left from where the source's top-left lands
     int offsetY = 0;
+  };
+  struct Turn {
+    Key key;
+    Bitmap picture;  // the inked rectangle alone
+    Turned turned;
     std::uint64_t lastUse = 0;
   };
-  static Turn Make(const Bitmap& image, const Rect& source, float degrees);
-  static Status Blend(Graphics& graphics, const Turn& turn, int x, int y, PointF pivot, float degrees);
+  // Turns the sprite into the picture, clearing it first and growing it where it is too small.
+  static Turned Render(Bitmap& picture, const Key& key);
+  static Status Blend(Graphics& graphics, const Bitmap& picture, const Turned& turned, int x, int y, PointF pivot,
+                      float degrees);
 
   std::size_t capacity_;
   std::vector<Turn> turns_;
+  std::array<Key, 16> seen_{};  // turns drawn once lately and not kept
+  std::size_t nextSeen_ = 0;
+  Bitmap scratch_;  // where a turn drawn once is made
   std::uint64_t uses_ = 0;
 };
 

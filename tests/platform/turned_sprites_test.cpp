@@ -138,6 +138,22 @@ TEST(TurnedSprites, AreTheFilteredTurnWithinARoundingAndTheSameKeptOrNot) {
   EXPECT_LE(kept.Bytes(), 4u * 40 * 40 * 4);
 }
 
+// A sprite that turns on every draw, as a part that follows its target does, keeps nothing but the
+// one picture it is turned in; a turn drawn again is kept.
+TEST(TurnedSprites, KeepOnlyTurnsThatComeAgain) {
+  const Bitmap sprites = Sprites();
+  platform::TurnedSprites kept(8);
+  Bitmap target = Scenery();
+  Graphics graphics = Graphics::FromImage(target);
+  for (int i = 0; i < 40; i++) {
+    kept.Draw(graphics, sprites, Rect{0, 0, 24, 20}, 40, 30, platform::PointF{50, 40}, 1.5f * static_cast<float>(i));
+  }
+  const std::size_t scratch = kept.Bytes();
+  EXPECT_LE(scratch, 40u * 40 * 4);
+  kept.Draw(graphics, sprites, Rect{0, 0, 24, 20}, 40, 30, platform::PointF{50, 40}, 3.0f);
+  EXPECT_GT(kept.Bytes(), scratch) << "a turn drawn twice was not kept";
+}
+
 // A turn that lands between pixels is moved to the nearest: every draw of it shows the same pixels,
 // shifted, wherever it is.
 TEST(TurnedSprites, LandOnTheNearestWholePixel) {
