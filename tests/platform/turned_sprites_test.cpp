@@ -139,7 +139,7 @@ TEST(TurnedSprites, AreTheFilteredTurnWithinARoundingAndTheSameKeptOrNot) {
 }
 
 // A sprite that turns on every draw, as a part that follows its target does, keeps nothing but the
-// one picture it is turned in; a turn drawn again is kept.
+// one picture it is turned in; a turn drawn again soon after is kept.
 TEST(TurnedSprites, KeepOnlyTurnsThatComeAgain) {
   const Bitmap sprites = Sprites();
   platform::TurnedSprites kept(8);
@@ -150,7 +150,7 @@ TEST(TurnedSprites, KeepOnlyTurnsThatComeAgain) {
   }
   const std::size_t scratch = kept.Bytes();
   EXPECT_LE(scratch, 40u * 40 * 4);
-  kept.Draw(graphics, sprites, Rect{0, 0, 24, 20}, 40, 30, platform::PointF{50, 40}, 3.0f);
+  kept.Draw(graphics, sprites, Rect{0, 0, 24, 20}, 40, 30, platform::PointF{50, 40}, 1.5f * 38);
   EXPECT_GT(kept.Bytes(), scratch) << "a turn drawn twice was not kept";
 }
 
