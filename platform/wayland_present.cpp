@@ -12,6 +12,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::native {
 
 namespace {
@@ -101,6 +105,42 @@ inline std::uint32_t OverWhite(std::uint32_t pixel) {
   if (rest == 0) return pixel;
   auto channel = [&](int shift) { return std::min<std::uint32_t>(((pixel >> shift) & 0xFF) + rest, 255) << shift; };
   return 0xFF000000u | channel(16) | channel(8) | channel(0);
+}
+
+inline std::uint32_t Shown(std::uint32_t pixel, bool alpha) { return alpha ? OverWhite(pixel) : pixel | 0xFF000000u; }
+
+#if defined(__SSE2__)
+// Four pixels at a time, as OverWhite: over white each channel gains exactly 255 - alpha.
+inline __m128i Shown4(__m128i pixels, bool alpha) {
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  if (!alpha) return _mm_or_si128(pixels, opaque);
+  const __m128i rest = _mm_xor_si128(_mm_srli_epi32(pixels, 24), _mm_set1_epi32(0xFF));
+  const __m128i added = _mm_or_si128(rest, _mm_or_si128(_mm_slli_epi32(rest, 8), _mm_slli_epi32(rest, 16)));
+  return _mm_or_si128(_mm_adds_epu8(pixels, added), opaque);
+}
+#endif
+
+// One row of the picture into a device row, each pixel scale times over.
+void ShowRow(std::uint32_t* out, const std::uint32_t* in, int count, bool alpha, int scale) {
+  int x = 0;
+#if defined(__SSE2__)
+  if (scale == 1) {
+    for (; x + 4 <= count; x += 4) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                       Shown4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)), alpha));
+    }
+  } else if (scale == 2) {
+    for (; x + 4 <= count; x += 4) {
+      const __m128i shown = Shown4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)), alpha);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x), _mm_unpacklo_epi32(shown, shown));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x + 4), _mm_unpackhi_epi32(shown, shown));
+    }
+  }
+#endif
+  for (out += static_cast<std::size_t>(x) * scale; x < count; x++) {
+    const std::uint32_t pixel = Shown(in[x], alpha);
+    for (int i = 0; i < scale; i++) *out++ = pixel;
+  }
 }
 
 }  // namespace
@@ -198,18 +238,9 @@ struct WaylandPresent::Impl {
                            ? reinterpret_cast<const std::uint32_t*>(source.data + static_cast<std::size_t>(y) * source.stride)
                            : nullptr;
       const int inside = in ? std::clamp(source.width - rect.x, 0, rect.width) : 0;
-      std::uint32_t* out = first;
-      if (scale == 1 && !source.alpha) {
-        for (int x = 0; x < inside; x++) *out++ = in[rect.x + x] | 0xFF000000u;
-      } else if (scale == 1) {
-        for (int x = 0; x < inside; x++) *out++ = OverWhite(in[rect.x + x]);
-      } else {
-        for (int x = 0; x < inside; x++) {
-          const std::uint32_t pixel = source.alpha ? OverWhite(in[rect.x + x]) : in[rect.x + x] | 0xFF000000u;
-          for (int i = 0; i < scale; i++) *out++ = pixel;
-        }
-      }
-      std::fill(out, first + static_cast<std::size_t>(rect.width) * scale, 0xFFFFFFFFu);
+      if (inside > 0) ShowRow(first, in + rect.x, inside, source.alpha, scale);
+      std::fill(first + static_cast<std::size_t>(inside) * scale, first + static_cast<std::size_t>(rect.width) * scale,
+                0xFFFFFFFFu);
       for (int i = 1; i < scale; i++) {
         std::memcpy(first + i * stride, first, static_cast<std::size_t>(rect.width) * scale * sizeof(std::uint32_t));
       }
