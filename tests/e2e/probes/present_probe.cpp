@@ -99,7 +99,7 @@ struct Probe {
     }
   }
 
-  // Every few milliseconds: the start once presents go out at once, and the close when asked.
+  // Every 20 ms: the start once presents go out at once, and the close when asked.
   void Poll() {
     if (closeAsked && window) {
       window.reset();
@@ -142,6 +142,6 @@ int main(int argc, char** argv) {
   probe.window->Present(probe.picture);
   probe.window->Show();
   probe.window->Update();
-  probe.timers.CreateTimer([&probe] { probe.Poll(); }, 5, 5);
+  probe.timers.CreateTimer([&probe] { probe.Poll(); }, 20, 20);
   return platform::RunMessageLoop();
 }
