@@ -212,7 +212,8 @@ TEST_P(WaylandSession, TheGameTakesTheBackendThatShowsItsPictureBest) {
   EXPECT_TRUE(game.IsRunning()) << game.Stderr();
 }
 
-// At a scale of 1 both show the same picture and X11 costs less; above it only the native one is sharp.
+// At a scale of 1 both show the same picture and on X11 the game centres its window; above it only
+// the native one is sharp.
 const SessionCase Sessions[] = {
     {1, "", false}, {2, "", true}, {2, "x11", false}, {1, "wayland", true},
 };
