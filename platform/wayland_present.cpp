@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gdk/gdkwayland.h>
-#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -177,17 +176,9 @@ struct WaylandPresent::Impl {
     if (queue) wl_event_queue_destroy(queue);
   }
 
-  // Releases that GDK's loop has read for us, and any still in the socket; never waits.
-  void TakeEvents() {
-    while (wl_display_prepare_read_queue(display, queue) != 0) wl_display_dispatch_queue_pending(display, queue);
-    pollfd socket{wl_display_get_fd(display), POLLIN, 0};
-    if (poll(&socket, 1, 0) > 0) {
-      wl_display_read_events(display);
-    } else {
-      wl_display_cancel_read(display);
-    }
-    wl_display_dispatch_queue_pending(display, queue);
-  }
+  // The releases that GDK's loop has read from the socket for our queue; never waits. A release
+  // wakes that loop well before the next frame is due.
+  void TakeEvents() { wl_display_dispatch_queue_pending(display, queue); }
 
   // A buffer of the device size in memory of its own, to be filled whole before it is first shown.
   Buffer* AddBuffer() {
