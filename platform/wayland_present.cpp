@@ -154,6 +154,8 @@ struct WaylandPresent::Impl {
   wl_shm* shm = nullptr;
   wl_surface* surface = nullptr;
   wl_subsurface* subsurface = nullptr;
+  int x = 0;
+  int y = 0;
   int width = 0;
   int height = 0;
   int scale = 1;
@@ -276,6 +278,8 @@ std::unique_ptr<WaylandPresent> WaylandPresent::Create(GdkWindow* toplevel, int 
   wl_surface* parent = gdk_wayland_window_get_wl_surface(toplevel);
   if (!parent) return nullptr;
   auto impl = std::make_unique<Impl>();
+  impl->x = x;
+  impl->y = y;
   impl->width = width;
   impl->height = height;
   impl->scale = scale;
@@ -318,6 +322,13 @@ int WaylandPresent::Height() const { return impl_->height; }
 int WaylandPresent::Scale() const { return impl_->scale; }
 void WaylandPresent::NoteParentCommitted() { impl_->placed = true; }
 bool WaylandPresent::Placed() const { return impl_->placed; }
+
+void WaylandPresent::Move(int x, int y) {
+  if (x == impl_->x && y == impl_->y) return;
+  impl_->x = x;
+  impl_->y = y;
+  wl_subsurface_set_position(impl_->subsurface, x, y);
+}
 
 WaylandPresent::Result WaylandPresent::Present(cairo_surface_t* picture, const std::vector<Rect>& region) {
   Source source;

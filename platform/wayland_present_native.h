@@ -35,6 +35,8 @@ class WaylandPresent {
   // commit (GTK's next paint of it); nothing is shown before that.
   void NoteParentCommitted();
   bool Placed() const;
+  // A new place in the top-level window, from its next commit.
+  void Move(int x, int y);
 
   enum class Result {
     Shown,        // the picture's changes are on their way to the compositor

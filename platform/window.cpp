@@ -395,14 +395,16 @@ bool PrepareSubsurface(Window::Impl* impl) {
                            impl->subsurface->Height() != impl->clientHeight || impl->subsurface->Scale() != scale)) {
     DropSubsurface(impl);
   }
+  int x = 0, y = 0;
+  if (!ClientOffset(impl, &x, &y)) return false;
   if (!impl->subsurfaceTried) {
     impl->subsurfaceTried = true;
-    int x = 0, y = 0;
-    if (ClientOffset(impl, &x, &y)) {
-      impl->subsurface = native::WaylandPresent::Create(toplevel, x, y, impl->clientWidth, impl->clientHeight, scale);
-    }
+    impl->subsurface = native::WaylandPresent::Create(toplevel, x, y, impl->clientWidth, impl->clientHeight, scale);
     // Its place takes effect with GTK's next paint of the window (OnAfterPaint).
     if (impl->subsurface) gtk_widget_queue_draw(impl->area);
+  } else if (impl->subsurface) {
+    // Where GTK's own decoration moves the client area: there from GTK's paint of the move.
+    impl->subsurface->Move(x, y);
   }
   return impl->subsurface != nullptr;
 }
