@@ -169,14 +169,15 @@ std::unique_ptr<MappedSamples> SoundFile::MapSamples() {
   if (offset % 2 != 0 || length < count * sizeof(std::int16_t) || end > info.st_size) return nullptr;
   void* base = mmap(nullptr, static_cast<std::size_t>(end), PROT_READ, MAP_PRIVATE, fd_, 0);
   if (base == MAP_FAILED) return nullptr;
-  auto mapped = std::make_unique<MappedSamples>(base, static_cast<std::size_t>(end),
-                                                reinterpret_cast<const std::int16_t*>(static_cast<char*>(base) + offset), count);
+  const auto* samples = reinterpret_cast<const std::int16_t*>(static_cast<char*>(base) + offset);
+  auto mapped = std::make_unique<MappedSamples>(base, static_cast<std::size_t>(end), samples, count);
   // The decoder's first frames must be the file's own: anything else it would have converted.
   std::int16_t first[64 * 2] = {};
   const std::int64_t check = std::min<std::int64_t>(64 * 2 / channels_, frames_);
+  const auto checkBytes = static_cast<std::size_t>(check * channels_) * sizeof(std::int16_t);
   const sf_count_t at = sf_seek(wave_, 0, SEEK_CUR);
   const bool same = at >= 0 && sf_seek(wave_, 0, SEEK_SET) == 0 && Read(first, check) == check &&
-                    std::memcmp(first, mapped->data(), static_cast<std::size_t>(check * channels_) * sizeof(std::int16_t)) == 0;
+                    std::memcmp(first, samples, checkBytes) == 0;
   if (at < 0 || sf_seek(wave_, at, SEEK_SET) != at || !same) return nullptr;
   return mapped;
 }

@@ -23,8 +23,8 @@ constexpr double WholeSoundSeconds = 8.0;
 // device, directory), without ever waiting on the file.
 int OpenSoundFile(const std::string& path, std::string* error);
 
-// A WAV file's 16-bit samples where they lie in the file, mapped read-only: pages of the file that the
-// system can drop and read again, not memory of the process's own.
+// A WAV file's samples mapped read-only where they lie: pages that the system can drop and read
+// again, not memory of the game's own.
 class MappedSamples {
  public:
   MappedSamples(void* base, std::size_t length, const std::int16_t* samples, std::size_t count)
