@@ -113,6 +113,8 @@ void BM_EndScreen(benchmark::State& state) {
   const std::int32_t screen = static_cast<std::int32_t>(state.range(0));
   for (auto _ : state) {
     b.program->game.ScreenState = screen;
+    // Drawn every time: a still screen that the back buffer already holds would draw nothing.
+    b.program->view.shown = spaceship::StillPicture{};
     b.Frame();
   }
   state.SetLabel(screen == spaceship::GameOver ? "game over" : "mission clear");
