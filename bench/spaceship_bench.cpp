@@ -1,8 +1,10 @@
 // Cost of one spaceship-game frame with the real pictures, fonts and data files: the shipyard
 // (idle, and while a part is dragged over a lit area with a part in every area), both end screens
+// (and the first one of the process, which loads its font)
 // and the battle frame as far as it goes; and of a mouse move during a drag.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,9 +113,26 @@ void BM_EndScreen(benchmark::State& state) {
   const std::int32_t screen = static_cast<std::int32_t>(state.range(0));
   for (auto _ : state) {
     b.program->game.ScreenState = screen;
+    // Drawn every time: a still screen that the back buffer already holds would draw nothing.
+    b.program->view.shown = spaceship::StillPicture{};
     b.Frame();
   }
   state.SetLabel(screen == spaceship::GameOver ? "game over" : "mission clear");
+}
+
+// The first end screen of the process: its font's faces and glyphs load in this frame. It runs
+// first, as nothing before it in the process may have drawn with that font.
+void BM_EndScreenFirstFrame(benchmark::State& state) {
+  Bench b;
+  REQUIRE_MEDIA(b);
+  b.FitOut();
+  b.Frame();  // the shipyard
+  for (auto _ : state) {
+    b.program->game.ScreenState = spaceship::GameOver;
+    const auto start = std::chrono::steady_clock::now();
+    b.Frame();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
 }
 
 void BM_BattleFrame(benchmark::State& state) {
@@ -135,6 +154,7 @@ void BM_BattleFrame(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_EndScreenFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShipyardIdle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShipyardDragging)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MouseMoveWhileDragging)->Unit(benchmark::kMicrosecond);

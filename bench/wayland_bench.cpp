@@ -4,13 +4,16 @@
 // Prints min / median / max over the runs.
 //   wayland_bench [--runs N] [--seconds S] [--scale S]... [--gl] [PROGRAM...]
 // --gl: weston's GL renderer (software GL here, so weston's own share is no desktop's) instead of
-// pixman, which keeps a client's last buffer, so that GTK draws every frame into a new one.
+// pixman, which keeps a client's last buffer, so that the next frame must go into another.
 // TK_WAYLAND_BENCH_SHOTS=DIR saves the output that each run measured the picture on.
 // Sharpness, two ways: the share of the client area's device pixels that differ from the top-left
 // pixel of their block (above scale 1), and, where the first screen shows a known media picture, the
 // share of that picture's device pixels that do not show it. CPU: the game, weston and (through
 // XWayland) Xwayland together, and the game alone, as a share of one core over the seconds, after
-// the first screen has settled.
+// the first screen has settled; for landinggame over a second from 0.6 s after its start, while
+// its lander falls, the same either way (then it has crashed, and a still screen costs nothing,
+// and before, the start-up's own work would swamp the frames'); present_probe is a window that presents
+// one stroke a frame at the games' frame rate, each frame only that, for as long as it runs.
 #include <dirent.h>
 
 #include <algorithm>
@@ -33,13 +36,17 @@ struct Program {
   int width, height;
   std::string knownPicture;  // a media picture that the first screen shows at its top-left, or none
   e2e::Rect known;           // where
+  int fallFromMs = 0;        // CPU from so long after the start for a second, not after the first screen
+  std::string file;          // below the build folder; empty: the program's own
+  std::vector<std::string> args;
 };
 
 const Program Programs[] = {
-    {"landinggame", "__TK_LANDER_WINDOW", 320, 480, "landerback.png", {0, 0, 140, 430}},
-    {"seabedlanding", "__TK_LANDER_WINDOW", 320, 480, "", {}},
-    {"spaceshipgame", "__TK_SPACESHIP_WINDOW", 800, 600, "", {}},
-    {"pairsgame", "__TK_SUIJYAKU_WINDOW", 640, 480, "trumpback.png", {0, 0, 160, 160}},
+    {"landinggame", "__TK_LANDER_WINDOW", 320, 480, "landerback.png", {0, 0, 140, 430}, 600, "", {}},
+    {"seabedlanding", "__TK_LANDER_WINDOW", 320, 480, "", {}, 0, "", {}},
+    {"spaceshipgame", "__TK_SPACESHIP_WINDOW", 800, 600, "", {}, 0, "", {}},
+    {"pairsgame", "__TK_SUIJYAKU_WINDOW", 640, 480, "trumpback.png", {0, 0, 160, 160}, 0, "", {}},
+    {"present_probe", "__TK_PRESENT_PROBE_WINDOW", 240, 180, "", {}, 0, "tests/present_probe", {"0", "40"}},
 };
 
 // CPU time of every thread of the process so far, in nanoseconds.
@@ -119,7 +126,24 @@ Run Measure(const std::string& binDir, const Program& program, bool native, int 
   }
   e2e::Process game;
   std::vector<std::string> env = native ? weston.Env() : weston.XWaylandEnv();
-  if (!game.Start(binDir + "/" + program.name + "/" + program.name, {}, TK_SOURCE_DIR, env)) return run;
+  const std::string file = binDir + "/" + (program.file.empty() ? program.name + "/" + program.name : program.file);
+  if (!game.Start(file, program.args, TK_SOURCE_DIR, env)) return run;
+  const long long started = e2e::NowMs();
+  auto servers = [&] {
+    const int xwayland = native ? 0 : XwaylandPid(weston.Pid());
+    return CpuNs(weston.Pid()) + (xwayland > 0 ? CpuNs(xwayland) : 0);
+  };
+  auto measureCpu = [&](int ms) {
+    const long long gameBefore = CpuNs(game.Pid()), serversBefore = servers(), start = e2e::NowMs();
+    e2e::SleepMs(ms);
+    const double elapsed = static_cast<double>(e2e::NowMs() - start);
+    run.gameCpu = static_cast<double>(CpuNs(game.Pid()) - gameBefore) / 1e6 / elapsed;
+    run.cpu = run.gameCpu + static_cast<double>(servers() - serversBefore) / 1e6 / elapsed;
+  };
+  if (program.fallFromMs > 0) {
+    e2e::SleepMs(static_cast<int>(std::max(0LL, started + program.fallFromMs - e2e::NowMs())));
+    measureCpu(1000);
+  }
   e2e::Rect client;
   e2e::Image shot;
   if (native) {
@@ -155,13 +179,7 @@ Run Measure(const std::string& binDir, const Program& program, bool native, int 
   const e2e::BlockReport blocks = e2e::CheckBlocks(shot, client, scale, 2);
   run.differing = scale > 1 && blocks.checked > 0 ? static_cast<double>(blocks.differing) / blocks.checked : -1;
   run.knownDiffering = KnownDiffering(shot, client, scale, program);
-  const int xwayland = native ? 0 : XwaylandPid(weston.Pid());
-  auto servers = [&] { return CpuNs(weston.Pid()) + (xwayland > 0 ? CpuNs(xwayland) : 0); };
-  const long long gameBefore = CpuNs(game.Pid()), serversBefore = servers(), start = e2e::NowMs();
-  e2e::SleepMs(seconds * 1000);
-  const double ms = static_cast<double>(e2e::NowMs() - start);
-  run.gameCpu = static_cast<double>(CpuNs(game.Pid()) - gameBefore) / 1e6 / ms;
-  run.cpu = run.gameCpu + static_cast<double>(servers() - serversBefore) / 1e6 / ms;
+  if (program.fallFromMs == 0) measureCpu(seconds * 1000);
   return run;
 }
 

@@ -31,11 +31,9 @@ bool Set(const char* variable) {
 }
 
 // The backends GDK may open, in the order it tries them; GDK_BACKEND picks one of them. On a
-// Wayland desktop with XWayland the picture at a scale of 1 is the same either way, X11 costs no
-// more (its shared-memory put is cheaper than GTK's Wayland paint, which even draws each frame into
-// a new buffer where the compositor holds on to the last one) and the frame is centred; at a larger
-// scale only the Wayland backend's picture is sharp, as the compositor scales an X window up
-// smoothly, and it costs no more where the compositor copies what it is given.
+// Wayland desktop with XWayland the picture at a scale of 1 is the same either way, neither costs
+// clearly more, and on X11 the game centres its window itself; at a larger scale only the Wayland
+// backend's picture is sharp, as the compositor scales an X window up smoothly.
 const char* AllowedBackends() {
   // A compositor's socket is a path or lies in the runtime directory: without either there is no
   // Wayland session, and its library would say so on stderr.

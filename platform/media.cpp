@@ -29,6 +29,11 @@ std::shared_ptr<media::Voice> ReadVoice(std::unique_ptr<media::SoundFile> file, 
   voice->rate = file->Rate();
   const auto wholeFrames = static_cast<std::int64_t>(media::WholeSoundSeconds * file->Rate());
   if (file->Frames() > 0 && file->Frames() <= wholeFrames) {
+    if ((voice->mapped = file->MapSamples())) {
+      voice->pcm = voice->mapped->data();
+      voice->frames = file->Frames();
+      return voice;
+    }
     voice->samples.resize(static_cast<std::size_t>(file->Frames() * voice->channels));
     std::int64_t got = file->Read(voice->samples.data(), file->Frames());
     if (got <= 0) {
@@ -37,6 +42,7 @@ std::shared_ptr<media::Voice> ReadVoice(std::unique_ptr<media::SoundFile> file, 
     }
     voice->samples.resize(static_cast<std::size_t>(got * voice->channels));
     voice->samples.shrink_to_fit();
+    voice->pcm = voice->samples.data();
     voice->frames = got;
     return voice;
   }
@@ -132,7 +138,10 @@ bool MediaPlayer::IsRunning() const {
 
 bool MediaPlayer::IsDecodedWhole() const { return !impl_->voice->stream; }
 
-std::size_t MediaPlayer::DecodedBytes() const { return impl_->voice->samples.capacity() * sizeof(std::int16_t); }
+std::size_t MediaPlayer::DecodedBytes() const {
+  const media::Voice& voice = *impl_->voice;
+  return (voice.mapped ? voice.mapped->size() : voice.samples.capacity()) * sizeof(std::int16_t);
+}
 
 int MediaPlayer::ChannelCount() const { return impl_->voice->channels; }
 

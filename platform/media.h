@@ -85,7 +85,8 @@ class MediaPlayer {
   bool IsRunning() const;
   // True when the sound was decoded whole at load, false when it is decoded as it plays.
   bool IsDecodedWhole() const;
-  // Memory of the samples decoded whole, and their channels; 0 bytes when decoded as it plays.
+  // Bytes of the samples held whole (decoded, or mapped from a WAV file that holds them as played),
+  // and their channels; 0 bytes when decoded as it plays.
   std::size_t DecodedBytes() const;
   int ChannelCount() const;
 

@@ -1,8 +1,10 @@
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -59,6 +61,7 @@ std::unique_ptr<SoundFile> SoundFile::Open(int fd, std::string* error) {
     }
     file->channels_ = info.channels;
     file->rate_ = info.samplerate;
+    file->format_ = info.format;
     file->frames_ = info.frames;
     return file;
   }
@@ -118,6 +121,65 @@ std::int64_t SoundFile::Read(std::int16_t* into, std::int64_t count) {
     if (status != MPG123_OK) break;
   }
   return static_cast<std::int64_t>(got / frameBytes);
+}
+
+MappedSamples::~MappedSamples() { munmap(base_, length_); }
+
+namespace {
+
+std::uint32_t LittleEndian32(const unsigned char* bytes) {
+  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// Where the samples of a RIFF WAVE file begin and how many bytes they are; false without a data chunk.
+bool FindWaveData(int fd, off_t fileSize, off_t& offset, std::uint32_t& length) {
+  unsigned char head[12];
+  if (pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return false;
+  if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return false;
+  off_t at = sizeof head;
+  while (at + 8 <= fileSize) {
+    unsigned char chunk[8];
+    if (pread(fd, chunk, sizeof chunk, at) != static_cast<ssize_t>(sizeof chunk)) return false;
+    const std::uint32_t size = LittleEndian32(chunk + 4);
+    if (std::memcmp(chunk, "data", 4) == 0) {
+      offset = at + 8;
+      length = size;
+      return true;
+    }
+    at += 8 + static_cast<off_t>(size) + (size & 1);  // chunks are padded to an even length
+  }
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<MappedSamples> SoundFile::MapSamples() {
+  if constexpr (std::endian::native != std::endian::little) return nullptr;
+  if (!wave_ || frames_ <= 0 || (format_ & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV ||
+      (format_ & SF_FORMAT_SUBMASK) != SF_FORMAT_PCM_16 || (format_ & SF_FORMAT_ENDMASK) == SF_ENDIAN_BIG) {
+    return nullptr;
+  }
+  struct stat info {};
+  if (fstat(fd_, &info) != 0) return nullptr;
+  off_t offset = 0;
+  std::uint32_t length = 0;
+  if (!FindWaveData(fd_, info.st_size, offset, length)) return nullptr;
+  const auto count = static_cast<std::size_t>(frames_) * static_cast<std::size_t>(channels_);
+  const off_t end = offset + static_cast<off_t>(count * sizeof(std::int16_t));
+  if (offset % 2 != 0 || length < count * sizeof(std::int16_t) || end > info.st_size) return nullptr;
+  void* base = mmap(nullptr, static_cast<std::size_t>(end), PROT_READ, MAP_PRIVATE, fd_, 0);
+  if (base == MAP_FAILED) return nullptr;
+  const auto* samples = reinterpret_cast<const std::int16_t*>(static_cast<char*>(base) + offset);
+  auto mapped = std::make_unique<MappedSamples>(base, static_cast<std::size_t>(end), samples, count);
+  // The decoder's first frames must be the file's own: anything else it would have converted.
+  std::int16_t first[64 * 2] = {};
+  const std::int64_t check = std::min<std::int64_t>(64 * 2 / channels_, frames_);
+  const auto checkBytes = static_cast<std::size_t>(check * channels_) * sizeof(std::int16_t);
+  const sf_count_t at = sf_seek(wave_, 0, SEEK_CUR);
+  const bool same = at >= 0 && sf_seek(wave_, 0, SEEK_SET) == 0 && Read(first, check) == check &&
+                    std::memcmp(first, samples, checkBytes) == 0;
+  if (at < 0 || sf_seek(wave_, at, SEEK_SET) != at || !same) return nullptr;
+  return mapped;
 }
 
 bool SoundFile::Seek(std::int64_t frame) {

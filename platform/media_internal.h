@@ -23,6 +23,25 @@ constexpr double WholeSoundSeconds = 8.0;
 // device, directory), without ever waiting on the file.
 int OpenSoundFile(const std::string& path, std::string* error);
 
+// A WAV file's samples mapped read-only where they lie: pages that the system can drop and read
+// again, not memory of the game's own.
+class MappedSamples {
+ public:
+  MappedSamples(void* base, std::size_t length, const std::int16_t* samples, std::size_t count)
+      : base_(base), length_(length), samples_(samples), count_(count) {}
+  ~MappedSamples();
+  MappedSamples(const MappedSamples&) = delete;
+  MappedSamples& operator=(const MappedSamples&) = delete;
+  const std::int16_t* data() const { return samples_; }
+  std::size_t size() const { return count_; }
+
+ private:
+  void* base_;
+  std::size_t length_;
+  const std::int16_t* samples_;
+  std::size_t count_;
+};
+
 // An open sound file: MP3 decoded by libmpg123, which can be told to keep quiet about damaged
 // files, and everything else (WAV and the rest it knows) by libsndfile.
 class SoundFile {
@@ -40,6 +59,10 @@ class SoundFile {
   // Up to count frames of interleaved 16-bit samples; 0 at the end or on a fault.
   std::int64_t Read(std::int16_t* into, std::int64_t count);
   bool Seek(std::int64_t frame);
+  // The file's samples mapped as they are, when the file holds exactly what Read gives (16-bit PCM
+  // in a little-endian WAV on a little-endian machine); null otherwise. Leaves the read position
+  // where it was.
+  std::unique_ptr<MappedSamples> MapSamples();
 
  private:
   SoundFile() = default;
@@ -48,14 +71,17 @@ class SoundFile {
   mpg123_handle* mpeg_ = nullptr;     // owned
   int channels_ = 0;
   int rate_ = 0;
+  int format_ = 0;  // libsndfile's
   std::int64_t frames_ = -1;
 };
 
 // One sound: its samples or its file, and what the players asked for.
 struct Voice {
   // Fixed at load.
-  std::vector<std::int16_t> samples;  // decoded whole, interleaved; empty when decoded as it plays
-  std::int64_t frames = 0;            // length of samples in frames
+  std::vector<std::int16_t> samples;      // decoded whole, interleaved; empty when mapped or decoded as it plays
+  std::unique_ptr<MappedSamples> mapped;  // or the same, mapped from the file
+  const std::int16_t* pcm = nullptr;      // the one of the two that holds them
+  std::int64_t frames = 0;                // length of pcm in frames
   int channels = 1;
   int rate = 44100;
   std::unique_ptr<SoundFile> stream;  // decoded as it plays; null when decoded whole

@@ -227,7 +227,7 @@ void MediaOutput::Impl::Fill(Voice& voice) {
   if (!voice.stream) {
     std::int64_t n = std::min(wanted, voice.frames - voice.position);
     if (n <= 0) return;
-    pa_stream_write(voice.server, voice.samples.data() + voice.position * voice.channels,
+    pa_stream_write(voice.server, voice.pcm + voice.position * voice.channels,
                     static_cast<std::size_t>(n) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
     voice.position = voice.position + n;
     return;

@@ -4,6 +4,8 @@
 
 namespace platform {
 
+void ShareOneHeap() { mallopt(M_ARENA_MAX, 1); }
+
 void ReturnSpareMemory() { malloc_trim(0); }
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include "platform/keys_native.h"
 #include "platform/program_name.h"
 #include "platform/shm_upload.h"
+#include "platform/wayland_present_native.h"
 #include "platform/window_icon_native.h"
 #include "platform/window_native.h"
 #include "platform/x_errors_native.h"
@@ -63,6 +64,10 @@ struct Window::Impl {
   std::vector<std::unique_ptr<PushButton>> buttons;
   std::unique_ptr<native::ShmUpload> upload;  // where Present puts, if the display allows
   bool uploadTried = false;
+  // Where Present shows on Wayland, if the compositor allows: over the client area, in buffers of ours.
+  std::unique_ptr<native::WaylandPresent> subsurface;
+  bool subsurfaceTried = false;
+  guint retrySource = 0;  // shows what the subsurface kept, once a buffer is free
   const Bitmap* picture = nullptr;  // the last one given to Present: what a paint draws
 };
 
@@ -192,6 +197,8 @@ void FitToRealFrame(Window::Impl* impl) {
 
 bool CanPutDirectly(const Window::Impl* impl);
 bool PrepareUpload(Window::Impl* impl);
+bool PrepareSubsurface(Window::Impl* impl);
+void DropSubsurface(Window::Impl* impl);
 
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   auto* impl = static_cast<Window::Impl*>(data);
@@ -213,7 +220,12 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
     // Its own connection to the display takes a millisecond or two: made while the window waits
     // for its first picture, not when that is due.
     PostToWindowThread([link = impl->link] {
-      if (link->alive && link->impl->picture && CanPutDirectly(link->impl)) PrepareUpload(link->impl);
+      if (!link->alive || !link->impl->picture || !CanPutDirectly(link->impl)) return;
+      if (native::OnX11()) {
+        PrepareUpload(link->impl);
+      } else {
+        PrepareSubsurface(link->impl);
+      }
     });
   }
   if (impl->picture && impl->config.handlers.onPictureRepainted) impl->config.handlers.onPictureRepainted();
@@ -224,6 +236,7 @@ void OnAfterPaint(GdkFrameClock*, gpointer data) {
   auto* impl = static_cast<Window::Impl*>(data);
   if (!impl->paintedThisFrame) return;
   impl->paintedThisFrame = false;
+  if (impl->subsurface) impl->subsurface->NoteParentCommitted();
   if (!impl->config.handlers.onAfterPaint) return;
   FlushDisplay();
   impl->config.handlers.onAfterPaint();
@@ -255,8 +268,24 @@ void DisconnectFrameClock(Window::Impl* impl) {
   impl->afterPaintHandler = 0;
 }
 
-// The window's clock goes with its GDK window, before "destroy".
-void OnUnrealize(GtkWidget*, gpointer data) { DisconnectFrameClock(static_cast<Window::Impl*>(data)); }
+// The window's clock goes with its GDK window, before "destroy"; our surface goes before GTK's.
+void OnUnrealize(GtkWidget*, gpointer data) {
+  auto* impl = static_cast<Window::Impl*>(data);
+  DropSubsurface(impl);
+  DisconnectFrameClock(impl);
+}
+
+// Hiding takes GTK's surface off the screen, and may destroy it: ours goes first, and a new one
+// comes with the next present once the window is shown again.
+void OnHide(GtkWidget*, gpointer data) { DropSubsurface(static_cast<Window::Impl*>(data)); }
+
+// Buffers for the new scale; GTK repaints the window meanwhile.
+void OnScaleChanged(GObject*, GParamSpec*, gpointer data) {
+  auto* impl = static_cast<Window::Impl*>(data);
+  if (!impl->subsurface) return;
+  DropSubsurface(impl);
+  gtk_widget_queue_draw(impl->area);
+}
 
 gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer data) {
   auto* impl = static_cast<Window::Impl*>(data);
@@ -277,6 +306,7 @@ void OnDestroy(GtkWidget*, gpointer data) {
   impl->link->alive = false;
   DisconnectFrameClock(impl);
   impl->upload.reset();
+  DropSubsurface(impl);
   impl->toplevel = nullptr;
   impl->fixed = nullptr;
   impl->area = nullptr;
@@ -339,6 +369,99 @@ bool PutThroughSharedMemory(Window::Impl* impl, const Bitmap& picture, const std
   cairo_destroy(composed);
   impl->upload->Put();
   return true;
+}
+
+// The client area's place in the top-level window, whose surface holds GTK's title bar and shadow
+// too where GTK draws them.
+bool ClientOffset(const Window::Impl* impl, int* x, int* y) {
+  GdkWindow* toplevel = gtk_widget_get_window(impl->toplevel);
+  *x = 0;
+  *y = 0;
+  for (GdkWindow* window = gtk_widget_get_window(impl->area); window != toplevel; window = gdk_window_get_parent(window)) {
+    if (!window) return false;
+    int dx = 0, dy = 0;
+    gdk_window_get_position(window, &dx, &dy);
+    *x += dx;
+    *y += dy;
+  }
+  return true;
+}
+
+// The subsurface for the window's present size and scale, made once; false where there is none.
+bool PrepareSubsurface(Window::Impl* impl) {
+  GdkWindow* toplevel = gtk_widget_get_window(impl->toplevel);
+  const int scale = gdk_window_get_scale_factor(toplevel);
+  if (impl->subsurface && (impl->subsurface->Width() != impl->clientWidth ||
+                           impl->subsurface->Height() != impl->clientHeight || impl->subsurface->Scale() != scale)) {
+    DropSubsurface(impl);
+  }
+  int x = 0, y = 0;
+  if (!ClientOffset(impl, &x, &y)) return false;
+  if (!impl->subsurfaceTried) {
+    impl->subsurfaceTried = true;
+    impl->subsurface = native::WaylandPresent::Create(toplevel, x, y, impl->clientWidth, impl->clientHeight, scale);
+    // Its place takes effect with GTK's next paint of the window (OnAfterPaint).
+    if (impl->subsurface) gtk_widget_queue_draw(impl->area);
+  } else if (impl->subsurface) {
+    // Where GTK's own decoration moves the client area: there from GTK's paint of the move.
+    impl->subsurface->Move(x, y);
+  }
+  return impl->subsurface != nullptr;
+}
+
+void DropSubsurface(Window::Impl* impl) {
+  if (impl->retrySource != 0) g_source_remove(impl->retrySource);
+  impl->retrySource = 0;
+  impl->subsurface.reset();
+  impl->subsurfaceTried = false;
+}
+
+// For a picture the subsurface cannot show: GTK's paint shows this window's pictures from now on.
+void GiveUpSubsurface(Window::Impl* impl) {
+  DropSubsurface(impl);
+  impl->subsurfaceTried = true;
+}
+
+// While the compositor holds every buffer: a frame's time at most, and never a wait in the present.
+constexpr guint RetryMs = 4;
+
+gboolean RetryKept(gpointer data) {
+  const native::WindowLink& link = **static_cast<std::shared_ptr<native::WindowLink>*>(data);
+  if (!link.alive) return G_SOURCE_REMOVE;
+  Window::Impl* impl = link.impl;
+  const auto result = impl->subsurface && impl->picture
+                          ? impl->subsurface->ShowKept(native::SurfaceOf(*impl->picture))
+                          : native::WaylandPresent::Result::Shown;
+  if (result == native::WaylandPresent::Result::Kept) return G_SOURCE_CONTINUE;
+  impl->retrySource = 0;
+  if (result == native::WaylandPresent::Result::Unsupported) {
+    GiveUpSubsurface(impl);
+    gtk_widget_queue_draw(impl->area);
+  }
+  return G_SOURCE_REMOVE;
+}
+
+void FreeLink(gpointer data) { delete static_cast<std::shared_ptr<native::WindowLink>*>(data); }
+
+// Shows the picture's region from our own buffers on a subsurface over the client area: only what
+// changed is copied and composed, and GTK's frame cycle is not involved. false where the window
+// cannot show it so (yet).
+bool PutOnSubsurface(Window::Impl* impl, const Bitmap& picture, const std::vector<Rect>& region) {
+  if (!PrepareSubsurface(impl) || !impl->subsurface->Placed()) return false;
+  switch (impl->subsurface->Present(native::SurfaceOf(picture), region)) {
+    case native::WaylandPresent::Result::Shown:
+      return true;
+    case native::WaylandPresent::Result::Kept:
+      if (impl->retrySource == 0) {
+        impl->retrySource = g_timeout_add_full(G_PRIORITY_DEFAULT, RetryMs, RetryKept,
+                                               new std::shared_ptr<native::WindowLink>(impl->link), FreeLink);
+      }
+      return true;
+    case native::WaylandPresent::Result::Unsupported:
+      break;
+  }
+  GiveUpSubsurface(impl);
+  return false;
 }
 
 // As Window::Invalidate, for the region's rectangles alone (all of the client area where it is
@@ -405,6 +528,7 @@ Window::~Window() {
   impl->link->alive = false;
   if (impl->destroyed || !impl->toplevel) return;
   // Going away with the program: no handler may run any more.
+  DropSubsurface(impl);
   DisconnectFrameClock(impl);
   g_signal_handlers_disconnect_by_data(impl->toplevel, impl);
   g_signal_handlers_disconnect_by_data(impl->area, impl);
@@ -455,6 +579,8 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
   g_signal_connect(impl->toplevel, "focus-out-event", G_CALLBACK(OnFocusOut), impl);
   g_signal_connect(impl->toplevel, "realize", G_CALLBACK(OnRealize), impl);
   g_signal_connect(impl->toplevel, "unrealize", G_CALLBACK(OnUnrealize), impl);
+  g_signal_connect(impl->toplevel, "unmap", G_CALLBACK(OnHide), impl);
+  g_signal_connect(impl->toplevel, "notify::scale-factor", G_CALLBACK(OnScaleChanged), impl);
   g_signal_connect(impl->toplevel, "map-event", G_CALLBACK(OnMap), impl);
   g_signal_connect(impl->toplevel, "unmap-event", G_CALLBACK(OnUnmap), impl);
   g_signal_connect(impl->toplevel, "destroy", G_CALLBACK(OnDestroy), impl);
@@ -503,9 +629,10 @@ bool Window::Present(const Bitmap& picture, const std::vector<Rect>& region) {
   Impl* impl = impl_.get();
   impl->picture = &picture;
   if (impl->destroyed) return false;
-  // On Wayland, and where an X display takes no shared memory, GTK's own paint draws the picture
-  // (OnDraw) in the window's next frame: no slower path of ours.
-  if (!native::OnX11() || !CanPutDirectly(impl) || !PutThroughSharedMemory(impl, picture, region)) {
+  // Where neither can take it, GTK's own paint draws the picture (OnDraw) in the window's next frame.
+  const bool put = CanPutDirectly(impl) && (native::OnX11() ? PutThroughSharedMemory(impl, picture, region)
+                                                            : PutOnSubsurface(impl, picture, region));
+  if (!put) {
     InvalidateRegion(impl, region);
     return false;
   }

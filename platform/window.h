@@ -76,11 +76,12 @@ class Window {
   void Invalidate();
   // Shows the picture over the white class background and returns: only the region's rectangles
   // (client pixels) where it changed only there, all of it where the region is empty. It goes out
-  // at once from shared memory, with no wait for the server: from its own pixels where it is an
-  // opaque bitmap for a window of the client's size, composed otherwise. A window that cannot be
-  // put on so (not on the screen yet, push buttons, an after-paint handler, a display without
-  // shared memory) is marked for painting instead, and its next paint draws the picture: false
-  // then. The window keeps the picture, and repaints it whenever the window system asks, until the
+  // at once from shared memory, with no wait for the server: on X11 from its own pixels where it is
+  // an opaque bitmap for a window of the client's size, composed otherwise; on Wayland its changed
+  // rectangles copied into a buffer of the window's own, each pixel a block at the window's scale.
+  // A window that cannot be put on so (not on the screen yet, push buttons, an after-paint
+  // handler, a display without shared memory, a compositor without subsurfaces) is marked for
+  // painting instead, and its next paint draws the picture: false then. The window keeps the picture, and repaints it whenever the window system asks, until the
   // next Present: it must outlive the window or that call.
   bool Present(const Bitmap& picture, const std::vector<Rect>& region = {});
   // Returns once the display server has put everything painted so far on the screen.

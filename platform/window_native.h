@@ -34,8 +34,8 @@ std::shared_ptr<WindowLink> LinkOf(const Window& window);
 Window* LinkedWindow(const WindowLink& link);
 
 // What a window's paint draws of the picture that Present gave it (null: none yet): the picture
-// over the white class background, at the client's top-left. The one place that would scale it
-// for a window of a scale above 1.
+// over the white class background, at the client's top-left, scaled by GTK for a window of a scale
+// above 1 (a Wayland window's own buffers scale it themselves).
 void PaintPicture(Graphics& graphics, const Bitmap* picture);
 
 // The window's top-level GTK window; null once it has been destroyed.

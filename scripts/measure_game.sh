@@ -304,6 +304,9 @@ release_keys() {
 }
 
 cd "$root"
+# The pages of a program just linked stay dirty in the page cache until they are written back, and
+# until then its mappings count them as its own private dirty memory.
+sync
 [ "$cold" = 1 ] || start_display
 if [ "$cold" = 0 ]; then
   TK_REPORT_FIRST_FRAME=1 "$program" 2>"$work/primer" &

@@ -131,14 +131,16 @@ void GameShell::Teardown() {
   if (hooks_.stop) hooks_.stop(StopStep::Last);
 }
 
-// The process-wide part of start-up, in the one order that is safe: first the environment and the
-// locale, which glibc cannot change while another thread reads them (GTK sets the locale); then each
-// library's start, one at a time on this thread (GTK, the sound library), because a library's start
-// fills global tables that nothing guards against another thread; GLib's type system, which GTK
-// fills, does not lock all of its own. Only after this may a helper thread start, and a helper only
-// reads and decodes files, with libraries that this thread does not start meanwhile (fontconfig and
-// GTK's theme, LoadWindowStyle). false when the program must end.
+// The process-wide part of start-up, in the one order that is safe: first the C library's heap
+// settings, the environment and the locale, which glibc cannot change while another thread reads
+// them (GTK sets the locale); then each library's start, one at a time on this thread (GTK, the
+// sound library), because a library's start fills global tables that nothing guards against another
+// thread; GLib's type system, which GTK fills, does not lock all of its own. Only after this may a
+// helper thread start, and a helper only reads and decodes files, with libraries that this thread
+// does not start meanwhile (fontconfig and GTK's theme, LoadWindowStyle). false when the program
+// must end.
 bool GameShell::StartProcess() {
+  platform::ShareOneHeap();
   if (!StartWindowingOrSay(config_.title)) return false;  // GTK and the locale
   return Start(StartStep::Libraries);
 }

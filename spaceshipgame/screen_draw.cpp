@@ -84,23 +84,6 @@ void DrawEndScreen(std::int32_t screen, const SpaceshipView& view, platform::Gra
   graphics.DrawString(over ? GameOverText : MissionClearText, *view.MessageFont, EndTextLayout, &format, brush);
 }
 
-void PrepareEndScreens(SpaceshipView& view) {
-  if (view.endScreensPrepared || !view.MessageFont) return;
-  view.endScreensPrepared = true;
-  // Both messages drawn once as an end screen draws them, so that the font's faces and glyphs are
-  // loaded and the layouts made before the battle, not in the end screen's first frame.
-  platform::Bitmap scratch = platform::Bitmap::Create(ClientWidth, ClientHeight);
-  if (scratch.GetStatus() != platform::Status::Ok) return;
-  platform::Graphics graphics = platform::Graphics::FromImage(scratch);
-  graphics.SetTextRenderingHint(platform::TextRenderingHint::AntiAlias);
-  platform::StringFormat format;
-  format.SetAlignment(platform::StringAlignment::Center);
-  const platform::SolidBrush brush(EndTextColor);
-  for (const char* text : {GameOverText, MissionClearText}) {
-    graphics.DrawString(text, *view.MessageFont, EndTextLayout, &format, brush);
-  }
-}
-
 void PlayBattleSounds(SpaceshipView& view, const BattleFrameMarks& marks) {
   constexpr SpaceshipSound Slots[BattleSoundCount] = {BomSound, FireSound, ClashSound, PowerSound};  // by BattleSound
   for (int s = 0; s < BattleSoundCount; ++s) {

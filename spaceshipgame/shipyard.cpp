@@ -13,11 +13,7 @@ int AreaAt(const ShipData& ship, int x, int y) {
 }
 
 void LaunchBattle(SpaceshipProgram& program) {
-  if (!StartBattle(program.game)) {
-    ShowReloadFailure(program);
-    return;
-  }
-  PrepareEndScreens(program.view);
+  if (!StartBattle(program.game)) ShowReloadFailure(program);
 }
 
 void OnShipyardMouseDown(SpaceshipProgram& program, int x, int y) {

@@ -62,8 +62,7 @@ struct SpaceshipView {
   std::array<std::int32_t, SoundKinds> soundIndex{-1, -1, -1, -1, -1, -1};
   // Replaces the system's message boxes when set, so that tests can see the texts.
   std::function<void(const std::string& text, const std::string& caption)> showBox;
-  bool endScreensPrepared = false;  // their texts drawn once, off the frames (PrepareEndScreens)
-  StillPicture shown;               // what the back buffer holds
+  StillPicture shown;  // what the back buffer holds
 };
 
 const platform::Bitmap& Image(const SpaceshipView& view, SpaceshipImage image);
@@ -128,8 +127,6 @@ void DrawShipyard(const SpaceshipGame& rules, const SpaceshipView& view, platfor
 // Either end screen over the whole frame, with the frame's brush and centred format.
 void DrawEndScreen(std::int32_t screen, const SpaceshipView& view, platform::Graphics& graphics,
                    platform::SolidBrush& brush, const platform::StringFormat& format);
-// Draws the end screens' texts once where no one sees them, so that their first frame is not slow.
-void PrepareEndScreens(SpaceshipView& view);
 
 // Restarts each sound that the last battle frame asked for.
 void PlayBattleSounds(SpaceshipView& view, const BattleFrameMarks& marks);

@@ -2,9 +2,12 @@
 // pictures as the compositor shows them, every game pixel an exact block at an output scale of 2.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -14,6 +17,7 @@
 #include "tests/e2e/compositor.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/pairs_deal.h"
+#include "tests/e2e/present_pattern.h"
 #include "tests/e2e/spaceship_driver.h"
 
 namespace {
@@ -208,7 +212,8 @@ TEST_P(WaylandSession, TheGameTakesTheBackendThatShowsItsPictureBest) {
   EXPECT_TRUE(game.IsRunning()) << game.Stderr();
 }
 
-// At a scale of 1 both show the same picture and X11 costs less; above it only the native one is sharp.
+// At a scale of 1 both show the same picture and on X11 the game centres its window; above it only
+// the native one is sharp.
 const SessionCase Sessions[] = {
     {1, "", false}, {2, "", true}, {2, "x11", false}, {1, "wayland", true},
 };
@@ -219,11 +224,118 @@ INSTANTIATE_TEST_SUITE_P(ScaleAndOverride, WaylandSession, testing::ValuesIn(Ses
                                   (info.param.backend.empty() ? std::string("") : "With_" + info.param.backend);
                          });
 
+const std::string PresentProbe = std::string(TK_BIN_DIR) + "/tests/present_probe";
+
+// The rest of the probe's first stdout line that starts with the word; empty if none yet.
+std::string ProbeLine(const e2e::Process& probe, const std::string& word) {
+  std::istringstream out(probe.Stdout());
+  for (std::string line; std::getline(out, line);) {
+    if (line.rfind(word + " ", 0) == 0) return line.substr(word.size() + 1);
+  }
+  return "";
+}
+
+// The window's present buffers are mapped in the process (by the name the window layer gives them).
+bool MapsPresentBuffers(int pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find("tk-window-present") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Game pixels that differ from the picture; the first of them described.
+long Differing(const e2e::Image& game, const std::vector<std::uint32_t>& picture, std::string* first) {
+  long differing = 0;
+  for (int y = 0; y < present_pattern::Height; y++) {
+    for (int x = 0; x < present_pattern::Width; x++) {
+      const std::uint32_t want = picture[y * present_pattern::Width + x];
+      if (game.Pixel(x, y) == want) continue;
+      if (differing++ == 0) {
+        std::ostringstream text;
+        text << x << "," << y << " shows 0x" << std::hex << game.Pixel(x, y) << " for 0x" << want;
+        *first = text.str();
+      }
+    }
+  }
+  return differing;
+}
+
+// A window that presents only what changed, frame after frame, from buffers of its own that the
+// compositor holds in turn: back to back, so that every buffer is held at times.
+struct PresentCase {
+  int scale;
+  int frames;
+  int periodMs;  // 0: back to back
+};
+
+void PrintTo(const PresentCase& c, std::ostream* out) {
+  *out << c.frames << " frames, " << c.periodMs << " ms apart, at scale " << c.scale;
+}
+
+class WaylandPresent : public testing::TestWithParam<PresentCase> {};
+
+TEST_P(WaylandPresent, AfterFramesOfOnlyWhatChangedTheScreenShowsTheWholePictureAndTheBuffersGoWithTheWindow) {
+  const PresentCase& run = GetParam();
+  e2e::CompositorOptions options;
+  options.scale = run.scale;
+  options.width = 800;
+  options.height = 600;
+  e2e::Compositor weston(options);
+  ASSERT_TRUE(weston.IsRunning()) << weston.Log();
+  e2e::Process probe;
+  ASSERT_TRUE(probe.Start(PresentProbe, {std::to_string(run.frames), std::to_string(run.periodMs)}, TK_SOURCE_DIR,
+                          weston.Env()));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return !ProbeLine(probe, "buffers").empty() || !probe.IsRunning(); }, 30000))
+      << "the probe never ran its frames\n"
+      << probe.Stdout() << probe.Stderr();
+  EXPECT_NE(ProbeLine(probe, "buffers"), "0") << "the window showed its frames without buffers of its own";
+
+  const std::vector<std::uint32_t> picture = present_pattern::PictureAfter(run.frames);
+  e2e::Image shot;
+  e2e::Rect client;
+  long differing = -1;
+  std::string first;
+  e2e::WaitUntil(
+      [&] {
+        shot = weston.Screenshot();
+        if (!shot.IsValid() ||
+            !e2e::FindClientArea(shot, present_pattern::Width, present_pattern::Height, run.scale, &client)) {
+          return false;
+        }
+        differing = Differing(e2e::GamePixels(shot, client, run.scale), picture, &first);
+        return differing == 0;
+      },
+      5000, 20);
+  shot.SavePng(ShotDir() + "/wayland_present_scale" + std::to_string(run.scale) + "_" + std::to_string(run.periodMs) +
+               "ms.png");
+  EXPECT_EQ(differing, 0) << "game pixels off the picture after " << run.frames << " frames; first: " << first;
+  const e2e::BlockReport blocks = e2e::CheckBlocks(shot, client, run.scale, 0);
+  EXPECT_EQ(blocks.differing, 0) << "first: " << blocks.firstDiffering;
+
+  ASSERT_EQ(kill(probe.Pid(), SIGUSR1), 0);
+  EXPECT_EQ(probe.WaitForExit(10000), 0) << probe.Stderr();
+  EXPECT_EQ(ProbeLine(probe, "left"), "0 0") << "mappings and descriptors of the buffers left after the window closed";
+}
+
+const PresentCase PresentRuns[] = {{1, 400, 0}, {2, 400, 0}, {1, 60, 15}};
+
+INSTANTIATE_TEST_SUITE_P(Runs, WaylandPresent, testing::ValuesIn(PresentRuns),
+                         [](const testing::TestParamInfo<PresentCase>& info) {
+                           return "Scale" + std::to_string(info.param.scale) +
+                                  (info.param.periodMs == 0 ? std::string("BackToBack")
+                                                            : "Every" + std::to_string(info.param.periodMs) + "ms");
+                         });
+
 // Input reaches a native window through the compositor's seat: weston in a window of a private X
 // server, fed by that server's XTEST input.
 class WaylandInput : public testing::Test {
  protected:
   void Start(const std::string& program, int width, int height, std::vector<std::string> env = {}) {
+    StartFile(std::string(TK_BIN_DIR) + "/" + program + "/" + program, {}, width, height, std::move(env));
+  }
+  void StartFile(const std::string& file, const std::vector<std::string>& args, int width, int height,
+                 std::vector<std::string> env = {}) {
     ASSERT_TRUE(display_.IsRunning());
     e2e::CompositorOptions options;
     options.xDisplay = display_.Name();
@@ -235,11 +347,11 @@ class WaylandInput : public testing::Test {
     ASSERT_NE(output_, 0u) << "weston's output window is not on the X server";
     const std::vector<std::string> own = weston_->Env();
     env.insert(env.begin(), own.begin(), own.end());
-    ASSERT_TRUE(process_.Start(std::string(TK_BIN_DIR) + "/" + program + "/" + program, {}, TK_SOURCE_DIR, env));
+    ASSERT_TRUE(process_.Start(file, args, TK_SOURCE_DIR, env));
     width_ = width;
     height_ = height;
     const bool shown = weston_->WaitForClient(width, height, 10000, &client_).IsValid();
-    if (!shown) weston_->Screenshot().SavePng(ShotDir() + "/wayland_input_" + program + ".png");
+    if (!shown) weston_->Screenshot().SavePng(ShotDir() + "/wayland_input_" + file.substr(file.rfind('/') + 1) + ".png");
     ASSERT_TRUE(shown) << process_.Stderr();
     ASSERT_TRUE(e2e::Focus(display_.Name(), output_));
     // Weston takes the pointer's place when it enters its window and follows its moves from there.
@@ -294,6 +406,18 @@ TEST_F(WaylandInput, AClickTurnsUpTheCardUnderThePointer) {
       },
       5000))
       << "cell 5 should show face " << face << " and cell 0 its back";
+}
+
+// The picture lies on a surface of the window's own above GTK's, which must let the pointer through.
+TEST_F(WaylandInput, AClickReachesAWindowThatShowsItsFramesOnASurfaceOfItsOwn) {
+  StartFile(PresentProbe, {"0", "40"}, present_pattern::Width, present_pattern::Height);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return MapsPresentBuffers(process_.Pid()); }, 5000))
+      << "the window never showed a frame from buffers of its own";
+  ASSERT_TRUE(Click(100, 50));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return ProbeLine(process_, "down") == "100,50"; }, 5000))
+      << "the click did not reach the window\n"
+      << process_.Stdout();
+  EXPECT_TRUE(process_.IsRunning()) << process_.Stderr();
 }
 
 TEST_F(WaylandInput, SpaceStartsTheUnderseaGameFromItsTitle) {

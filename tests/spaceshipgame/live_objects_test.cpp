@@ -12,6 +12,13 @@ TEST(SpaceshipLiveObjects, NoneGrowOverBattlesAndNoneOutliveTheTeardown) {
   live_objects::ExpectAllReleasedAfter([] {
     SpaceshipHarness h;
     ASSERT_TRUE(h.Load());
+    // Each end screen once: their texts load at their first frame, and a battle below may end
+    // either way only after the frames that warm the caches.
+    for (const std::int32_t screen : {spaceship::GameOver, spaceship::MissionClear}) {
+      h.program.game.ScreenState = screen;
+      h.Tick();
+    }
+    h.shell.ReturnToStart();
     // A gun, a shield and a missile launcher, dragged from their palette cells into three areas.
     const int paletteY[3] = {178, 254, 330};
     for (int kind = 0; kind < 3; ++kind) {
