@@ -519,17 +519,7 @@ Status Graphics::BlendImage(const Bitmap& image, const Rect& source, int x, int 
 Status Graphics::BlendImageParts(const Bitmap& image, const std::vector<ImagePart>& parts) {
   cairo_t* const cr = native::ContextOf(*this);
   if (!cr || !native::SurfaceOf(image) || image.GetStatus() != Status::Ok) return Status::InvalidParameter;
-  cairo_surface_t* target = cairo_get_target(cr);
-  // The context's matrix and the world transform, read without asking cairo: called many times a frame.
-  float world[6];
-  world_.GetElements(world);
-  const double shiftX0 = base_[4] + world[4], shiftY0 = base_[5] + world[5];
-  const bool shiftOnly = base_[0] == 1 && base_[1] == 0 && base_[2] == 0 && base_[3] == 1 && world[0] == 1 &&
-                         world[1] == 0 && world[2] == 0 && world[3] == 1 && shiftX0 == std::floor(shiftX0) &&
-                         shiftY0 == std::floor(shiftY0) && std::fabs(shiftX0) < 1e6 && std::fabs(shiftY0) < 1e6;
-  const int targetWidth = TargetWidth(), targetHeight = TargetHeight();
-  if (!shiftOnly || !clip_.empty() || targetWidth <= 0 ||
-      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
+  if (!BlendsInPlace()) {
     for (const ImagePart& part : parts) {
       const Rect& source = part.source;
       const Status status = DrawImagePointRect(image, part.x, part.y, source.x, source.y, source.width, source.height);
@@ -537,9 +527,67 @@ Status Graphics::BlendImageParts(const Bitmap& image, const std::vector<ImagePar
     }
     return Status::Ok;
   }
-  const int imageWidth = image.GetWidth(), imageHeight = image.GetHeight();
-  const bool opaque = image.IsOpaque();
-  const PixelPass pass = BeginPixelPass(target, native::SurfaceOf(image));
+  cairo_surface_t* surface = native::SurfaceOf(image);
+  cairo_surface_flush(surface);
+  const PixelsView view{reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface)), image.GetWidth(),
+                        image.GetHeight(), cairo_image_surface_get_stride(surface) / 4};
+  BlendInPlace(view, image.IsOpaque(), parts);
+  return Status::Ok;
+}
+
+Status Graphics::BlendPixels(const PixelsView& source, const std::vector<ImagePart>& parts) {
+  cairo_t* const cr = native::ContextOf(*this);
+  if (!cr || !source.pixels || source.width <= 0 || source.height <= 0 || source.stride < source.width) {
+    return Status::InvalidParameter;
+  }
+  if (BlendsInPlace()) {
+    BlendInPlace(source, false, parts);
+    return Status::Ok;
+  }
+  // Painted from a bitmap of them, as any other picture under a transform or a clip.
+  Bitmap copy = Bitmap::Create(source.width, source.height);
+  BitmapData data;
+  if (copy.LockBits(Rect{0, 0, source.width, source.height}, ImageLockMode::Write, PixelFormat::Argb32Premultiplied,
+                    &data) != Status::Ok) {
+    return Status::OutOfMemory;
+  }
+  for (int y = 0; y < source.height; y++) {
+    std::memcpy(static_cast<unsigned char*>(data.scan0) + static_cast<std::ptrdiff_t>(y) * data.stride,
+                source.pixels + static_cast<std::ptrdiff_t>(y) * source.stride,
+                static_cast<std::size_t>(source.width) * 4);
+  }
+  copy.UnlockBits(&data);
+  return BlendImageParts(copy, parts);
+}
+
+bool Graphics::BlendsInPlace() const {
+  cairo_t* const cr = native::ContextOf(*this);
+  // The context's matrix and the world transform, read without asking cairo: called many times a frame.
+  float world[6];
+  world_.GetElements(world);
+  const double shiftX = base_[4] + world[4], shiftY = base_[5] + world[5];
+  return base_[0] == 1 && base_[1] == 0 && base_[2] == 0 && base_[3] == 1 && world[0] == 1 && world[1] == 0 &&
+         world[2] == 0 && world[3] == 1 && shiftX == std::floor(shiftX) && shiftY == std::floor(shiftY) &&
+         std::fabs(shiftX) < 1e6 && std::fabs(shiftY) < 1e6 && clip_.empty() && TargetWidth() > 0 &&
+         cairo_image_surface_get_format(cairo_get_target(cr)) == CAIRO_FORMAT_ARGB32;
+}
+
+void Graphics::BlendInPlace(const PixelsView& pixels, bool opaque, const std::vector<ImagePart>& parts) {
+  cairo_t* const cr = native::ContextOf(*this);
+  cairo_surface_t* target = cairo_get_target(cr);
+  float world[6];
+  world_.GetElements(world);
+  const double shiftX0 = base_[4] + world[4], shiftY0 = base_[5] + world[5];
+  const int targetWidth = TargetWidth(), targetHeight = TargetHeight();
+  const int imageWidth = pixels.width, imageHeight = pixels.height;
+  cairo_surface_flush(target);
+  struct {
+    unsigned char* target;
+    int targetStride;
+    const unsigned char* source;
+    int sourceStride;
+  } const pass{cairo_image_surface_get_data(target), cairo_image_surface_get_stride(target),
+               reinterpret_cast<const unsigned char*>(pixels.pixels), pixels.stride * 4};
   for (const ImagePart& part : parts) {
     const Rect& source = part.source;
     const int x = part.x, y = part.y;
@@ -605,7 +653,6 @@ Status Graphics::BlendImageParts(const Bitmap& image, const std::vector<ImagePar
     cairo_surface_mark_dirty_rectangle(target, changed.x, changed.y, changed.width, changed.height);
     if (damage_) damage_->Add(changed);
   }
-  return Status::Ok;
 }
 
 Status Graphics::DrawImagePointRect(const Bitmap& image, int x, int y, int srcX, int srcY, int srcWidth,

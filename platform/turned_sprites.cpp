@@ -91,15 +91,21 @@ TurnedSprites::Turned TurnedSprites::Render(Bitmap& picture, const Key& key) {
   return turned;
 }
 
-Status TurnedSprites::Blend(Graphics& graphics, const Bitmap& picture, const Turned& turned, int x, int y,
-                            PointF pivot, float degrees) {
-  if (turned.inked.width <= 0) return Status::Ok;  // nothing but clear pixels
+bool TurnedSprites::Place(const Turned& turned, int x, int y, PointF pivot, float degrees, int* left, int* top) {
+  if (turned.inked.width <= 0) return false;  // nothing but clear pixels
   const PointF lands = TurnAbout(pivot, degrees).TransformPoint(PointF{static_cast<float>(x), static_cast<float>(y)});
   // So far off that no pixel of it could be on any target.
   constexpr float Far = 1e6f;
-  if (!(std::fabs(lands.x) < Far && std::fabs(lands.y) < Far)) return Status::Ok;
-  const int left = static_cast<int>(std::lround(lands.x)) + turned.offsetX;
-  const int top = static_cast<int>(std::lround(lands.y)) + turned.offsetY;
+  if (!(std::fabs(lands.x) < Far && std::fabs(lands.y) < Far)) return false;
+  *left = static_cast<int>(std::lround(lands.x)) + turned.offsetX;
+  *top = static_cast<int>(std::lround(lands.y)) + turned.offsetY;
+  return true;
+}
+
+Status TurnedSprites::Blend(Graphics& graphics, const Bitmap& picture, const Turned& turned, int x, int y,
+                            PointF pivot, float degrees) {
+  int left = 0, top = 0;
+  if (!Place(turned, x, y, pivot, degrees, &left, &top)) return Status::Ok;
   return graphics.BlendImage(picture, turned.inked, left, top);
 }
 
@@ -142,17 +148,28 @@ Status TurnedSprites::Draw(Graphics& graphics, const Bitmap& image, const Rect& 
     }
     kept->key = key;
     kept->turned = turned;
-    kept->picture = Bitmap();
-    if (turned.inked.width > 0) {
-      kept->picture = Bitmap::Create(turned.inked.width, turned.inked.height);
-      Graphics copy = Graphics::FromImage(kept->picture);
-      copy.CopyRects(scratch_, {Rect{0, 0, turned.inked.width, turned.inked.height}}, -turned.inked.x, -turned.inked.y);
-    }
     kept->turned.inked = Rect{0, 0, turned.inked.width, turned.inked.height};
+    kept->pixels.clear();
+    BitmapData data;
+    if (turned.inked.width > 0 &&
+        scratch_.LockBits(turned.inked, ImageLockMode::Read, PixelFormat::Argb32Premultiplied, &data) == Status::Ok) {
+      for (int row = 0; row < turned.inked.height; row++) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(data.scan0) +
+                                                                  static_cast<std::ptrdiff_t>(row) * data.stride);
+        kept->pixels.insert(kept->pixels.end(), from, from + turned.inked.width);
+      }
+      scratch_.UnlockBits(&data);
+    } else {
+      kept->turned.inked = Rect{};
+    }
     found = turns_.begin() + (kept - turns_.data());
   }
   found->lastUse = uses_;
-  return Blend(graphics, found->picture, found->turned, x, y, pivot, degrees);
+  int left = 0, top = 0;
+  if (!Place(found->turned, x, y, pivot, degrees, &left, &top)) return Status::Ok;
+  const Rect& inked = found->turned.inked;
+  return graphics.BlendPixels(Graphics::PixelsView{found->pixels.data(), inked.width, inked.height, inked.width},
+                              {Graphics::ImagePart{inked, left, top}});
 }
 
 void TurnedSprites::Forget() {
@@ -168,7 +185,7 @@ std::size_t TurnedSprites::Bytes() const {
                : 0;
   };
   std::size_t total = bytes(scratch_);
-  for (const Turn& turn : turns_) total += bytes(turn.picture);
+  for (const Turn& turn : turns_) total += turn.pixels.size() * sizeof(std::uint32_t);
   return total;
 }
 

@@ -44,14 +44,18 @@ class TurnedSprites {
     int offsetX = 0;  // of the inked rectangle's top-left from where the source's top-left lands
     int offsetY = 0;
   };
+  // Kept as plain pixels rather than pictures: a store that fills over a battle holds no more of
+  // the drawing library's objects for it.
   struct Turn {
     Key key;
-    Bitmap picture;  // the inked rectangle alone
-    Turned turned;
+    std::vector<std::uint32_t> pixels;  // the inked rectangle alone, premultiplied, row after row
+    Turned turned;  // its inked rectangle at (0, 0)
     std::uint64_t lastUse = 0;
   };
   // Turns the sprite into the picture, clearing it first and growing it where it is too small.
   static Turned Render(Bitmap& picture, const Key& key);
+  // Where the turned sprite's inked rectangle goes on the graphics; false where nowhere near.
+  static bool Place(const Turned& turned, int x, int y, PointF pivot, float degrees, int* left, int* top);
   static Status Blend(Graphics& graphics, const Bitmap& picture, const Turned& turned, int x, int y, PointF pivot,
                       float degrees);
 
