@@ -2,8 +2,8 @@
 // Text whose characters all come from a small fixed set, such as a counter's digits and its unit,
 // drawn without laying it out again: each character of the set is shaped once, and a text is its
 // characters' glyphs side by side, as a layout would place them. On an unclipped, untransformed
-// bitmap each glyph is drawn once into a small stamp of its own at each fraction of a pixel it is
-// placed at, and blended from there after that.
+// bitmap each glyph is drawn once at each fraction of a pixel it is placed at, into a stamp kept in
+// one strip with the others, and blended from there after that.
 
 #include <string>
 #include <string_view>
