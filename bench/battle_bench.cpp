@@ -244,6 +244,7 @@ void BM_HeaviestWave(benchmark::State& state) {
   platform::Bitmap backBuffer = platform::Bitmap::CreateForWindow(spaceship::ClientWidth, spaceship::ClientHeight);
   std::vector<double> times;
   std::vector<int> alive;
+  std::size_t turnBytes = 0;  // the most the canvas kept of turned sprites at once
   for (auto _ : state) {
     spaceship::ShipData ship;
     spaceship::GameSettings settings;
@@ -273,6 +274,7 @@ void BM_HeaviestWave(benchmark::State& state) {
       int live = 0;
       for (const spaceship::Enemy& enemy : battle.Enemies) live += enemy.hitPoints > 0;
       alive.push_back(live);
+      turnBytes = std::max(turnBytes, canvas.turns.Bytes());
     }
   }
   const int most = alive.empty() ? 0 : *std::max_element(alive.begin(), alive.end());
@@ -287,6 +289,7 @@ void BM_HeaviestWave(benchmark::State& state) {
   state.counters["median_us"] = wave[wave.size() / 2];
   state.counters["p99_us"] = wave[std::min(wave.size() - 1, wave.size() * 99 / 100)];
   state.counters["max_us"] = wave.back();
+  if (state.range(0) == 1) state.counters["turns_kb"] = static_cast<double>(turnBytes) / 1024;
 }
 
 void BM_WorstBattleFrameSoundBank(benchmark::State& state) {

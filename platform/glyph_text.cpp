@@ -3,9 +3,12 @@
 #include <glib.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
+#include "platform/damage.h"
 #include "platform/graphics_native.h"
 #include "platform/live_objects.h"
 
@@ -19,6 +22,8 @@ PangoGlyphString* Line(void* line) { return static_cast<PangoGlyphString*>(line)
 namespace platform {
 
 namespace {
+
+constexpr std::size_t MostStamps = 64;
 
 // The characters of UTF-8 text; false where it is not valid UTF-8.
 bool Decode(std::string_view text, std::vector<char32_t>* out) {
@@ -65,6 +70,9 @@ void GlyphText::Forget() {
   }
   face_ = nullptr;
   glyphs_.clear();
+  stamps_.clear();
+  strip_ = Bitmap();
+  stampsFit_ = true;
   usable_ = false;
   prepared_ = false;
 }
@@ -145,10 +153,12 @@ bool GlyphText::FillGlyphs(std::string_view text) {
   thread_local std::vector<char32_t> decoded;
   if (!Decode(text, &decoded) || decoded.empty()) return false;
   pango_glyph_string_set_size(Line(line_), static_cast<int>(decoded.size()));
+  indices_.clear();
   for (std::size_t i = 0; i < decoded.size(); i++) {
     std::size_t index = 0;
     while (index < characters_.size() && characters_[index] != decoded[i]) index++;
     if (index == characters_.size()) return false;
+    indices_.push_back(index);
     const Glyph& glyph = glyphs_[index];
     PangoGlyphInfo& info = Line(line_)->glyphs[i];
     info.glyph = glyph.glyph;
@@ -187,6 +197,11 @@ Status GlyphText::Draw(Graphics& graphics, std::string_view text, PointF point, 
   }
   if (!usable_ || !FillGlyphs(text)) return graphics.DrawString(text, font_, layout, nullptr, brush);
   const double x = point.x + originX_, y = point.y + baseline_;
+  const Argb color = brush.GetColor();
+  if (DrawStamps(graphics, x, y, color)) {
+    drewGlyphs_ = true;
+    return Status::Ok;
+  }
   if (graphics.damage_) {
     PangoRectangle ink;
     pango_glyph_string_extents(Line(line_), Face(face_), &ink, nullptr);
@@ -197,7 +212,6 @@ Status GlyphText::Draw(Graphics& graphics, std::string_view text, PointF point, 
                           top + static_cast<double>(ink.height) / PANGO_SCALE, 2);
     }
   }
-  const Argb color = brush.GetColor();
   cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
                         (color >> 24) / 255.0);
   cairo_move_to(cr, x, y);
@@ -205,6 +219,127 @@ Status GlyphText::Draw(Graphics& graphics, std::string_view text, PointF point, 
   cairo_new_path(cr);
   drewGlyphs_ = true;
   return cairo_status(cr) == CAIRO_STATUS_SUCCESS ? Status::Ok : Status::GenericError;
+}
+
+const GlyphText::Stamp* GlyphText::StampOf(Graphics& graphics, std::size_t character, double fractionX,
+                                           double fractionY, Argb color) {
+  for (const Stamp& stamp : stamps_) {
+    if (stamp.character == character && stamp.fractionX == fractionX && stamp.fractionY == fractionY &&
+        stamp.color == color && stamp.smoothing == graphics.smoothing_) {
+      return &stamp;
+    }
+  }
+  const Glyph& glyph = glyphs_[character];
+  PangoRectangle ink;
+  pango_font_get_glyph_extents(Face(face_), glyph.glyph, &ink, nullptr);
+  // The ink's pixels from the whole pixel below the origin, and a margin for anti-aliasing.
+  constexpr int Margin = 3;
+  const double inkX = fractionX + static_cast<double>(glyph.xOffset + ink.x) / PANGO_SCALE;
+  const double inkY = fractionY + static_cast<double>(glyph.yOffset + ink.y) / PANGO_SCALE;
+  const int left = static_cast<int>(std::floor(inkX)) - Margin, top = static_cast<int>(std::floor(inkY)) - Margin;
+  const int right = static_cast<int>(std::ceil(inkX + static_cast<double>(ink.width) / PANGO_SCALE)) + Margin;
+  const int bottom = static_cast<int>(std::ceil(inkY + static_cast<double>(ink.height) / PANGO_SCALE)) + Margin;
+  Stamp stamp;
+  stamp.character = character;
+  stamp.fractionX = fractionX;
+  stamp.fractionY = fractionY;
+  stamp.color = color;
+  stamp.smoothing = graphics.smoothing_;
+  stamp.left = left;
+  stamp.top = top;
+  Bitmap picture = Bitmap::Create(right - left, bottom - top);
+  if (picture.GetStatus() != Status::Ok) return nullptr;
+  {
+    Graphics drawing = Graphics::FromImage(picture);
+    drawing.SetSmoothingMode(graphics.smoothing_);
+    drawing.SetTextRenderingHint(graphics.textHint_);
+    cairo_t* cr = native::ContextOf(drawing);
+    if (!cr) return nullptr;
+    PangoGlyphString* one = pango_glyph_string_new();
+    pango_glyph_string_set_size(one, 1);
+    one->glyphs[0].glyph = glyph.glyph;
+    one->glyphs[0].geometry.width = glyph.width;
+    one->glyphs[0].geometry.x_offset = glyph.xOffset;
+    one->glyphs[0].geometry.y_offset = glyph.yOffset;
+    one->glyphs[0].attr.is_cluster_start = 1;
+    one->log_clusters[0] = 0;
+    cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
+                          (color >> 24) / 255.0);
+    cairo_move_to(cr, fractionX - left, fractionY - top);
+    pango_cairo_show_glyph_string(cr, Face(face_), one);
+    cairo_new_path(cr);
+    pango_glyph_string_free(one);
+  }
+  // A glyph that reaches the stamp's edge may have been cut off: such a set is drawn by the text
+  // library itself from then on.
+  const int width = picture.GetWidth(), height = picture.GetHeight();
+  for (int x = 0; x < width && stampsFit_; x++) {
+    stampsFit_ = picture.GetPixel(x, 0) == 0 && picture.GetPixel(x, height - 1) == 0;
+  }
+  for (int y = 0; y < height && stampsFit_; y++) {
+    stampsFit_ = picture.GetPixel(0, y) == 0 && picture.GetPixel(width - 1, y) == 0;
+  }
+  if (!stampsFit_) return nullptr;
+  // The strip grows by the new picture at its right.
+  const int stripWidth = strip_.GetStatus() == Status::Ok ? strip_.GetWidth() : 0;
+  const int stripHeight = strip_.GetStatus() == Status::Ok ? strip_.GetHeight() : 0;
+  Bitmap grown = Bitmap::Create(stripWidth + width, std::max(stripHeight, height));
+  if (grown.GetStatus() != Status::Ok) return nullptr;
+  {
+    Graphics copy = Graphics::FromImage(grown);
+    if (stripWidth > 0) copy.CopyRects(strip_, {Rect{0, 0, stripWidth, stripHeight}}, 0, 0);
+    copy.CopyRects(picture, {Rect{stripWidth, 0, width, height}}, stripWidth, 0);
+  }
+  strip_ = std::move(grown);
+  stamp.inStrip = Rect{stripWidth, 0, width, height};
+  stamps_.push_back(stamp);
+  return &stamps_.back();
+}
+
+bool GlyphText::DrawStamps(Graphics& graphics, double x, double y, Argb color) {
+  cairo_t* cr = native::ContextOf(graphics);
+  if (!stampsFit_ || !graphics.clip_.empty() || graphics.TargetWidth() <= 0 ||
+      cairo_image_surface_get_format(cairo_get_target(cr)) != CAIRO_FORMAT_ARGB32) {
+    return false;
+  }
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0) ||
+      !(std::fabs(m.x0) < 1e6 && std::fabs(m.y0) < 1e6)) {
+    return false;
+  }
+  // A counter places its glyphs at a few fractions only; more than that starts the set again, before
+  // any stamp of this text is taken, for the stamps are not moved while they are used.
+  if (stamps_.capacity() < MostStamps) stamps_.reserve(MostStamps);
+  if (stamps_.size() + indices_.size() > MostStamps) stamps_.clear();
+  if (indices_.size() > MostStamps) return false;
+  // Every stamp first, so that a glyph that does not fit leaves the whole text to the text library.
+  thread_local std::vector<Graphics::ImagePart> placed;
+  placed.clear();
+  int advance = 0;  // pango units, as the glyph string's own placing counts them
+  for (std::size_t character : indices_) {
+    const Glyph& glyph = glyphs_[character];
+    const double originX = x + static_cast<double>(advance) / PANGO_SCALE;
+    advance += glyph.width;
+    const double wholeX = std::floor(originX), wholeY = std::floor(y);
+    const Stamp* stamp = StampOf(graphics, character, originX - wholeX, y - wholeY, color);
+    if (!stamp) return false;
+    placed.push_back(Graphics::ImagePart{stamp->inStrip, static_cast<int>(wholeX) + stamp->left,
+                                         static_cast<int>(wholeY) + stamp->top});
+  }
+  // One rectangle of damage for the whole text: the bounds of its stamps, on the device.
+  DamageList* const damage = std::exchange(graphics.damage_, nullptr);
+  graphics.BlendImageParts(strip_, placed);
+  if (damage && !placed.empty()) {
+    int left = placed[0].x, top = placed[0].y, right = left, bottom = top;
+    for (const Graphics::ImagePart& part : placed) {
+      left = std::min(left, part.x), top = std::min(top, part.y);
+      right = std::max(right, part.x + part.source.width), bottom = std::max(bottom, part.y + part.source.height);
+    }
+    damage->Add(Rect{left + static_cast<int>(m.x0), top + static_cast<int>(m.y0), right - left, bottom - top});
+  }
+  graphics.damage_ = damage;
+  return true;
 }
 
 }  // namespace platform

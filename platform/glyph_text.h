@@ -1,12 +1,15 @@
 #pragma once
 // Text whose characters all come from a small fixed set, such as a counter's digits and its unit,
 // drawn without laying it out again: each character of the set is shaped once, and a text is its
-// characters' glyphs side by side, as a layout would place them.
+// characters' glyphs side by side, as a layout would place them. On an unclipped, untransformed
+// bitmap each glyph is drawn once at each fraction of a pixel it is placed at, into a stamp kept in
+// one strip with the others, and blended from there after that.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/bitmap.h"
 #include "platform/graphics.h"
 
 namespace platform {
@@ -38,6 +41,20 @@ class GlyphText {
   void Forget();
   // The glyphs of the text, or false for a character outside the set.
   bool FillGlyphs(std::string_view text);
+  // The text of FillGlyphs from stamps, its first glyph's origin at (x, y) in device pixels; false,
+  // with nothing drawn, where the graphics cannot take stamps.
+  bool DrawStamps(Graphics& graphics, double x, double y, Argb color);
+
+  // One glyph in one colour, drawn with its origin at a fraction of a pixel, kept in the strip.
+  struct Stamp {
+    std::size_t character = 0;
+    double fractionX = 0, fractionY = 0;
+    Argb color = 0;
+    SmoothingMode smoothing = SmoothingMode::None;
+    Rect inStrip;
+    int left = 0, top = 0;  // of the picture from the whole pixel below and left of the origin
+  };
+  const Stamp* StampOf(Graphics& graphics, std::size_t character, double fractionX, double fractionY, Argb color);
 
   Font font_;
   std::vector<char32_t> characters_;
@@ -53,6 +70,10 @@ class GlyphText {
   double matrix_[4] = {};
   unsigned long surfaceOptions_ = 0;
   bool drewGlyphs_ = false;
+  std::vector<std::size_t> indices_;  // of the last FillGlyphs, into characters_
+  std::vector<Stamp> stamps_;
+  Bitmap strip_;  // the stamps' pictures side by side, in one piece of memory
+  bool stampsFit_ = true;  // false once a glyph was found to reach past its stamp
 };
 
 }  // namespace platform

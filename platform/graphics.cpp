@@ -408,6 +408,21 @@ void OverOpaqueColorRow(std::uint32_t* out, const std::uint32_t* in, int count, 
   }
 }
 
+// s over d, premultiplied, two channels at a time, rounded and saturated as the compositing library
+// rounds its own over: the same pixels as a paint at whole pixels.
+std::uint32_t OverPixel(std::uint32_t s, std::uint32_t d) {
+  constexpr std::uint32_t Lanes = 0x00FF00FFu;
+  const std::uint32_t rest = 255 - (s >> 24);
+  auto pair = [&](std::uint32_t source, std::uint32_t target) {
+    std::uint32_t t = target * rest + 0x00800080u;
+    t = ((t + ((t >> 8) & Lanes)) >> 8) & Lanes;
+    t += source;
+    t |= 0x01000100u - ((t >> 8) & Lanes);
+    return t & Lanes;
+  };
+  return pair(s & Lanes, d & Lanes) | pair((s >> 8) & Lanes, (d >> 8) & Lanes) << 8;
+}
+
 }  // namespace
 
 Status Graphics::ClearAndDrawImage(Argb color, const Bitmap& image, int x, int y) {
@@ -495,6 +510,149 @@ Status Graphics::DrawImage(const Bitmap& image, float x, float y) {
   PrepareShape();
   PaintImage(native::SurfaceOf(image), image.IsOpaque(), x, y, image.GetWidth(), image.GetHeight());
   return native::FromCairo(cairo_status(cr));
+}
+
+Status Graphics::BlendImage(const Bitmap& image, const Rect& source, int x, int y) {
+  return BlendImageParts(image, {ImagePart{source, x, y}});
+}
+
+Status Graphics::BlendImageParts(const Bitmap& image, const std::vector<ImagePart>& parts) {
+  cairo_t* const cr = native::ContextOf(*this);
+  if (!cr || !native::SurfaceOf(image) || image.GetStatus() != Status::Ok) return Status::InvalidParameter;
+  if (!BlendsInPlace()) {
+    for (const ImagePart& part : parts) {
+      const Rect& source = part.source;
+      const Status status = DrawImagePointRect(image, part.x, part.y, source.x, source.y, source.width, source.height);
+      if (status != Status::Ok) return status;
+    }
+    return Status::Ok;
+  }
+  cairo_surface_t* surface = native::SurfaceOf(image);
+  cairo_surface_flush(surface);
+  const PixelsView view{reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface)), image.GetWidth(),
+                        image.GetHeight(), cairo_image_surface_get_stride(surface) / 4};
+  BlendInPlace(view, image.IsOpaque(), parts);
+  return Status::Ok;
+}
+
+Status Graphics::BlendPixels(const PixelsView& source, const std::vector<ImagePart>& parts) {
+  cairo_t* const cr = native::ContextOf(*this);
+  if (!cr || !source.pixels || source.width <= 0 || source.height <= 0 || source.stride < source.width) {
+    return Status::InvalidParameter;
+  }
+  if (BlendsInPlace()) {
+    BlendInPlace(source, false, parts);
+    return Status::Ok;
+  }
+  // Painted from a bitmap of them, as any other picture under a transform or a clip.
+  Bitmap copy = Bitmap::Create(source.width, source.height);
+  BitmapData data;
+  if (copy.LockBits(Rect{0, 0, source.width, source.height}, ImageLockMode::Write, PixelFormat::Argb32Premultiplied,
+                    &data) != Status::Ok) {
+    return Status::OutOfMemory;
+  }
+  for (int y = 0; y < source.height; y++) {
+    std::memcpy(static_cast<unsigned char*>(data.scan0) + static_cast<std::ptrdiff_t>(y) * data.stride,
+                source.pixels + static_cast<std::ptrdiff_t>(y) * source.stride,
+                static_cast<std::size_t>(source.width) * 4);
+  }
+  copy.UnlockBits(&data);
+  return BlendImageParts(copy, parts);
+}
+
+bool Graphics::BlendsInPlace() const {
+  cairo_t* const cr = native::ContextOf(*this);
+  // The context's matrix and the world transform, read without asking cairo: called many times a frame.
+  float world[6];
+  world_.GetElements(world);
+  const double shiftX = base_[4] + world[4], shiftY = base_[5] + world[5];
+  return base_[0] == 1 && base_[1] == 0 && base_[2] == 0 && base_[3] == 1 && world[0] == 1 && world[1] == 0 &&
+         world[2] == 0 && world[3] == 1 && shiftX == std::floor(shiftX) && shiftY == std::floor(shiftY) &&
+         std::fabs(shiftX) < 1e6 && std::fabs(shiftY) < 1e6 && clip_.empty() && TargetWidth() > 0 &&
+         cairo_image_surface_get_format(cairo_get_target(cr)) == CAIRO_FORMAT_ARGB32;
+}
+
+void Graphics::BlendInPlace(const PixelsView& pixels, bool opaque, const std::vector<ImagePart>& parts) {
+  cairo_t* const cr = native::ContextOf(*this);
+  cairo_surface_t* target = cairo_get_target(cr);
+  float world[6];
+  world_.GetElements(world);
+  const double shiftX0 = base_[4] + world[4], shiftY0 = base_[5] + world[5];
+  const int targetWidth = TargetWidth(), targetHeight = TargetHeight();
+  const int imageWidth = pixels.width, imageHeight = pixels.height;
+  cairo_surface_flush(target);
+  struct {
+    unsigned char* target;
+    int targetStride;
+    const unsigned char* source;
+    int sourceStride;
+  } const pass{cairo_image_surface_get_data(target), cairo_image_surface_get_stride(target),
+               reinterpret_cast<const unsigned char*>(pixels.pixels), pixels.stride * 4};
+  for (const ImagePart& part : parts) {
+    const Rect& source = part.source;
+    const int x = part.x, y = part.y;
+    // The part of the source rectangle on the image, and of that the part that lands on the target.
+    const long long left = std::max<long long>(source.x, 0), top = std::max<long long>(source.y, 0);
+    const long long right = std::min<long long>(static_cast<long long>(source.x) + source.width, imageWidth);
+    const long long bottom = std::min<long long>(static_cast<long long>(source.y) + source.height, imageHeight);
+    // From a pixel of the image to the target's.
+    const long long shiftX = static_cast<long long>(x) + static_cast<long long>(shiftX0) - source.x;
+    const long long shiftY = static_cast<long long>(y) + static_cast<long long>(shiftY0) - source.y;
+    const long long outLeft = std::max<long long>(left + shiftX, 0), outTop = std::max<long long>(top + shiftY, 0);
+    const long long outRight = std::min<long long>(right + shiftX, targetWidth);
+    const long long outBottom = std::min<long long>(bottom + shiftY, targetHeight);
+    if (outLeft >= outRight || outTop >= outBottom) continue;
+    for (long long row = outTop; row < outBottom; row++) {
+      auto* out = reinterpret_cast<std::uint32_t*>(pass.target + row * pass.targetStride) + outLeft;
+      const auto* in =
+          reinterpret_cast<const std::uint32_t*>(pass.source + (row - shiftY) * pass.sourceStride) + (outLeft - shiftX);
+      const long long count = outRight - outLeft;
+      if (opaque) {
+        std::memcpy(out, in, static_cast<std::size_t>(count) * sizeof *in);
+        continue;
+      }
+      long long i = 0;
+#if defined(__SSE2__)
+      // Four pixels at a time in 16-bit lanes, with the same rounding as OverPixel.
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i lanes255 = _mm_set1_epi16(255);
+      const __m128i half = _mm_set1_epi16(128);
+      const __m128i spread = _mm_set1_epi16(0x0101);
+      const __m128i opaqueAlpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+      auto rest = [&](__m128i target16, __m128i source16) {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source16, 0xFF), 0xFF);
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(target16, _mm_sub_epi16(lanes255, alpha)), half);
+        return _mm_mulhi_epu16(t, spread);
+      };
+      for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(s, zero));
+        if (clear == 0xFFFF) continue;
+        const int full = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, opaqueAlpha), opaqueAlpha));
+        if (full == 0xFFFF) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), s);
+          continue;
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        const __m128i kept = _mm_packus_epi16(rest(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero)),
+                                              rest(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_adds_epu8(s, kept));
+      }
+#endif
+      for (; i < count; i++) {
+        const std::uint32_t s = in[i];
+        if (s >= 0xFF000000u) {
+          out[i] = s;
+        } else if (s != 0) {
+          out[i] = OverPixel(s, out[i]);
+        }
+      }
+    }
+    const Rect changed{static_cast<int>(outLeft), static_cast<int>(outTop), static_cast<int>(outRight - outLeft),
+                       static_cast<int>(outBottom - outTop)};
+    cairo_surface_mark_dirty_rectangle(target, changed.x, changed.y, changed.width, changed.height);
+    if (damage_) damage_->Add(changed);
+  }
 }
 
 Status Graphics::DrawImagePointRect(const Bitmap& image, int x, int y, int srcX, int srcY, int srcWidth,

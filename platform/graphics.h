@@ -2,6 +2,7 @@
 // Drawing contexts on bitmaps and on windows being painted: shapes, paths, images and text,
 // alpha-blended. Pixel coordinates, origin top-left, y down; angles are degrees, clockwise on screen.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,24 @@ class Graphics {
   // The source rectangle (pixels) of the image, unscaled, top-left at the point.
   Status DrawImagePointRect(const Bitmap& image, int x, int y, int srcX, int srcY, int srcWidth, int srcHeight);
 
+  // As DrawImagePointRect at whole pixels, blended here in one pass rather than painted: the same
+  // pixels, for small sprites drawn many times a frame. Under a transform that is more than a
+  // whole-pixel shift, or a clip, it is DrawImagePointRect.
+  Status BlendImage(const Bitmap& image, const Rect& source, int x, int y);
+  // BlendImage for each part of one image in turn, in one pass over the pixels.
+  struct ImagePart {
+    Rect source;
+    int x, y;
+  };
+  Status BlendImageParts(const Bitmap& image, const std::vector<ImagePart>& parts);
+  // Premultiplied pixels kept outside any bitmap: height rows of width, stride pixels apart.
+  struct PixelsView {
+    const std::uint32_t* pixels = nullptr;
+    int width = 0, height = 0, stride = 0;
+  };
+  // BlendImageParts from such pixels, the same pixels as from a bitmap of them.
+  Status BlendPixels(const PixelsView& source, const std::vector<ImagePart>& parts);
+
   Status FillRectangle(const SolidBrush& brush, int x, int y, int width, int height);
   Status FillEllipse(const SolidBrush& brush, float x, float y, float width, float height);
   Status FillPath(const SolidBrush& brush, const Path& path);
@@ -93,6 +112,9 @@ class Graphics {
   // unscaled (copied if opaque), filtered otherwise.
   // The surface is a cairo_surface_t.
   void PaintImage(void* surface, bool opaque, double x, double y, int width, int height);
+  // Whether blends can be done on the target's pixels here: no clip, a whole-pixel shift at most.
+  bool BlendsInPlace() const;
+  void BlendInPlace(const PixelsView& source, bool opaque, const std::vector<ImagePart>& parts);
   void ApplyMatrix(double deviceShift = 0);
   void PrepareShape(double deviceShift = 0);
   // Records the device pixels that the user-space box covers under the current matrix, widened by

@@ -24,7 +24,21 @@ void SplitAt(const Rect& tile, const Rect& rect, std::vector<Rect>& outside, std
   inside.push_back(Rect{left, top, right - left, bottom - top});
 }
 
+long long AreaOf(const std::vector<Rect>& rects) {
+  long long area = 0;
+  for (const Rect& r : rects) area += static_cast<long long>(r.width) * r.height;
+  return area;
+}
+
 }  // namespace
+
+std::vector<Rect> SpriteFrame::Restored(int width, int height) const {
+  // The tiles copy each pixel once however many sprites overlap there, the sprites' own rectangles
+  // copy less where they lie apart: whichever moves fewer pixels.
+  std::vector<Rect> tiles = last_.Coalesced(width, height);
+  if (AreaOf(last_.Rects()) < AreaOf(tiles)) return last_.Rects();
+  return tiles;
+}
 
 void SpriteFrame::Begin(Graphics& graphics, int width, int height, const std::function<void(Graphics&)>& drawScene) {
   if (scene_.GetStatus() != Status::Ok || width != width_ || height != height_) {
@@ -37,9 +51,8 @@ void SpriteFrame::Begin(Graphics& graphics, int width, int height, const std::fu
   }
   StartsWhole(graphics);
   graphics.RecordDamage(nullptr);
-  // The tiles of the last sprites, each copied once however many sprites overlap there; the rest
-  // of a tile holds the scene already.
-  graphics.CopyRects(scene_, whole_ ? std::vector<Rect>{Rect{0, 0, width, height}} : last_.Coalesced(width, height));
+  // Where the last sprites were; the rest holds the scene already.
+  graphics.CopyRects(scene_, whole_ ? std::vector<Rect>{Rect{0, 0, width, height}} : Restored(width, height));
   sprites_.Clear();
   graphics.RecordDamage(&sprites_);
 }
@@ -73,7 +86,7 @@ void SpriteFrame::Begin(Graphics& graphics, const Bitmap& base, const Rect& over
   }
   const bool whole = StartsWhole(graphics);
   graphics.RecordDamage(nullptr);
-  const std::vector<Rect> tiles = whole ? std::vector<Rect>{Rect{0, 0, width, height}} : last_.Coalesced(width, height);
+  const std::vector<Rect> tiles = whole ? std::vector<Rect>{Rect{0, 0, width, height}} : Restored(width, height);
   // Each tile from the picture around the rectangle and from the kept rectangle inside it.
   std::vector<Rect> outside;
   std::vector<Rect> inside;

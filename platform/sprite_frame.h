@@ -37,6 +37,8 @@ class SpriteFrame {
   bool whole_ = true;  // this frame draws everything
   std::uint64_t drawings_ = 0;  // the target's Drawings in the last frame
 
+  // What to copy back from the scene: the last frame's sprites, as few pixels as it takes.
+  std::vector<Rect> Restored(int width, int height) const;
   // Whether this frame draws everything; notes its target's drawings.
   bool StartsWhole(const Graphics& graphics);
 };

@@ -14,28 +14,48 @@ constexpr float EnemyHalfSize = 16.0f;
 constexpr float EnemyDrawnRight = static_cast<float>(ClientWidth) + EnemyHalfSize;
 constexpr float EnemyDrawnBottom = static_cast<float>(ClientHeight) + EnemyHalfSize;
 
-void DrawEnemy(const BattleView& view, platform::Graphics& graphics, const Enemy& enemy) {
+// A sprite turned about (x, y): kept turned where there is a store for it, else turned for this draw.
+void DrawTurned(platform::TurnedSprites* turns, platform::Graphics& graphics, const platform::Bitmap& image,
+                const platform::Rect& source, int left, int top, float x, float y, float angle) {
+  if (turns) {
+    turns->Draw(graphics, image, source, left, top, platform::PointF{x, y}, angle);
+  } else {
+    platform::TurnedSprites::DrawOnce(graphics, image, source, left, top, platform::PointF{x, y}, angle);
+  }
+}
+
+void DrawEnemy(const BattleView& view, platform::TurnedSprites* turns, platform::Graphics& graphics, const Enemy& enemy) {
   if (!(enemy.x > -EnemyHalfSize && enemy.x < EnemyDrawnRight && enemy.y > -EnemyHalfSize && enemy.y < EnemyDrawnBottom)) {
     return;
   }
-  platform::Matrix turn;
-  turn.Translate(enemy.x, enemy.y);
-  turn.Rotate(enemy.angle);
-  turn.Translate(-enemy.x, -enemy.y);
-  graphics.SetWorldTransform(turn);
   const int left = static_cast<int>(static_cast<double>(enemy.x) - 16.0);
   const int top = static_cast<int>(static_cast<double>(enemy.y) - 16.0);
-  graphics.DrawImagePointRect(view.enemies, left, top, enemy.kind * 32, 0, 32, 32);
-  graphics.ResetWorldTransform();
+  DrawTurned(turns, graphics, view.enemies, platform::Rect{enemy.kind * 32, 0, 32, 32}, left, top, enemy.x, enemy.y,
+             enemy.angle);
 }
 
+// A shot's disc, 6 pixels across, with a pixel's margin around it.
+constexpr int ShotDiscSide = 8;
+
+platform::Bitmap MakeShotDisc(platform::Argb color) {
+  platform::Bitmap disc = platform::Bitmap::Create(ShotDiscSide, ShotDiscSide);
+  platform::Graphics graphics = platform::Graphics::FromImage(disc);
+  graphics.FillEllipse(platform::SolidBrush(color), 1.0f, 1.0f, 6.0f, 6.0f);
+  return disc;
+}
+
+// Each shot's disc on the whole pixels nearest to it, from the kept discs where they are given.
 void DrawShots(const std::array<Shot, ShotSlots>& table, const std::array<bool, ShotSlots>& shown,
-               platform::Graphics& graphics) {
+               ShotDiscs* discs, platform::Graphics& graphics) {
   for (int s = 0; s < ShotSlots; ++s) {
     if (!shown[s]) continue;
     const Shot& shot = table[s];
-    const platform::SolidBrush brush(shot.color);
-    graphics.FillEllipse(brush, shot.x - 3.0f, shot.y - 3.0f, 6.0f, 6.0f);
+    constexpr float Far = 1e6f;  // no pixel of it on the screen
+    if (!(std::fabs(shot.x) < Far && std::fabs(shot.y) < Far)) continue;
+    platform::Bitmap made;
+    const platform::Bitmap* disc = discs ? &discs->Of(shot.color) : &(made = MakeShotDisc(shot.color));
+    graphics.BlendImage(*disc, platform::Rect{0, 0, ShotDiscSide, ShotDiscSide},
+                        static_cast<int>(std::lround(shot.x - 3.0f)) - 1, static_cast<int>(std::lround(shot.y - 3.0f)) - 1);
   }
 }
 
@@ -48,16 +68,10 @@ void DrawShieldBar(const ShipArea& area, platform::Graphics& graphics) {
 }
 
 // A sprite of weapons.png turned by the angle about the anchor, the anchor at (20, 16) in it.
-void DrawTurnedPart(const BattleView& view, platform::Graphics& graphics, float x, float y, float angle,
-                    std::int32_t row) {
-  platform::Matrix turn;
-  turn.Translate(x, y);
-  turn.Rotate(angle);
-  turn.Translate(-x, -y);
-  graphics.SetWorldTransform(turn);
-  graphics.DrawImagePointRect(view.weapons, static_cast<int>(x) - PartAnchorX, static_cast<int>(y) - PartAnchorY, 0,
-                              row * PartHeight, PartWidth, PartHeight);
-  graphics.ResetWorldTransform();
+void DrawTurnedPart(const BattleView& view, platform::TurnedSprites* turns, platform::Graphics& graphics, float x,
+                    float y, float angle, std::int32_t row) {
+  DrawTurned(turns, graphics, view.weapons, platform::Rect{0, row * PartHeight, PartWidth, PartHeight},
+             static_cast<int>(x) - PartAnchorX, static_cast<int>(y) - PartAnchorY, x, y, angle);
 }
 
 // A destroyed area's wreck marks: a black disc at its outline's centre and a dark veil over it.
@@ -69,16 +83,16 @@ void DrawWreck(const ShipArea& area, const platform::Path& outline, platform::Gr
   graphics.FillPath(veil, outline);
 }
 
-void DrawArea(const ShipData& ship, const BattleFrameMarks& marks, const BattleView& view, int a,
-              platform::Graphics& graphics) {
+void DrawArea(const ShipData& ship, const BattleFrameMarks& marks, const BattleView& view,
+              platform::TurnedSprites* turns, int a, platform::Graphics& graphics) {
   const ShipArea& area = ship.ShipAreas[a];
   if (marks.shieldShown[a]) DrawShieldBar(area, graphics);
   switch (marks.areaSprite[a]) {
     case AreaSprite::Part:
-      DrawTurnedPart(view, graphics, area.partX, area.partY, area.aimAngle, area.partKind);
+      DrawTurnedPart(view, turns, graphics, area.partX, area.partY, area.aimAngle, area.partKind);
       break;
     case AreaSprite::Missile:
-      DrawTurnedPart(view, graphics, area.missileX, area.missileY, area.missileAngle, Missile);
+      DrawTurnedPart(view, turns, graphics, area.missileX, area.missileY, area.missileAngle, Missile);
       break;
     case AreaSprite::None:
       break;
@@ -94,6 +108,17 @@ void DrawDots(const shell::Particle* particles, const bool* shown, int count, pl
 }
 
 }  // namespace
+
+const platform::Bitmap& ShotDiscs::Of(platform::Argb color) {
+  for (const auto& [known, disc] : discs) {
+    if (known == color) return disc;
+  }
+  // The battle's shots come in three colours; a fourth would start the set again.
+  constexpr std::size_t MostColors = 4;
+  if (discs.size() >= MostColors) discs.clear();
+  discs.emplace_back(color, MakeShotDisc(color));
+  return discs.back().second;
+}
 
 std::string DistanceText(float distance) {
   constexpr const char* Unit = "宇宙キロ";
@@ -121,14 +146,15 @@ void DrawShipBody(const BattleView& view, platform::Graphics& graphics) {
   graphics.DrawImage(view.shipBody, ShipBodyOffset.x, ShipBodyOffset.y);
 }
 
-void DrawFlyers(const ShipData& ship, const BattleState& battle, const BattleView& view, platform::Graphics& graphics) {
+void DrawFlyers(const ShipData& ship, const BattleState& battle, const BattleView& view, platform::Graphics& graphics,
+                platform::TurnedSprites* turns, ShotDiscs* discs) {
   const BattleFrameMarks& marks = battle.marks;
   for (int k = 0; k < EnemySlots; ++k) {
-    if (marks.enemyShown[k]) DrawEnemy(view, graphics, battle.Enemies[k]);
+    if (marks.enemyShown[k]) DrawEnemy(view, turns, graphics, battle.Enemies[k]);
   }
-  DrawShots(battle.EnemyShots, marks.enemyShotShown, graphics);
-  for (int a = 0; a < AreaCount; ++a) DrawArea(ship, marks, view, a, graphics);
-  DrawShots(battle.ShipShots, marks.shipShotShown, graphics);
+  DrawShots(battle.EnemyShots, marks.enemyShotShown, discs, graphics);
+  for (int a = 0; a < AreaCount; ++a) DrawArea(ship, marks, view, turns, a, graphics);
+  DrawShots(battle.ShipShots, marks.shipShotShown, discs, graphics);
 }
 
 void DrawDistanceCounter(const BattleState& battle, const BattleView& view, platform::GlyphText* glyphs,
@@ -160,7 +186,7 @@ std::vector<platform::Rect> BattleDraw(const ShipData& ship, const BattleState& 
   } else {
     DrawBackdrop(view, graphics);
   }
-  DrawFlyers(ship, battle, view, graphics);
+  DrawFlyers(ship, battle, view, graphics, canvas ? &canvas->turns : nullptr, canvas ? &canvas->shotDiscs : nullptr);
   DrawDistanceCounter(battle, view, canvas && canvas->distanceText ? &*canvas->distanceText : nullptr, graphics);
   DrawParticles(battle, graphics);
   if (!canvas) return {};

@@ -116,6 +116,7 @@ void SpaceshipStop(SpaceshipProgram& program, shell::StopStep step) {
       program.view.images.fill(nullptr);
       program.canvas.distanceText.reset();
       program.canvas.sprites = platform::SpriteFrame();
+      program.canvas.turns.Forget();
       program.view.LabelFont.reset();
       program.view.MessageFont.reset();
       break;

@@ -3,15 +3,18 @@
 // the sound bank, the ship's outlines as paths, and the draws of every screen.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/glyph_text.h"
 #include "platform/graphics.h"
 #include "platform/sprite_frame.h"
+#include "platform/turned_sprites.h"
 #include "shell/particle_dot.h"
 #include "sound/sound_bank.h"
 #include "spaceshipgame/rules.h"
@@ -75,11 +78,25 @@ struct BattleView {
 };
 BattleView BattleViewOf(const SpaceshipView& view);
 
+// The shots' discs, each colour drawn once: a shot lands on the whole pixels nearest to it.
+struct ShotDiscs {
+  std::vector<std::pair<platform::Argb, platform::Bitmap>> discs;
+  const platform::Bitmap& Of(platform::Argb color);
+};
+
+// Turned sprites the canvas keeps: each at most 77 x 77 pixels (a 64 x 32 part at its widest), so
+// under 760 KB however long the battle.
+constexpr std::size_t BattleTurnsKept = 32;
+
 // What the battle's draw keeps from one frame to the next, so that a frame draws and puts only what
-// changed: the backdrop under the sprites, and the counter's glyphs, shaped once.
+// changed: the backdrop under the sprites, the counter's glyphs, shaped once, and the turned
+// sprites, each turned once: every enemy kind at the few headings of its patterns, and the parts
+// and missiles at the angles they hold; and the shots' discs.
 struct BattleCanvas {
   platform::SpriteFrame sprites;
   std::optional<platform::GlyphText> distanceText;  // in the label font
+  platform::TurnedSprites turns{BattleTurnsKept};
+  ShotDiscs shotDiscs;
 };
 // Every character a distance text may hold.
 constexpr const char* DistanceCharacters = "0123456789宇宙キロ";
@@ -96,7 +113,9 @@ std::vector<platform::Rect> BattleDraw(const ShipData& ship, const BattleState& 
 void DrawBackdrop(const BattleView& view, platform::Graphics& graphics);
 void DrawShipBody(const BattleView& view, platform::Graphics& graphics);
 // Enemies, enemy shots, each area's shield bar, part or missile and wreck marks, then the ship's shots.
-void DrawFlyers(const ShipData& ship, const BattleState& battle, const BattleView& view, platform::Graphics& graphics);
+// Turned sprites and shots on whole pixels, from the kept ones where they are given.
+void DrawFlyers(const ShipData& ship, const BattleState& battle, const BattleView& view, platform::Graphics& graphics,
+                platform::TurnedSprites* turns = nullptr, ShotDiscs* discs = nullptr);
 // From the glyphs where they are given, else laid out.
 void DrawDistanceCounter(const BattleState& battle, const BattleView& view, platform::GlyphText* glyphs,
                          platform::Graphics& graphics);
