@@ -41,6 +41,7 @@ std::vector<Rect> SpriteFrame::Restored(int width, int height) const {
 }
 
 void SpriteFrame::Begin(Graphics& graphics, int width, int height, const std::function<void(Graphics&)>& drawScene) {
+  if (overImage_) Reset();
   if (scene_.GetStatus() != Status::Ok || width != width_ || height != height_) {
     width_ = width;
     height_ = height;
@@ -68,9 +69,12 @@ void SpriteFrame::Begin(Graphics& graphics, const Bitmap& base, const Rect& over
   if (!base.IsOpaque() || width != targetWidth || height != targetHeight) {
     if (over_.width > 0) Reset();
     over_ = Rect{};
+    overImage_ = nullptr;
     Begin(graphics, targetWidth, targetHeight, drawScene);
     return;
   }
+  if (overImage_) Reset();
+  overImage_ = nullptr;
   if (scene_.GetStatus() != Status::Ok || width != width_ || height != height_ || over.x != over_.x ||
       over.y != over_.y || over.width != over_.width || over.height != over_.height) {
     width_ = width;
@@ -93,6 +97,40 @@ void SpriteFrame::Begin(Graphics& graphics, const Bitmap& base, const Rect& over
   for (const Rect& tile : tiles) SplitAt(tile, over, outside, inside);
   graphics.CopyRects(base, outside);
   graphics.CopyRects(scene_, inside, over.x, over.y);
+  sprites_.Clear();
+  graphics.RecordDamage(&sprites_);
+}
+
+void SpriteFrame::Begin(Graphics& graphics, const Bitmap& base, const Bitmap& over, int x, int y) {
+  const int width = base.GetWidth(), height = base.GetHeight();
+  const Rect placed{x, y, over.GetWidth(), over.GetHeight()};
+  if (!base.IsOpaque() || width != graphics.TargetWidth() || height != graphics.TargetHeight()) {
+    Begin(graphics, base, placed, [&over, x, y](Graphics& scene) { scene.DrawImage(over, x, y); });
+    return;
+  }
+  if (overImage_ != &over || over_.x != placed.x || over_.y != placed.y || over_.width != placed.width ||
+      over_.height != placed.height || width != width_ || height != height_) {
+    Reset();
+    scene_ = Bitmap();
+    overImage_ = &over;
+    over_ = placed;
+    width_ = width;
+    height_ = height;
+  }
+  const bool whole = StartsWhole(graphics);
+  graphics.RecordDamage(nullptr);
+  const std::vector<Rect> tiles = whole ? std::vector<Rect>{Rect{0, 0, width, height}} : Restored(width, height);
+  // Tile by tile, the copy before the blend: the sprites' own rectangles may overlap, and a pixel
+  // blended twice would not be the scene's.
+  for (const Rect& tile : tiles) {
+    graphics.CopyRects(base, {tile});
+    const int left = std::max(tile.x, placed.x), top = std::max(tile.y, placed.y);
+    const int right = std::min(tile.x + tile.width, placed.x + placed.width);
+    const int bottom = std::min(tile.y + tile.height, placed.y + placed.height);
+    if (left < right && top < bottom) {
+      graphics.BlendImage(over, Rect{left - x, top - y, right - left, bottom - top}, left, top);
+    }
+  }
   sprites_.Clear();
   graphics.RecordDamage(&sprites_);
 }
@@ -121,6 +159,7 @@ std::vector<Rect> SpriteFrame::End(Graphics& graphics) {
 void SpriteFrame::Reset() {
   whole_ = true;
   scene_ = Bitmap();
+  overImage_ = nullptr;
 }
 
 }  // namespace platform

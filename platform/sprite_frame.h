@@ -21,6 +21,10 @@ class SpriteFrame {
   // of that within the rectangle over: where the picture is opaque and of the target's size, its
   // own pixels are copied back and only the rectangle is kept in a bitmap of its own.
   void Begin(Graphics& graphics, const Bitmap& base, const Rect& over, const std::function<void(Graphics&)>& drawOver);
+  // As Begin, for a scene that is a picture drawn at (0, 0) with one image drawn over it at whole
+  // pixels (x, y): where the picture is opaque and of the target's size, its own pixels are copied
+  // back and the image blended over them again, so that nothing of the scene is kept.
+  void Begin(Graphics& graphics, const Bitmap& base, const Bitmap& over, int x, int y);
   // After the frame's sprites: the rectangles to put, the last frame's sprites and this one's;
   // empty for the whole picture.
   std::vector<Rect> End(Graphics& graphics);
@@ -30,6 +34,7 @@ class SpriteFrame {
  private:
   Bitmap scene_;  // all of it, or only the rectangle over_ on an opaque picture
   Rect over_{};
+  const Bitmap* overImage_ = nullptr;  // blended again each frame in place of a kept scene
   DamageList sprites_;  // this frame's
   DamageList last_;     // the last frame's
   int width_ = 0;

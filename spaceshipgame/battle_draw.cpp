@@ -179,10 +179,9 @@ void DrawParticles(const BattleState& battle, platform::Graphics& graphics) {
 std::vector<platform::Rect> BattleDraw(const ShipData& ship, const BattleState& battle, const BattleView& view,
                                        platform::Graphics& graphics, BattleCanvas* canvas) {
   if (canvas) {
-    // Only the ship body's square of the backdrop is kept apart; the rest is the background's own.
-    const platform::Rect body{ShipBodyOffset.x, ShipBodyOffset.y, view.shipBody.GetWidth(), view.shipBody.GetHeight()};
-    canvas->sprites.Begin(graphics, view.background, body,
-                          [&view](platform::Graphics& over) { DrawShipBody(view, over); });
+    // The backdrop is the background's own pixels with the body blended over them again, not a
+    // kept copy of the body's square.
+    canvas->sprites.Begin(graphics, view.background, view.shipBody, ShipBodyOffset.x, ShipBodyOffset.y);
   } else {
     DrawBackdrop(view, graphics);
   }

@@ -280,20 +280,27 @@ TEST(SpriteFrame, PutsTheLastAndThisFramesSpritesAndIsWholeAfterAResetOrAnotherD
 }
 
 // A scene of a picture with something drawn over a rectangle of it, restored from the picture and
-// a kept copy of the rectangle alone where the picture is opaque (and kept whole otherwise): every
-// frame is the whole redraw's picture, also where the sprites cross the rectangle's edges, and a
-// tick that does not draw at all leaves the next frame partial.
+// a kept copy of the rectangle alone where the picture is opaque (and kept whole otherwise), or from
+// the picture with an image blended over it again: every frame is the whole redraw's picture, also
+// where the sprites cross the rectangle's edges and each other, and a tick that does not draw at
+// all leaves the next frame partial.
 TEST(SpriteFrame, APictureWithARectangleDrawnOverItIsRestoredAsTheWholeRedrawDrawsIt) {
   const Rect over{50, 40, 90, 70};
-  auto drawOver = [](Graphics& graphics) {
-    graphics.FillRectangle(platform::SolidBrush(0x80F04080), 50, 40, 90, 70);
-    graphics.FillEllipse(platform::SolidBrush(0xFF30F0F0), 70.5f, 55.25f, 30.0f, 20.0f);
-  };
+  Bitmap overImage = Bitmap::Create(over.width, over.height);
+  {
+    Graphics image = Graphics::FromImage(overImage);
+    image.FillRectangle(platform::SolidBrush(0x80F04080), 0, 0, 90, 70);
+    image.FillEllipse(platform::SolidBrush(0xFF30F0F0), 20.5f, 15.25f, 30.0f, 20.0f);
+  }
+  auto drawOver = [&overImage, &over](Graphics& graphics) { graphics.DrawImage(overImage, over.x, over.y); };
   struct Case {
     const char* name;
     bool opaque;
+    bool blendedAgain;  // the image variant of Begin
   };
-  for (const Case c : {Case{"opaque picture", true}, Case{"translucent picture", false}}) {
+  for (const Case c : {Case{"opaque picture", true, false}, Case{"translucent picture", false, false},
+                       Case{"opaque picture, image blended again", true, true},
+                       Case{"translucent picture, image blended again", false, true}}) {
     SCOPED_TRACE(c.name);
     Bitmap base = c.opaque ? Bitmap::CreateForWindow(Width, Height) : Bitmap::Create(Width, Height);
     Stripes(base);
@@ -313,8 +320,13 @@ TEST(SpriteFrame, APictureWithARectangleDrawnOverItIsRestoredAsTheWholeRedrawDra
       std::vector<Rect> put;
       {
         Graphics graphics = Graphics::FromImage(target);
-        frames.Begin(graphics, base, over, drawOver);
+        if (c.blendedAgain) {
+          frames.Begin(graphics, base, overImage, over.x, over.y);
+        } else {
+          frames.Begin(graphics, base, over, drawOver);
+        }
         graphics.DrawImage(sprite, x, y);
+        graphics.DrawImage(sprite, x + 10, y + 6);  // over the first: the rectangles overlap
         graphics.DrawImage(sprite, 200 - 4 * step, 60);
         put = frames.End(graphics);
       }
@@ -328,6 +340,7 @@ TEST(SpriteFrame, APictureWithARectangleDrawnOverItIsRestoredAsTheWholeRedrawDra
         graphics.DrawImage(base, 0, 0);
         drawOver(graphics);
         graphics.DrawImage(sprite, x, y);
+        graphics.DrawImage(sprite, x + 10, y + 6);
         graphics.DrawImage(sprite, 200 - 4 * step, 60);
       }
       for (int py = 0; py < Height; py++) {

@@ -179,3 +179,4 @@ TEST(TurnedSprites, LandOnTheNearestWholePixel) {
 }
 
 }  // namespace
+
