@@ -297,17 +297,9 @@ const GlyphText::Stamp* GlyphText::StampOf(Graphics& graphics, std::size_t chara
 }
 
 bool GlyphText::DrawStamps(Graphics& graphics, double x, double y, Argb color) {
-  cairo_t* cr = native::ContextOf(graphics);
-  if (!stampsFit_ || !graphics.clip_.empty() || graphics.TargetWidth() <= 0 ||
-      cairo_image_surface_get_format(cairo_get_target(cr)) != CAIRO_FORMAT_ARGB32) {
-    return false;
-  }
-  cairo_matrix_t m;
-  cairo_get_matrix(cr, &m);
-  if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0) ||
-      !(std::fabs(m.x0) < 1e6 && std::fabs(m.y0) < 1e6)) {
-    return false;
-  }
+  if (!stampsFit_ || !graphics.BlendsInPlace()) return false;
+  cairo_matrix_t m;  // a whole-pixel shift then: where the damage lies on the device
+  cairo_get_matrix(native::ContextOf(graphics), &m);
   // A counter places its glyphs at a few fractions only; more than that starts the set again, before
   // any stamp of this text is taken, for the stamps are not moved while they are used.
   if (stamps_.capacity() < MostStamps) stamps_.reserve(MostStamps);

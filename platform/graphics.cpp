@@ -18,6 +18,7 @@
 #include "platform/graphics_native.h"
 #include "platform/image_resample_native.h"
 #include "platform/live_objects.h"
+#include "platform/over_white_native.h"
 #include "platform/shared_pixels_native.h"
 
 namespace platform {
@@ -379,15 +380,12 @@ void OverOpaqueColorRow(std::uint32_t* out, const std::uint32_t* in, int count, 
     __m128i m = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(full, alpha), channels), half);
     return _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), 8);
   };
-  // Over white each channel gains exactly 255 - alpha: no multiplication. The result goes straight
-  // to memory, for a window's pixels are read next by the display server, not by us.
+  // Over white no multiplication. The result goes straight to memory, for a window's pixels are
+  // read next by the display server, not by us.
   if ((color & 0xFFFFFF) == 0xFFFFFF && reinterpret_cast<std::uintptr_t>(out) % 16 == 0) {
-    const __m128i byte = _mm_set1_epi32(0xFF);
     for (; i + 4 <= count; i += 4) {
-      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-      const __m128i rest = _mm_xor_si128(_mm_srli_epi32(p, 24), byte);
-      const __m128i added = _mm_or_si128(rest, _mm_or_si128(_mm_slli_epi32(rest, 8), _mm_slli_epi32(rest, 16)));
-      _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_adds_epu8(p, added), opaque));
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + i),
+                       native::OverWhite4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i))));
     }
   }
   for (; i + 4 <= count; i += 4) {

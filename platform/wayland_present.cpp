@@ -11,9 +11,7 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/over_white_native.h"
 
 namespace platform::native {
 
@@ -97,25 +95,11 @@ bool ReadSource(cairo_surface_t* picture, Source* source) {
   return source->data != nullptr;
 }
 
-// A premultiplied pixel over white: each channel gains what the alpha leaves, as the class
-// background's paint blends it.
-inline std::uint32_t OverWhite(std::uint32_t pixel) {
-  const std::uint32_t rest = 255 - (pixel >> 24);
-  if (rest == 0) return pixel;
-  auto channel = [&](int shift) { return std::min<std::uint32_t>(((pixel >> shift) & 0xFF) + rest, 255) << shift; };
-  return 0xFF000000u | channel(16) | channel(8) | channel(0);
-}
-
 inline std::uint32_t Shown(std::uint32_t pixel, bool alpha) { return alpha ? OverWhite(pixel) : pixel | 0xFF000000u; }
 
 #if defined(__SSE2__)
-// Four pixels at a time, as OverWhite: over white each channel gains exactly 255 - alpha.
 inline __m128i Shown4(__m128i pixels, bool alpha) {
-  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  if (!alpha) return _mm_or_si128(pixels, opaque);
-  const __m128i rest = _mm_xor_si128(_mm_srli_epi32(pixels, 24), _mm_set1_epi32(0xFF));
-  const __m128i added = _mm_or_si128(rest, _mm_or_si128(_mm_slli_epi32(rest, 8), _mm_slli_epi32(rest, 16)));
-  return _mm_or_si128(_mm_adds_epu8(pixels, added), opaque);
+  return alpha ? OverWhite4(pixels) : _mm_or_si128(pixels, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 #endif
 

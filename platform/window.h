@@ -81,8 +81,9 @@ class Window {
   // rectangles copied into a buffer of the window's own, each pixel a block at the window's scale.
   // A window that cannot be put on so (not on the screen yet, push buttons, an after-paint
   // handler, a display without shared memory, a compositor without subsurfaces) is marked for
-  // painting instead, and its next paint draws the picture: false then. The window keeps the picture, and repaints it whenever the window system asks, until the
-  // next Present: it must outlive the window or that call.
+  // painting instead, and its next paint draws the picture: false then. The window keeps the
+  // picture, and repaints it whenever the window system asks, until the next Present: it must
+  // outlive the window or that call.
   bool Present(const Bitmap& picture, const std::vector<Rect>& region = {});
   // Returns once the display server has put everything painted so far on the screen.
   void AwaitShown();
